@@ -1,0 +1,109 @@
+#include "count/report.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr std::size_t kWordField = 20;
+constexpr std::size_t kCountField = 3;
+
+std::vector<std::uint32_t> SelectedEntries(const WordTally& tally, int repeat) {
+  std::vector<std::uint32_t> selected;
+  const auto& counts = tally.WordCounts();
+  selected.reserve(counts.size());
+  for (std::uint32_t i = 0; i < counts.size(); ++i) {
+    // Every count is at least 1, so a negative Repeat selects every entry.
+    if (repeat <= 0 || counts[i] > static_cast<std::uint64_t>(repeat)) selected.push_back(i);
+  }
+  return selected;
+}
+
+// Distinct words padded with blanks compare as their lines do: after a word
+// come at least two blanks, which sort before any letter. So the words
+// themselves can be ordered in place of the lines.
+void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort) {
+  const WordList& words = tally.Words();
+  const auto& counts = tally.WordCounts();
+  if (sort == soAlphabet) {
+    std::sort(entries.begin(), entries.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return cp1251::CompareLines(words[a], words[b]) < 0;
+    });
+  } else if (sort == soCount) {
+    // Most frequent first; among equal counts, the word descending.
+    std::sort(entries.begin(), entries.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (counts[a] != counts[b]) return counts[a] > counts[b];
+      return cp1251::CompareLines(words[a], words[b]) > 0;
+    });
+  }
+}
+
+}  // namespace
+
+void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count) {
+  out += word;
+  if (word.size() < kWordField) out.append(kWordField - word.size(), ' ');
+  out += "  ";
+  char digits[24];
+  const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+  if (length < kCountField) out.append(kCountField - length, ' ');
+  out.append(digits, length);
+}
+
+std::string ReportLine(std::string_view word, std::uint64_t count) {
+  std::string line;
+  AppendReportLine(line, word, count);
+  return line;
+}
+
+std::string SwapCountLine(std::string_view key) {
+  std::string count(key.substr(0, kCountField));
+  if (count[0] == '0') {
+    count[0] = ' ';
+    if (count[1] == '0') count[1] = ' ';
+  }
+  return std::string(key.substr(kCountField + 1)) + "  " + count;
+}
+
+std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount) {
+  return "Всего слов - " + std::to_string(totalWords) + ", из них показано - " +
+         std::to_string(shownCount);
+}
+
+void LineList::Reserve(std::size_t lines, std::size_t bytes) {
+  starts_.reserve(lines + 1);
+  bytes_.reserve(bytes);
+}
+
+void LineList::Append(std::string_view word, std::uint64_t count) {
+  AppendReportLine(bytes_, word, count);
+  bytes_ += "\r\n";
+  starts_.push_back(bytes_.size());
+}
+
+CountReport MakeReport(const WordTally& tally, const CountOptions& options) {
+  std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
+  Order(entries, tally, options.Sort);
+
+  CountReport report;
+  const WordList& words = tally.Words();
+  std::size_t bytes = 0;
+  for (std::uint32_t i : entries) bytes += std::max(words[i].size(), kWordField) + kCountField + 4;
+  report.Lines.Reserve(entries.size(), bytes);
+  for (std::uint32_t i : entries) report.Lines.Append(words[i], tally.WordCounts()[i]);
+
+  report.TotalWords = tally.TotalWords();
+  report.ShownCount = report.Lines.size();
+  report.Summary = SummaryText(report.TotalWords, report.ShownCount);
+  return report;
+}
+
+std::optional<CountReport> Count(std::string_view text, const CountOptions& options) {
+  if (text.empty()) return std::nullopt;
+  WordTally tally(options);
+  tally.Feed(text);
+  tally.Finish();
+  return MakeReport(tally, options);
+}

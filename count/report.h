@@ -1,0 +1,54 @@
+// The report of a count run: the selected words as report lines, in the
+// chosen order, and the summary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "count/options.h"
+#include "count/tally.h"
+
+// A report line: the word padded with blanks to 20 characters, two blanks, and
+// the count right-aligned in 3 characters. Longer words and counts stay whole.
+std::string ReportLine(std::string_view word, std::uint64_t count);
+void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count);
+
+// Turns a count key ("007" + blank + the word padded to 20) into its report line.
+std::string SwapCountLine(std::string_view key);
+
+// "Всего слов - N, из них показано - M", in UTF-8.
+std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount);
+
+// The report lines, held as the bytes of a report file: each line followed by CR LF.
+class LineList {
+ public:
+  void Append(std::string_view word, std::uint64_t count);
+  void Reserve(std::size_t lines, std::size_t bytes);
+
+  std::size_t size() const { return starts_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - 2);
+  }
+  const std::string& FileBytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> starts_ = {0};
+};
+
+struct CountReport {
+  LineList Lines;
+  std::uint64_t TotalWords = 0;
+  std::uint64_t ShownCount = 0;
+  std::string Summary;
+};
+
+// The second half of a run: selection by Repeat, ordering by Sort, formatting.
+CountReport MakeReport(const WordTally& tally, const CountOptions& options);
+
+// A whole run over a text held in memory; no value for an empty text.
+std::optional<CountReport> Count(std::string_view text, const CountOptions& options);

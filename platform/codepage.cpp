@@ -1,0 +1,137 @@
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace cp1251 {
+namespace {
+
+constexpr std::array<char16_t, 128> kUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// The Unicode small form of the capitals this code page holds.
+constexpr char32_t UnicodeLower(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
+  if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+  if (c == 0x0490) return 0x0491;
+  return c;
+}
+
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t small = UnicodeLower(b < 0x80 ? char32_t(b) : kUpperHalf[b - 0x80]);
+    table[b] = static_cast<unsigned char>(b);
+    for (int other = 0; other < 256; ++other) {
+      const char32_t c = other < 0x80 ? char32_t(other) : kUpperHalf[other - 0x80];
+      if (c == small) table[b] = static_cast<unsigned char>(other);
+    }
+  }
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields
+// U+FFFD and consumes one byte.
+char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(s[pos++]);
+  if (lead < 0x80) return lead;
+  int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+  if (lead > 0xF4) extra = -1;
+  if (extra < 0 || pos + extra > s.size()) return 0xFFFD;
+  char32_t c = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    const auto next = static_cast<unsigned char>(s[pos + i]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+  pos += extra;
+  return c;
+}
+
+}  // namespace
+
+unsigned char ToLower(unsigned char byte) { return kLower[byte]; }
+
+void ToLower(std::string& text) {
+  for (char& c : text) c = static_cast<char>(kLower[static_cast<unsigned char>(c)]);
+}
+
+int CompareLines(std::string_view a, std::string_view b) {
+  // Blank, digits, a-z and 0xE0-0xFF already stand in this order as bytes,
+  // so lower-cased bytes compare as the locale would.
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = kLower[static_cast<unsigned char>(a[i])];
+    const int y = kLower[static_cast<unsigned char>(b[i])];
+    if (x != y) return x - y;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+char32_t ToUnicode(unsigned char byte) {
+  return byte < 0x80 ? char32_t(byte) : char32_t(kUpperHalf[byte - 0x80]);
+}
+
+std::string ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string FromUtf8(std::string_view utf8) {
+  static const std::unordered_map<char32_t, char> kBytes = [] {
+    std::unordered_map<char32_t, char> map;
+    for (int b = 0x80; b < 0x100; ++b) map[kUpperHalf[b - 0x80]] = static_cast<char>(b);
+    return map;
+  }();
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t c = NextCodePoint(utf8, pos);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      const auto found = kBytes.find(c);
+      out += found != kBytes.end() ? found->second : '?';
+    }
+  }
+  return out;
+}
+
+}  // namespace cp1251

@@ -1,0 +1,28 @@
+// The Windows-1251 code page: lower-casing, the order of report lines and
+// conversion to and from UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cp1251 {
+
+// The small form of a byte's character; bytes without one map to themselves.
+unsigned char ToLower(unsigned char byte);
+
+// Lower-cases a whole text in place.
+void ToLower(std::string& text);
+
+// Orders two report lines: blank < digits < a-z < the Russian letters, letters
+// compared without case. Returns <0, 0 or >0 like strcmp.
+int CompareLines(std::string_view a, std::string_view b);
+
+// Every byte has a character; 0x98, unassigned, maps to U+0098.
+char32_t ToUnicode(unsigned char byte);
+
+std::string ToUtf8(std::string_view text);
+
+// Characters the code page lacks, and malformed UTF-8, become '?'.
+std::string FromUtf8(std::string_view utf8);
+
+}  // namespace cp1251

@@ -1,0 +1,114 @@
+#include "count/report.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cp.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const CountReport& report) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < report.Lines.size(); ++i) lines.emplace_back(report.Lines[i]);
+  return lines;
+}
+
+CountReport Report(const std::string& text, CountOptions options) {
+  auto report = Count(text, options);
+  EXPECT_TRUE(report.has_value());
+  return report ? std::move(*report) : CountReport{};
+}
+
+std::string Repeat(const std::string& word, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += word + ' ';
+  return text;
+}
+
+}  // namespace
+
+TEST(ReportLine, PadsTheWordAndRightAlignsTheCount) {
+  struct Case {
+    std::string word;
+    std::uint64_t count;
+    std::string line;
+  };
+  const Case cases[] = {
+      {W("мама"), 3, W("мама") + std::string(16, ' ') + "    3"},
+      {"a", 7, "a" + std::string(19, ' ') + "    7"},
+      {"a", 40, "a" + std::string(19, ' ') + "   40"},
+      {"a", 105, "a" + std::string(19, ' ') + "  105"},
+      {"a", 1000, "a" + std::string(19, ' ') + "  1000"},
+      {std::string(20, 'x'), 1, std::string(20, 'x') + "    1"},
+      {std::string(25, 'x'), 12, std::string(25, 'x') + "   12"},  // 30 characters, uncut
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportLine(c.word, c.count), c.line) << c.word;
+}
+
+TEST(ReportLine, CountKeysSwapIntoTheSameLines) {
+  for (std::uint64_t count : {1u, 7u, 40u, 100u, 105u, 999u}) {
+    std::string key = std::to_string(count);
+    key.insert(0, 3 - key.size(), '0');
+    EXPECT_EQ(SwapCountLine(key + " " + "word" + std::string(16, ' ')), ReportLine("word", count))
+        << count;
+  }
+}
+
+TEST(Reports, OrdersLinesAlphabeticallyByCountOrAsFirstSeen) {
+  const std::string text = W("b c a c ab abc Яма c b яма ёж");
+  auto words = [](const CountReport& report) {
+    std::vector<std::string> out;
+    for (const auto& line : LinesOf(report)) out.push_back(cp1251::ToUtf8(line.substr(0, line.find(' '))));
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(words(Report(text, {.Sort = soNone})), (V{"b", "c", "a", "ab", "abc", "яма", "ж"}));
+  EXPECT_EQ(words(Report(text, {.Sort = -1})), (V{"b", "c", "a", "ab", "abc", "яма", "ж"}));
+  EXPECT_EQ(words(Report(text, {.Sort = soAlphabet})), (V{"a", "ab", "abc", "b", "c", "ж", "яма"}));
+  // Count descending, then word descending.
+  EXPECT_EQ(words(Report(text, {.Sort = soCount})), (V{"c", "яма", "b", "ж", "abc", "ab", "a"}));
+}
+
+TEST(Reports, CountOrderIsNumericAboveNineHundredNinetyNine) {
+  const std::string text = Repeat("a", 3) + Repeat("b", 1000) + Repeat("c", 999) + Repeat("d", 3) +
+                           Repeat("e", 12345);
+  const CountReport report = Report(text, {.Sort = soCount});
+  EXPECT_EQ(LinesOf(report), (std::vector<std::string>{ReportLine("e", 12345), ReportLine("b", 1000),
+                                                        ReportLine("c", 999), ReportLine("d", 3),
+                                                        ReportLine("a", 3)}));
+}
+
+TEST(Reports, RepeatSelectsWordsOccurringMoreOften) {
+  const std::string text = "one two two three three three";
+  struct Case {
+    int repeat;
+    std::uint64_t shown;
+  };
+  for (const Case& c : {Case{0, 3}, Case{-1, 3}, Case{1, 2}, Case{2, 1}, Case{3, 0}, Case{99, 0}}) {
+    const CountReport report = Report(text, {.Repeat = c.repeat});
+    EXPECT_EQ(report.ShownCount, c.shown) << c.repeat;
+    EXPECT_EQ(report.Lines.size(), c.shown);
+    EXPECT_EQ(report.TotalWords, 6u);
+  }
+  EXPECT_EQ(LinesOf(Report(text, {.Repeat = 2})), std::vector<std::string>{ReportLine("three", 3)});
+}
+
+TEST(Reports, SummaryCountsEveryWordAndTheShownLines) {
+  const CountReport report = Report("a bb ccc dddd eeeee ffffff ggggggg hh iii jjjj", {.Min = 2, .Max = 5});
+  EXPECT_EQ(report.Summary, "Всего слов - 10, из них показано - 4");
+  EXPECT_EQ(Report("Мама мыла раму.", {.Lang = lnEnglish}).Summary, "Всего слов - 0, из них показано - 0");
+}
+
+TEST(Reports, EmptyTextHasNoReportButSeparatorsDo) {
+  EXPECT_FALSE(Count("", {}).has_value());
+  const auto separators = Count("\r\n", {});
+  ASSERT_TRUE(separators.has_value());
+  EXPECT_EQ(separators->TotalWords, 0u);
+  EXPECT_TRUE(separators->Lines.empty());
+}
+
+TEST(Reports, FileBytesAreTheLinesEachEndedByCrLf) {
+  const CountReport report = Report("b a b", {.Sort = soAlphabet});
+  EXPECT_EQ(report.Lines.FileBytes(), ReportLine("a", 1) + "\r\n" + ReportLine("b", 2) + "\r\n");
+}

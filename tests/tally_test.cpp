@@ -1,0 +1,137 @@
+#include "count/tally.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "cp.h"
+
+namespace {
+
+struct Tallied {
+  std::vector<std::pair<std::string, std::uint64_t>> words;  // in WordList order, as UTF-8
+  std::uint64_t total;
+};
+
+Tallied TallyOf(const std::vector<std::string>& pieces, CountOptions options) {
+  WordTally tally(options);
+  for (const auto& piece : pieces) tally.Feed(piece);
+  tally.Finish();
+  Tallied result{{}, tally.TotalWords()};
+  for (std::size_t i = 0; i < tally.Words().size(); ++i) {
+    result.words.emplace_back(cp1251::ToUtf8(tally.Words()[i]), tally.WordCounts()[i]);
+  }
+  return result;
+}
+
+Tallied TallyOf(const std::string& text, CountOptions options) {
+  return TallyOf(std::vector<std::string>{text}, options);
+}
+
+using Words = std::vector<std::pair<std::string, std::uint64_t>>;
+
+CountOptions Lang(int lang) { return CountOptions{.Lang = lang}; }
+
+}  // namespace
+
+TEST(Tally, CutsWordsByTheChosenLetters) {
+  struct Case {
+    const char* text;
+    int lang;
+    Words words;
+    std::uint64_t total;
+  };
+  const Case cases[] = {
+      {"Мама мыла раму.", lnRussian, {{"мама", 1}, {"мыла", 1}, {"раму", 1}}, 3},
+      {"Мама мыла раму.", lnEnglish, {}, 0},
+      {"don't stop", lnEnglish, {{"don", 1}, {"t", 1}, {"stop", 1}}, 3},
+      {"кто-то", lnRussian, {{"кто", 1}, {"то", 1}}, 2},
+      {"Ёлка ёлка", lnBoth, {{"лка", 2}}, 2},
+      {"abc123def", lnEnglish, {{"abc", 1}, {"def", 1}}, 2},
+      {"яблокоapple", lnBoth, {{"яблокоapple", 1}}, 1},
+      {"яблокоapple", lnRussian, {{"яблоко", 1}}, 1},
+      {"яблокоapple", lnEnglish, {{"apple", 1}}, 1},
+      {"яблокоapple", -1, {{"яблокоapple", 1}}, 1},  // no choice counts both
+      {"Word WORD word", lnEnglish, {{"word", 3}}, 3},
+      {"end", lnBoth, {{"end", 1}}, 1},  // the last word runs to the text's end
+      {"\r\n", lnBoth, {}, 0},
+      {"Ђђ Ўў ü ß", lnBoth, {}, 0},  // other letters of the code page are separators
+  };
+  for (const Case& c : cases) {
+    const Tallied t = TallyOf(W(c.text), Lang(c.lang));
+    EXPECT_EQ(t.words, c.words) << c.text << " lang " << c.lang;
+    EXPECT_EQ(t.total, c.total) << c.text << " lang " << c.lang;
+  }
+}
+
+TEST(Tally, LengthLimitsFilterTheListButNotTheTotal) {
+  const std::string text = "a bb ccc dddd eeeee ffffff dddd";
+  struct Case {
+    int min, max;
+    Words words;
+  };
+  const Case cases[] = {
+      {0, 0, {{"a", 1}, {"bb", 1}, {"ccc", 1}, {"dddd", 2}, {"eeeee", 1}, {"ffffff", 1}}},
+      {3, 5, {{"dddd", 2}}},
+      {5, 5, {}},
+      {4, 0, {{"eeeee", 1}, {"ffffff", 1}}},
+      {0, 3, {{"a", 1}, {"bb", 1}}},
+      {-2, 0, {{"a", 1}, {"bb", 1}, {"ccc", 1}, {"dddd", 2}, {"eeeee", 1}, {"ffffff", 1}}},
+      {0, 1, {}},
+      {0, -4, {}},
+  };
+  for (const Case& c : cases) {
+    const Tallied t = TallyOf(text, CountOptions{.Min = c.min, .Max = c.max});
+    EXPECT_EQ(t.words, c.words) << c.min << " " << c.max;
+    EXPECT_EQ(t.total, 7u);
+  }
+}
+
+TEST(Tally, PiecesGiveTheSameTallyAsTheWholeText) {
+  const std::string text = W("Привет, world! Слово-слово; word\r\nПРИВЕТ привет wor") + "ld";
+  const Tallied whole = TallyOf(text, {});
+  for (std::size_t size = 1; size <= 7; ++size) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < text.size(); at += size) pieces.push_back(text.substr(at, size));
+    pieces.insert(pieces.begin() + 1, "");  // an empty piece changes nothing
+    const Tallied cut = TallyOf(pieces, {});
+    EXPECT_EQ(cut.words, whole.words) << size;
+    EXPECT_EQ(cut.total, whole.total) << size;
+  }
+}
+
+TEST(Tally, AppendingTheTallyOfTheRestKeepsFirstAppearanceOrder) {
+  const std::string first = "b a b ", rest = "c a d c";
+  WordTally head({}), tail({});
+  head.Feed(first);
+  head.Finish();
+  tail.Feed(rest);
+  tail.Finish();
+  head.Append(tail);
+  const Tallied whole = TallyOf(first + rest, {});
+  ASSERT_EQ(head.Words().size(), whole.words.size());
+  for (std::size_t i = 0; i < whole.words.size(); ++i) {
+    EXPECT_EQ(head.Words()[i], whole.words[i].first);
+    EXPECT_EQ(head.WordCounts()[i], whole.words[i].second);
+  }
+  EXPECT_EQ(head.TotalWords(), whole.total);
+}
+
+TEST(Tally, AMillionDistinctWordsKeepTheirOrder) {
+  WordTally tally({});
+  std::string text;
+  auto name = [](int n) {
+    std::string word;
+    for (; n > 0 || word.empty(); n /= 26) word += static_cast<char>('a' + n % 26);
+    return word;
+  };
+  for (int n = 0; n < 1'000'000; ++n) text += name(n) + ' ';
+  text += name(42);
+  tally.Feed(text);
+  tally.Finish();
+  ASSERT_EQ(tally.Words().size(), 1'000'000u);
+  EXPECT_EQ(tally.Words()[999'999], name(999'999));
+  EXPECT_EQ(tally.WordCounts()[42], 2u);
+  EXPECT_EQ(tally.TotalWords(), 1'000'001u);
+}
