@@ -134,4 +134,26 @@ std::string FromUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string Utf8Pieces::Convert(std::string_view piece) {
+  std::string data = pending_;
+  data.append(piece);
+  // Keep back a character whose bytes have not all arrived.
+  std::size_t cut = data.size();
+  for (std::size_t back = 1; back <= 3 && back <= data.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(data[data.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) cut = data.size() - back;
+    break;
+  }
+  pending_ = data.substr(cut);
+  return FromUtf8(std::string_view(data).substr(0, cut));
+}
+
+std::string Utf8Pieces::Finish() {
+  std::string rest = FromUtf8(pending_);
+  pending_.clear();
+  return rest;
+}
+
 }  // namespace cp1251

@@ -25,4 +25,14 @@ std::string ToUtf8(std::string_view text);
 // Characters the code page lacks, and malformed UTF-8, become '?'.
 std::string FromUtf8(std::string_view utf8);
 
+// Converts UTF-8 that arrives in pieces; a character may run across pieces.
+class Utf8Pieces {
+ public:
+  std::string Convert(std::string_view piece);
+  std::string Finish();  // what is left of an unfinished character becomes '?'
+
+ private:
+  std::string pending_;
+};
+
 }  // namespace cp1251

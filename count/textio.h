@@ -1,0 +1,45 @@
+// Reading a run's text from a file and writing report files.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "count/options.h"
+#include "count/report.h"
+
+// A failure the user can cause with a file; its message is shown as it is.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using PieceSink = std::function<void(std::string_view)>;
+
+// A run's text, handed over piece by piece; a word may run across pieces.
+using Text = std::function<void(const PieceSink&)>;
+
+// A file's text: its bytes up to the first NUL. The text proper has CR LF after
+// every line, but line breaks of any kind are separators for the tally, so the
+// bytes count exactly as the text does, and are empty exactly when it is.
+// A regular file is read up to the size it had when opened; a device, FIFO or
+// socket reads as empty. Throws FileError: "Cannot open file <full name>",
+// "Stream read error".
+Text FileText(std::string path);
+
+// An open descriptor read to its end, such as standard input.
+Text StreamText(int fd);
+
+Text MemoryText(std::string_view text);
+
+// A whole run; no value for an empty text.
+std::optional<CountReport> CountText(const Text& text, const CountOptions& options);
+
+// Writes a report file: the lines, each followed by CR LF. Throws FileError:
+// "Cannot create file <full name>", "Stream write error". A failed write
+// leaves an earlier file whole.
+void WriteReportFile(const std::string& path, std::string_view fileBytes);
+
+std::string FullFileName(const std::string& path);

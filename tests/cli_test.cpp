@@ -1,0 +1,91 @@
+// The command-line counter, run as a user would run it.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "count/report.h"
+#include "cp.h"
+#include "files.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  // Runs the counter with `arguments` (trusted test text) in a shell.
+  Outcome Run(const std::string& arguments, const std::string& input = "") {
+    WriteBytes(dir_ / "stdin", input);
+    const std::string command = std::string(TALLYVANE_COUNT) + " " + arguments + " <" + (dir_ / "stdin") +
+                                " >" + (dir_ / "stdout") + " 2>" + (dir_ / "stderr");
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), ReadBytes(dir_ / "stdout"), ReadBytes(dir_ / "stderr")};
+  }
+  TempDir dir_;
+};
+
+const std::string kText = "Мама мыла раму, мама мыла\r\nраму и Раму. Apple apple!";
+
+}  // namespace
+
+TEST_F(Cli, PrintsTheReportInEachOrderAndEncoding) {
+  WriteBytes(dir_ / "text.txt", W(kText));
+  WriteBytes(dir_ / "utf8.txt", kText);
+  struct Case {
+    std::string arguments;
+    CountOptions options;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"-s alpha", {.Sort = soAlphabet}},
+      {"--sort=count --lang ru", {.Lang = lnRussian, .Sort = soCount}},
+      {"-s 2 -l en --repeat 1", {.Lang = lnEnglish, .Repeat = 1, .Sort = soNone}},
+      {"--min 3 --max=5 -l both", {.Min = 3, .Max = 5}},
+  };
+  for (const Case& c : cases) {
+    const auto expected = Count(W(kText), c.options);
+    const Outcome cp = Run(c.arguments + " " + (dir_ / "text.txt"));
+    EXPECT_EQ(cp.status, 0) << c.arguments;
+    EXPECT_EQ(cp.out, expected->Lines.FileBytes()) << c.arguments;
+    EXPECT_EQ(cp.err, expected->Summary + "\n") << c.arguments;
+
+    const Outcome utf8 = Run(c.arguments + " -e utf-8 -", kText);
+    EXPECT_EQ(utf8.out, cp1251::ToUtf8(expected->Lines.FileBytes())) << c.arguments;
+  }
+}
+
+TEST_F(Cli, WritesTheReportFileQuietly) {
+  const Outcome outcome = Run("-q -s alpha -o " + (dir_ / "report.txt"), "b a b");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out + outcome.err, "");
+  EXPECT_EQ(ReadBytes(dir_ / "report.txt"), "a                       1\r\nb                       2\r\n");
+}
+
+TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
+  const Outcome empty = Run("", "");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "Файл не содержит текста.\n");
+
+  const Outcome missing = Run(dir_ / "missing.txt");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + "\n");
+
+  const Outcome unwritable = Run("-o " + (dir_ / "no/report.txt"), "word");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "tallyvane-count: Cannot create file " + (dir_ / "no/report.txt") + "\n");
+}
+
+TEST_F(Cli, RejectsBadUsage) {
+  for (const char* arguments : {"--lang=fr", "--min x", "--min", "--sort 3", "-e latin1", "--frobnicate", "a b"}) {
+    const Outcome outcome = Run(arguments, "word");
+    EXPECT_EQ(outcome.status, 2) << arguments;
+    EXPECT_NE(outcome.err.find("Try 'tallyvane-count --help'"), std::string::npos) << arguments;
+  }
+  const Outcome help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tallyvane-count", 0), 0u);
+}

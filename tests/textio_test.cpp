@@ -1,0 +1,138 @@
+#include "count/textio.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "files.h"
+
+namespace {
+
+std::vector<std::string> Lines(const CountReport& report) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < report.Lines.size(); ++i) lines.emplace_back(report.Lines[i]);
+  return lines;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+}  // namespace
+
+TEST(TextFile, CountsAsTheTextOfItsLines) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<std::string> text;  // the file's Text by the line rules; none when empty
+  };
+  const Case cases[] = {
+      {"empty file", "", std::nullopt},
+      {"first byte NUL", std::string("\0abc", 4), std::nullopt},
+      {"one letter", "a", "a\r\n"},
+      {"LF LF", "a\n\nb", "a\r\n\r\nb\r\n"},
+      {"CR only", "a\rb\r", "a\r\nb\r\n"},
+      {"LF CR", "a\n\rb", "a\r\n\r\nb\r\n"},
+      {"CR LF only", "\r\n", "\r\n"},
+      {"last line without break", "one\r\ntwo", "one\r\ntwo\r\n"},
+      {"NUL in the middle", std::string("ab cd\0ef gh", 11), "ab cd\r\n"},
+      {"UTF-16", std::string("\xFF\xFEh\0i\0", 6), "\xFF\xFEh\r\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir / "in.txt", c.bytes);
+    const auto fromFile = CountText(FileText(dir / "in.txt"), {});
+    ASSERT_EQ(fromFile.has_value(), c.text.has_value()) << c.name;
+    if (!c.text) continue;
+    const auto fromText = Count(*c.text, {});
+    EXPECT_EQ(Lines(*fromFile), Lines(*fromText)) << c.name;
+    EXPECT_EQ(fromFile->TotalWords, fromText->TotalWords) << c.name;
+  }
+}
+
+TEST(TextFile, WordsRunAcrossReadPieces) {
+  TempDir dir;
+  const std::string big(3 << 20, 'x');
+  WriteBytes(dir / "big.txt", "start " + big + "yz end");
+  const auto report = CountText(FileText(dir / "big.txt"), {});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->TotalWords, 3u);
+  EXPECT_EQ(std::string(report->Lines[1]), big + "yz" + "    1");
+}
+
+TEST(TextFile, FailuresNameTheFullFileName) {
+  TempDir dir;
+  const std::string missing = dir / "missing.txt";
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText(missing), {}); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText(dir.path().string()), {}); }),
+            "Cannot open file " + dir.path().string());
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText("missing.txt"), {}); }), "Cannot open file " + missing);
+  std::filesystem::current_path(cwd);
+}
+
+TEST(TextFile, DevicesAndFifosReadAsEmptyWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(CountText(FileText(dir / "fifo"), {}));
+  EXPECT_FALSE(CountText(FileText("/dev/zero"), {}));
+  EXPECT_FALSE(CountText(FileText("/dev/null"), {}));
+}
+
+TEST(ReportFile, HoldsExactlyTheLinesEachEndedByCrLf) {
+  TempDir dir;
+  const auto report = Count("b a b", {.Sort = soAlphabet});
+  WriteReportFile(dir / "report.txt", report->Lines.FileBytes());
+  EXPECT_EQ(ReadBytes(dir / "report.txt"),
+            "a                       1\r\n"
+            "b                       2\r\n");
+}
+
+TEST(ReportFile, ReplacingKeepsPermissionsAndLinks) {
+  TempDir dir;
+  WriteBytes(dir / "old.txt", "old");
+  ::chmod((dir / "old.txt").c_str(), 0640);
+  std::filesystem::create_symlink(dir / "old.txt", dir / "link.txt");
+  WriteReportFile(dir / "link.txt", "new\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(ReadBytes(dir / "old.txt"), "new\r\n");
+  struct stat info {};
+  ::stat((dir / "old.txt").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(ReportFile, AFailedWriteLeavesTheEarlierFileWhole) {
+  TempDir dir;
+  const std::string earlier(100, 'e');
+  WriteBytes(dir / "report.txt", earlier);
+  // A file size limit stands in for a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const std::string error = ErrorOf([&] { WriteReportFile(dir / "report.txt", std::string(10000, 'n')); });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(error, "Stream write error");
+  EXPECT_EQ(ReadBytes(dir / "report.txt"), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no leftovers
+}
+
+TEST(ReportFile, CannotCreateNamesTheFile) {
+  TempDir dir;
+  const std::string inMissingFolder = dir / "no/such/report.txt";
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(inMissingFolder, "x\r\n"); }), "Cannot create file " + inMissingFolder);
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(dir.path().string(), "x\r\n"); }),
+            "Cannot create file " + dir.path().string());
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile("/dev/full", "x\r\n"); }), "Stream write error");
+}
