@@ -1,0 +1,139 @@
+#include "settings/settings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/profile.h"
+
+namespace {
+
+constexpr const char* kSection = "Option";
+constexpr const char* kFileName = "Tallyvane.ini";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number as Delphi-era programs store it: decimal, or hexadecimal
+// after "$" or, in text longer than 2 characters, after "0x".
+std::optional<int> WholeNumber(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value, base);
+  if (text.empty() || error != std::errc() || ptr != end || text.front() == '-' || text.front() == '+') {
+    return std::nullopt;
+  }
+  value = negative ? -value : value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// A floating-point number: blanks, a sign, digits with the locale's decimal
+// separator, an exponent. No "inf", "nan" or hexadecimal.
+std::optional<double> FloatNumber(std::string_view text, char separator) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::string plain;
+  std::size_t at = 0;
+  const auto take = [&](auto accept) {
+    const std::size_t from = at;
+    while (at < text.size() && accept(text[at])) plain += text[at++];
+    return at - from;
+  };
+  const auto sign = [](char c) { return c == '-' || c == '+'; };
+  if (at < text.size() && sign(text[at])) plain += text[at++];
+  std::size_t digits = take(IsDigit);
+  if (at < text.size() && text[at] == separator) {
+    plain += '.';
+    ++at;
+    digits += take(IsDigit);
+  }
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    plain += text[at++];
+    if (at < text.size() && sign(text[at])) plain += text[at++];
+    if (take(IsDigit) == 0) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  if (plain.front() == '+') plain.erase(0, 1);
+  double value = 0;
+  const auto [ptr, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || ptr != plain.data() + plain.size()) return std::nullopt;
+  return value;
+}
+
+int LoadChoice(const std::string& path, const char* key) {
+  return BoundChoice(WholeNumber(ReadProfileString(path, kSection, key, "2")).value_or(2));
+}
+
+}  // namespace
+
+int BoundChoice(long long index) { return static_cast<int>(std::clamp<long long>(index, -1, 2)); }
+
+int BoundNumber(double value) {
+  if (std::isnan(value)) return 0;
+  // nearbyint rounds halves to the even neighbour in the default rounding mode.
+  return static_cast<int>(std::clamp(std::nearbyint(value), 0.0, 99.0));
+}
+
+std::string SettingsPathIn(const std::string& folder) {
+  return (std::filesystem::path(folder) / kFileName).string();
+}
+
+std::string SettingsPath() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return SettingsPathIn(error ? "." : executable.parent_path().string());
+}
+
+LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
+  LoadedSettings loaded;
+  CountOptions& options = loaded.options;
+  options.Lang = LoadChoice(path, "Lang");
+  for (auto [key, field] : {std::pair{"Min", &options.Min}, {"Max", &options.Max}, {"Repeat", &options.Repeat}}) {
+    const std::string text = ReadProfileString(path, kSection, key, "0");
+    const std::optional<double> value = FloatNumber(text, decimalSeparator);
+    if (!value) {
+      loaded.error = "'" + text + "' is not a valid floating point value";
+      return loaded;
+    }
+    *field = BoundNumber(*value);
+  }
+  options.Sort = LoadChoice(path, "Sort");
+  return loaded;
+}
+
+LoadedSettings LoadSettings(const std::string& path) {
+  const char* point = std::localeconv()->decimal_point;
+  return LoadSettings(path, point && *point ? *point : '.');
+}
+
+void SaveSettings(const std::string& path, const CountOptions& options) {
+  const std::pair<const char*, int> keys[] = {{"Lang", options.Lang},
+                                              {"Min", options.Min},
+                                              {"Max", options.Max},
+                                              {"Repeat", options.Repeat},
+                                              {"Sort", options.Sort}};
+  for (const auto& [key, value] : keys) {
+    if (!WriteProfileString(path, kSection, key, std::to_string(value))) {
+      std::error_code ignored;
+      throw SettingsError("Unable to write to " + std::filesystem::absolute(path, ignored).lexically_normal().string());
+    }
+  }
+}

@@ -1,0 +1,39 @@
+// The settings file Tallyvane.ini: the five options kept between runs.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "count/options.h"
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The settings file in `folder`, normally the running program's folder.
+std::string SettingsPathIn(const std::string& folder);
+// The settings file beside the running executable.
+std::string SettingsPath();
+
+struct LoadedSettings {
+  CountOptions options;
+  // "'<text>' is not a valid floating point value" for a stored number that
+  // is not one; the keys after it keep their defaults.
+  std::optional<std::string> error;
+};
+
+// Reads Lang, Min, Max, Repeat and Sort, in that order, and bounds them as the
+// window's controls do. `decimalSeparator` is the user's locale's.
+LoadedSettings LoadSettings(const std::string& path, char decimalSeparator);
+LoadedSettings LoadSettings(const std::string& path);
+
+// Writes the five keys in the same order. Throws SettingsError "Unable to
+// write to <full name>" when a key cannot be written; the keys after it are not.
+void SaveSettings(const std::string& path, const CountOptions& options);
+
+// The bounds of the option controls: a choice of -1 (nothing) to 2, a number
+// rounded half to even and kept to 0-99.
+int BoundChoice(long long index);
+int BoundNumber(double value);

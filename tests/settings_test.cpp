@@ -1,0 +1,137 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "files.h"
+#include "platform/profile.h"
+
+namespace {
+
+constexpr CountOptions kDefaults{.Lang = 2, .Min = 0, .Max = 0, .Repeat = 0, .Sort = 2};
+
+std::string Ini(const std::string& body) { return "[Option]\r\n" + body; }
+
+}  // namespace
+
+TEST(Settings, LoadsAndBoundsTheStoredOptions) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // none: no file
+    CountOptions options;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, kDefaults},
+      {"empty file", "", kDefaults},
+      {"all keys", Ini("Lang=0\r\nMin=3\r\nMax=15\r\nRepeat=2\r\nSort=1\r\n"), {0, 3, 15, 2, 1}},
+      {"missing keys", Ini("Max=7\r\n"), {2, 0, 7, 0, 2}},
+      {"Lang 7", Ini("Lang=7\r\n"), {2, 0, 0, 0, 2}},
+      {"Lang -5", Ini("Lang=-5\r\n"), {-1, 0, 0, 0, 2}},
+      {"Min 150, -3", Ini("Min=150\r\nMax=-3\r\n"), {2, 99, 0, 0, 2}},
+      {"halves to even", Ini("Min=2.5\r\nMax=3.5\r\nRepeat=-0\r\n"), {2, 2, 4, 0, 2}},
+      {"exponent", Ini("Min=1e1\r\nMax=1E-300\r\n"), {2, 10, 0, 0, 2}},
+      {"hexadecimal", Ini("Lang=$1\r\nSort=0x1\r\n"), {1, 0, 0, 0, 1}},
+      {"0x alone is not hexadecimal", Ini("Sort=0x\r\n"), kDefaults},
+      {"garbage choice", Ini("Lang=russian\r\nSort=1.0\r\n"), kDefaults},
+      {"huge choice", Ini("Sort=99999999999999\r\n"), kDefaults},
+      {"quotes and blanks", Ini("  Lang = \"1\"  \r\nMin='4'\r\n"), {1, 4, 0, 0, 2}},
+      {"odd case", "[oPTION]\nlang=0\nSORT=0\n", {0, 0, 0, 0, 0}},
+      {"CR only", "[Option]\rLang=1\rSort=0\r", {1, 0, 0, 0, 0}},
+      {"other sections", "[Other]\r\nLang=0\r\n[Option]\r\nLang=1\r\n", {1, 0, 0, 0, 2}},
+      {"keys twice", Ini("Lang=0\r\nLang=1\r\n"), {0, 0, 0, 0, 2}},
+      {"comments", Ini(";Lang=0\r\nLang=1\r\n"), {1, 0, 0, 0, 2}},
+      {"binary", std::string("\0\xFF[Option\x01]\n=\n\xC0=\x90\n", 15), kDefaults},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir / (std::string(c.name) + ".ini");
+    if (c.file) WriteBytes(path, *c.file);
+    const LoadedSettings loaded = LoadSettings(path, '.');
+    EXPECT_EQ(loaded.options, c.options) << c.name;
+    EXPECT_FALSE(loaded.error) << c.name;
+  }
+}
+
+TEST(Settings, NumbersUseTheLocalesDecimalSeparator) {
+  TempDir dir;
+  WriteBytes(dir / "a.ini", Ini("Min=4,5\r\nMax=5,5\r\n"));
+  EXPECT_EQ(LoadSettings(dir / "a.ini", ',').options, (CountOptions{2, 4, 6, 0, 2}));
+  EXPECT_EQ(*LoadSettings(dir / "a.ini", '.').error, "'4,5' is not a valid floating point value");
+}
+
+TEST(Settings, ABadNumberIsReportedAndTheKeysAfterItKeepTheirDefaults) {
+  TempDir dir;
+  for (const std::string bad : {"abc", "", "1e400", "nan", "inf", "0x10", "1.2.3", "٣"}) {
+    WriteBytes(dir / "s.ini", Ini("Lang=0\r\nMin=5\r\nMax=" + bad + "\r\nRepeat=3\r\nSort=0\r\n"));
+    const LoadedSettings loaded = LoadSettings(dir / "s.ini", '.');
+    EXPECT_EQ(loaded.error, "'" + bad + "' is not a valid floating point value") << bad;
+    EXPECT_EQ(loaded.options, (CountOptions{0, 5, 0, 0, 2})) << bad;
+  }
+}
+
+TEST(Settings, SavingAFreshFileWritesTheFiveKeys) {
+  TempDir dir;
+  SaveSettings(dir / "new.ini", kDefaults);
+  EXPECT_EQ(ReadBytes(dir / "new.ini"), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n");
+  SaveSettings(dir / "new.ini", {-1, 15, -5, 99, 0});
+  EXPECT_EQ(ReadBytes(dir / "new.ini"), "[Option]\r\nLang=-1\r\nMin=15\r\nMax=-5\r\nRepeat=99\r\nSort=0\r\n");
+}
+
+TEST(Settings, SavingKeepsEveryOtherLine) {
+  TempDir dir;
+  const std::string path = dir / "edited.ini";
+  WriteBytes(path,
+             "; my settings\n"
+             "[Window]\n"
+             "Left=10\n"
+             "\n"
+             "[option]\n"
+             "sort = 1\n"
+             "Extra=yes\n"
+             "\n"
+             "[Last]\n"
+             "Key=value");
+  SaveSettings(path, kDefaults);
+  EXPECT_EQ(ReadBytes(path),
+            "; my settings\n"
+            "[Window]\n"
+            "Left=10\n"
+            "\n"
+            "[option]\n"
+            "Sort=2\n"
+            "Extra=yes\n"
+            "Lang=2\r\n"
+            "Min=0\r\n"
+            "Max=0\r\n"
+            "Repeat=0\r\n"
+            "\n"
+            "[Last]\n"
+            "Key=value");
+  EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
+}
+
+TEST(Settings, AddsTheSectionAfterALastLineWithoutBreak) {
+  TempDir dir;
+  WriteBytes(dir / "s.ini", "[Other]\nA=1");
+  ASSERT_TRUE(WriteProfileString(dir / "s.ini", "Option", "Lang", "0"));
+  EXPECT_EQ(ReadBytes(dir / "s.ini"), "[Other]\nA=1\r\n[Option]\r\nLang=0\r\n");
+}
+
+TEST(Settings, AFailedWriteNamesTheFileAndKeepsTheOldOne) {
+  TempDir dir;
+  const std::string inMissingFolder = dir / "gone/Tallyvane.ini";
+  try {
+    SaveSettings(inMissingFolder, kDefaults);
+    FAIL() << "no error";
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to write to " + inMissingFolder);
+  }
+  // A settings path that is a folder cannot be replaced; the folder stays.
+  std::filesystem::create_directory(dir / "Tallyvane.ini");
+  EXPECT_THROW(SaveSettings(dir / "Tallyvane.ini", kDefaults), SettingsError);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Tallyvane.ini"));
+}
+
+TEST(Settings, ThePathIsBesideTheProgram) {
+  EXPECT_EQ(SettingsPathIn("/opt/tally"), "/opt/tally/Tallyvane.ini");
+  EXPECT_EQ(SettingsPath(), (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tallyvane.ini").string());
+}
