@@ -1,6 +1,7 @@
 # Shared set-up of ./run and ./run-tests: packages, configure, build.
 
-PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev xvfb xauth)
+# fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for.
+PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev xvfb xauth fonts-liberation)
 
 ensure_packages() {
   local missing=()

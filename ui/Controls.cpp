@@ -1,0 +1,78 @@
+#include "ui/Controls.h"
+
+#include <QButtonGroup>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyleOptionToolButton>
+#include <QVBoxLayout>
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, caption.isEmpty() ? 4 : 2, 2, 4);
+  layout->setSpacing(0);
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    buttons_->addButton(button, i);
+    layout->addWidget(button);
+  }
+}
+
+int TRadioGroup::ItemIndex() const { return buttons_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index < 0) {
+    // An exclusive group cannot be cleared, so clear it while not exclusive.
+    buttons_->setExclusive(false);
+    for (QAbstractButton* button : buttons_->buttons()) button->setChecked(false);
+    buttons_->setExclusive(true);
+    return;
+  }
+  buttons_->button(std::min<int>(index, buttons_->buttons().size() - 1))->setChecked(true);
+}
+
+QAbstractButton* TRadioGroup::Item(int index) const { return buttons_->button(index); }
+
+TSpeedButton::TSpeedButton(const QString& caption, const QIcon& icon, QWidget* parent) : QAbstractButton(parent) {
+  setText(caption);
+  setIcon(icon);
+  setIconSize(QSize(16, 16));
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+}
+
+void TSpeedButton::enterEvent(QEnterEvent* event) {
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void TSpeedButton::leaveEvent(QEvent* event) {
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // Flat: the raised or sunken panel shows only under the pointer or when pressed.
+  if (isDown() || underMouse()) {
+    QStyleOptionToolButton panel;
+    panel.initFrom(this);
+    panel.state |= QStyle::State_AutoRaise | (isDown() ? QStyle::State_Sunken : QStyle::State_Raised);
+    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &panel, &painter, this);
+  }
+  const int margin = 8;
+  const int shift = isDown() ? 1 : 0;
+  const QRect picture(margin + shift, (height() - iconSize().height()) / 2 + shift, iconSize().width(),
+                      iconSize().height());
+  icon().paint(&painter, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+  const QRect caption = rect().adjusted(picture.right() + 5, shift, 0, shift);
+  style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
+                        QPalette::ButtonText);
+}
+
+void TStaticText::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  QLabel::mouseReleaseEvent(event);
+}

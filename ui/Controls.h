@@ -1,0 +1,54 @@
+// Small controls the windows are built from: a radio group, a flat speed
+// button and a clickable static text.
+#pragma once
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+
+class QButtonGroup;
+
+// A group of three radio buttons; the program may select nothing (-1), the
+// user never can.
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+
+  int ItemIndex() const;
+  // Below 0 selects nothing; above the last item selects the last.
+  void SetItemIndex(int index);
+  QAbstractButton* Item(int index) const;
+
+ private:
+  QButtonGroup* buttons_;
+};
+
+// A flat button with a small picture 8 pixels from its left edge; it never
+// takes the keyboard focus.
+class TSpeedButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  TSpeedButton(const QString& caption, const QIcon& icon, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+};
+
+// A static text that reports clicks, for links.
+class TStaticText : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};

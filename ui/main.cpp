@@ -1,0 +1,22 @@
+// Start-up: the application, the main window, then the hidden help window.
+#include <QApplication>
+#include <QStyle>
+
+#include "settings/settings.h"
+#include "ui/Dialogs.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tallyvane"));
+  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  QApplication::setWindowIcon(app.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+
+  QtDialogs dialogs;
+  TForm1 Form1(dialogs, SettingsPathIn(QApplication::applicationDirPath().toStdString()));
+  TForm2 Form2(dialogs);
+  Form1.Form2 = &Form2;
+  Form1.show();
+  return app.exec();
+}
