@@ -1,0 +1,353 @@
+// The windows driven as a user drives them, offscreen; dialogs and message
+// boxes are answered through the dialogs seam.
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+
+#include "platform/codepage.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/HelpText.h"
+#include "ui/RXSpin.h"
+#include "ui/ReportModel.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace {
+
+class FakeDialogs : public UserDialogs {
+ public:
+  std::deque<QString> openAnswers, saveAnswers;
+  QStringList informations, errors, urls;
+  int openAsked = 0;
+
+  QString OpenFileName(QWidget*, const QString&) override {
+    ++openAsked;
+    return Next(openAnswers);
+  }
+  QString SaveFileName(QWidget*, const QString&) override { return Next(saveAnswers); }
+  void Information(QWidget*, const QString& text) override { informations << text; }
+  void Error(QWidget*, const QString& text) override { errors << text; }
+  void OpenUrl(const QString& address) override { urls << address; }
+
+ private:
+  static QString Next(std::deque<QString>& answers) {
+    if (answers.empty()) return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(cp1251::FromUtf8(text.toStdString())); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  FakeDialogs dialogs_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm2> form2_;
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString IniPath() const { return Path(QStringLiteral("Tallyvane.ini")); }
+
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray ReadFile(const QString& name) {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  // Start-up as the program does it: the main window, then the hidden help window.
+  void Start() {
+    form1_ = std::make_unique<TForm1>(dialogs_, IniPath().toStdString());
+    form2_ = std::make_unique<TForm2>(dialogs_);
+    form1_->Form2 = form2_.get();
+    form1_->show();
+    Activate(form1_.get());
+  }
+
+  // The offscreen platform has no window manager to pass the activation on.
+  static void Activate(QWidget* window) {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+  }
+
+  void ShowHelp() {
+    Activate(form1_.get());
+    QTest::keyClick(form1_.get(), Qt::Key_F1);
+    QVERIFY(form2_->isVisible());
+    Activate(form2_.get());
+  }
+
+  QStringList Shown() const {
+    QStringList lines;
+    const QAbstractItemModel* model = form1_->LBox->model();
+    for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data().toString();
+    return lines;
+  }
+
+  void OpenText(const QString& utf8Text) {
+    WriteFile(QStringLiteral("text.txt"), Cp1251(utf8Text));
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("text.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+  }
+
+ private slots:
+  void init() {
+    QFile::remove(IniPath());
+    dialogs_ = FakeDialogs();
+    QGuiApplication::clipboard()->clear();
+  }
+
+  void cleanup() {
+    form2_.reset();
+    form1_.reset();
+  }
+
+  void firstStartShowsDefaultsAndWritesSettingsAtClose() {
+    Start();
+    QCOMPARE(form1_->LBox->model()->rowCount(), 0);
+    QCOMPARE(form1_->Lab_Count->text(), QString());
+    for (TRxSpinEdit* field : {form1_->RSpin_Min, form1_->RSpin_Max, form1_->RSpin_Rep}) {
+      QCOMPARE(field->text(), QStringLiteral("0"));
+    }
+    QCOMPARE(form1_->RGr1->Item(form1_->RGr1->ItemIndex())->text(), QStringLiteral("Русские и Английские"));
+    QCOMPARE(form1_->RGr2->Item(form1_->RGr2->ItemIndex())->text(), QStringLiteral("Без сортировки"));
+    QCOMPARE(form1_->windowTitle(), QStringLiteral("Tallyvane  ver 1.0"));
+    QCOMPARE(form1_->size(), QSize(434, 415));
+    QCOMPARE(form1_->LBox->geometry(), QRect(192, 13, 232, 376));
+
+    QTest::keyClick(form1_.get(), Qt::Key_F5);
+    QVERIFY(!form1_->isVisible());
+    QCOMPARE(ReadFile(QStringLiteral("Tallyvane.ini")),
+             QByteArray("[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n"));
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
+  void settingsAreBoundedByTheControls() {
+    WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=7\r\nMin=150\r\nMax=2.5\r\nRepeat=3.5\r\nSort=-5\r\n");
+    Start();
+    QCOMPARE(form1_->RGr1->ItemIndex(), 2);
+    QCOMPARE(form1_->RGr2->ItemIndex(), -1);
+    QCOMPARE(form1_->RSpin_Min->text(), QStringLiteral("99"));
+    QCOMPARE(form1_->RSpin_Max->text(), QStringLiteral("2"));
+    QCOMPARE(form1_->RSpin_Rep->text(), QStringLiteral("4"));
+    // The user can move the selection but never clear it.
+    QTest::mouseClick(form1_->RGr2->Item(0), Qt::LeftButton);
+    QTest::mouseClick(form1_->RGr2->Item(0), Qt::LeftButton);
+    QCOMPARE(form1_->RGr2->ItemIndex(), 0);
+    form1_->close();
+    QCOMPARE(ReadFile(QStringLiteral("Tallyvane.ini")),
+             QByteArray("[Option]\r\nLang=2\r\nMin=99\r\nMax=2\r\nRepeat=4\r\nSort=0\r\n"));
+  }
+
+  void aBadNumberInSettingsIsReportedOnce() {
+    WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=0\r\nMin=abc\r\nMax=9\r\nSort=1\r\n");
+    Start();
+    QCOMPARE(dialogs_.errors, QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+    QCOMPARE(form1_->RGr1->ItemIndex(), 0);
+    QCOMPARE(form1_->RSpin_Max->text(), QStringLiteral("0"));  // after the bad key: defaults
+    QCOMPARE(form1_->RGr2->ItemIndex(), 2);
+    OpenText(QStringLiteral("окно работает"));
+    QCOMPARE(Shown().size(), 2);
+  }
+
+  void aFailedSettingsWriteIsReportedAndTheProgramEnds() {
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Tallyvane.ini")));  // a folder cannot be replaced
+    Start();
+    form1_->close();
+    QVERIFY(!form1_->isVisible());
+    QCOMPARE(dialogs_.errors, QStringList{"Unable to write to " + IniPath() + "."});
+    QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("Tallyvane.ini")));
+  }
+
+  void openCountsTheFileAndShowsTheReport() {
+    Start();
+    form1_->RGr2->SetItemIndex(soCount);
+    OpenText(QStringLiteral("Мама мыла раму. Мама!"));
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("мама                    2"), QStringLiteral("раму                    1"),
+                                   QStringLiteral("мыла                    1")}));
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 4, из них показано - 3"));
+  }
+
+  void commandKeysWorkWhereverTheFocusIs() {
+    Start();
+    for (QWidget* focus : std::initializer_list<QWidget*>{form1_->RSpin_Max, form1_->LBox, form1_->RGr1->Item(2)}) {
+      focus->setFocus();
+      const int before = dialogs_.openAsked;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+      QCOMPARE(dialogs_.openAsked, before + 1);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      QCOMPARE(dialogs_.informations.last(), QStringLiteral("Список не содержит слов."));
+      QCOMPARE(QApplication::focusWidget(), focus);
+    }
+    QTest::mouseClick(form1_->SBut_Open, Qt::LeftButton);
+    QCOMPARE(dialogs_.openAsked, 4);
+    QCOMPARE(form1_->SBut_Open->focusPolicy(), Qt::NoFocus);
+  }
+
+  void aTypedMinusFiveStaysUntilTheFieldLosesTheFocus() {
+    Start();
+    form1_->RSpin_Min->setFocus();
+    form1_->RSpin_Min->selectAll();
+    QTest::keyClicks(form1_->RSpin_Min, QStringLiteral("-5"));
+    form1_->RSpin_Max->SetValue(3);
+    OpenText(QStringLiteral("a bb ccc"));  // F3 with the focus still in the field
+    QCOMPARE(form1_->RSpin_Min->text(), QStringLiteral("-5"));
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("a                       1"), QStringLiteral("bb                      1")}));
+    QTest::keyClick(form1_->RSpin_Min, Qt::Key_Tab);
+    QCOMPARE(form1_->RSpin_Min->text(), QStringLiteral("0"));
+    QCOMPARE(QApplication::focusWidget(), form1_->RSpin_Max);
+  }
+
+  void numberFieldsTakeDigitsAndSignsAndStepWithinBounds() {
+    Start();
+    TRxSpinEdit* field = form1_->RSpin_Rep;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("x7q8"));  // letters refused
+    QCOMPARE(field->text(), QStringLiteral("78"));
+    QTest::keyClicks(field, QStringLiteral("9"));  // at most two characters
+    QCOMPARE(field->text(), QStringLiteral("78"));
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->Value(), 79);
+    field->SetValue(99);
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->Value(), 99);
+    field->SetValue(0);
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(field->Value(), 0);
+    field->SetValue(2.5);
+    QCOMPARE(field->Value(), 2);
+    field->SetValue(-3);
+    QCOMPARE(field->Value(), 0);
+  }
+
+  void openingAnEmptyFileKeepsThePreviousReport() {
+    Start();
+    OpenText(QStringLiteral("one two"));
+    const QStringList before = Shown();
+    const QString summary = form1_->Lab_Count->text();
+    OpenText(QString());
+    QCOMPARE(dialogs_.informations, QStringList{QStringLiteral("Файл не содержит текста.")});
+    QCOMPARE(Shown(), before);
+    QCOMPARE(form1_->Lab_Count->text(), summary);
+    // Saving now saves the previous report.
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("report.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(ReadFile(QStringLiteral("report.txt")),
+             QByteArray("one                     1\r\ntwo                     1\r\n"));
+  }
+
+  void anUnreadableFileIsReportedAndTheListStays() {
+    Start();
+    OpenText(QStringLiteral("kept"));
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("missing.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+    QCOMPARE(dialogs_.errors, QStringList{"Cannot open file " + Path(QStringLiteral("missing.txt")) + "."});
+    QCOMPARE(Shown(), QStringList{QStringLiteral("kept                    1")});
+  }
+
+  void saveWritesTheListsLinesExactly() {
+    Start();
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(dialogs_.informations, QStringList{QStringLiteral("Список не содержит слов.")});
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    OpenText(QStringLiteral("яма Ёж abc яма"));
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("report.txt")));
+    QTest::mouseClick(form1_->SBut_Save, Qt::LeftButton);
+    QCOMPARE(ReadFile(QStringLiteral("report.txt")),
+             Cp1251(QStringLiteral("abc                     1\r\nж                       1\r\nяма                     2\r\n")));
+    // A run whose filter shows nothing leaves nothing to save.
+    form1_->RSpin_Rep->SetValue(5);
+    OpenText(QStringLiteral("a a b"));
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 3, из них показано - 0"));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(dialogs_.informations.last(), QStringLiteral("Список не содержит слов."));
+    // A report that cannot be written is reported.
+    form1_->RSpin_Rep->SetValue(0);
+    OpenText(QStringLiteral("a"));
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("no/such/report.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(dialogs_.errors.last(), "Cannot create file " + Path(QStringLiteral("no/such/report.txt")) + ".");
+  }
+
+  void pasteCountsTheClipboardAndKeepsItsCharacters() {
+    Start();
+    QTest::keyClick(form1_.get(), Qt::Key_F4);
+    QCOMPARE(dialogs_.informations, QStringList{QStringLiteral("Буфер обмена не содержит текста.")});
+
+    const QString text = QStringLiteral("Привет, 世界 and привет");
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(form1_.get(), Qt::Key_F4);
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("привет                  2"), QStringLiteral("and                     1")}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+  }
+
+  void helpShowsTheHelpWindowAndEscapeClosesIt() {
+    Start();
+    QVERIFY(!form2_->isVisible());
+    QTest::keyClick(form1_.get(), Qt::Key_F1);
+    QVERIFY(form2_->isVisible());
+    QCOMPARE(form2_->windowTitle(), QStringLiteral("Помощь"));
+    QCOMPARE(form2_->size(), QSize(392, 423));
+    QStringList expected;
+    for (const char16_t* line : kHelpLines) expected << QString::fromUtf16(line);
+    QCOMPARE(form2_->Memo1->toPlainText().split(u'\n'), expected);
+    QCOMPARE(expected.size(), 29);
+    QCOMPARE(expected[5], QStringLiteral("     Программа предназначена для подсчета общего "));
+    QCOMPARE(expected[15], QStringLiteral("       текстового файла или кнопку \"Вставить из буфера  "));
+
+    for (QWidget* control : std::initializer_list<QWidget*>{form2_->Memo1, form2_->SText_Site, form2_.get()}) {
+      ShowHelp();
+      control->setFocus();
+      QTest::keyClick(control, Qt::Key_Escape);
+      QVERIFY(!form2_->isVisible());
+    }
+    ShowHelp();
+    QCOMPARE(form2_->Memo1->toPlainText().split(u'\n'), expected);
+  }
+
+  void theHeaderPassesTheFocusToTheText() {
+    Start();
+    ShowHelp();
+    QTest::mouseClick(form2_->Memo2->viewport(), Qt::LeftButton, {}, QPoint(300, 10));
+    QCOMPARE(QApplication::focusWidget(), form2_->Memo1);
+  }
+
+  void commandKeysDoNothingInTheHelpWindow() {
+    Start();
+    ShowHelp();
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5}) QTest::keyClick(form2_->Memo1, key);
+    QCOMPARE(dialogs_.openAsked, 0);
+    QVERIFY(dialogs_.informations.isEmpty());
+    QVERIFY(form1_->isVisible());
+    QVERIFY(form2_->isVisible());
+  }
+
+  void linksHandTheirAddressesToTheDesktop() {
+    Start();
+    QTest::mouseClick(form2_->SText_Site, Qt::LeftButton);
+    QTest::mouseClick(form2_->SText_Post, Qt::LeftButton);
+    QCOMPARE(dialogs_.urls, (QStringList{QStringLiteral("http://www.tallyvane.example.org"),
+                                         QStringLiteral("mailto:author@tallyvane.example.org?subject=Tallyvane  ver 1.0")}));
+    QCOMPARE(form2_->SText_Site->toolTip(), QStringLiteral("Посетить сайт:\nwww.Tallyvane.example.org"));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
