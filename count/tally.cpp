@@ -1,8 +1,14 @@
 #include "count/tally.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/codepage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 LetterSet LetterSetFor(int lang) {
   LetterSet set{};
@@ -15,41 +21,116 @@ LetterSet LetterSetFor(int lang) {
 
 namespace {
 
-// A fast multiplicative hash over 8-byte blocks; words are short.
-std::uint64_t HashWord(std::string_view word) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = word.size() * kMul;
-  const char* p = word.data();
-  std::size_t n = word.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t block;
-    std::memcpy(&block, p, 8);
-    h = (h ^ block) * kMul;
-    h ^= h >> 29;
+constexpr std::uint64_t kSmall = 0x2020202020202020ull;  // OR-ed in, makes letters small
+
+// The first n (at most 8) bytes at p, little-endian, zero-padded. Built from
+// whole loads: a byte-wise copy would stall the reload that follows it.
+std::uint64_t Load8(const char* p, std::size_t n) {
+  const auto byte = [p](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+  if (n >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    return bytes;
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, p, n);
-  h = (h ^ tail) * kMul;
-  return h ^ (h >> 32);
+  if (n >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | std::uint64_t(high) << (8 * (n - 4));
+  }
+  if (n == 0) return 0;
+  return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+}
+
+// Letters first to first+n (at most 8) of a word, as small letters packed into
+// a number, zero-padded; letters are never 0, so the padding tells the length.
+std::uint64_t SmallLetters(std::string_view word, std::size_t first, std::size_t n) {
+  return n ? Load8(word.data() + first, n) | kSmall >> (64 - 8 * n) : 0;
+}
+
+// Compares a word in either case with one in small letters.
+bool SameWord(std::string_view word, std::string_view small) {
+  if (word.size() != small.size()) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= word.size(); i += 8) {
+    if ((Load8(word.data() + i, 8) | kSmall) != Load8(small.data() + i, 8)) return false;
+  }
+  for (; i < word.size(); ++i) {
+    if ((word[i] | 0x20) != small[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::size_t WordList::Insert(std::string_view word) {
-  const auto hash = static_cast<std::uint32_t>(HashWord(word));
+void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
+  const std::size_t n = word.size();
+  if (sixteenReadable) {
+    std::uint64_t first, second;
+    std::memcpy(&first, word.data(), 8);
+    std::memcpy(&second, word.data() + 8, 8);
+    const std::uint64_t lowMask = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    const std::uint64_t highMask = n >= 16 ? ~0ull : n <= 8 ? 0 : (1ull << (8 * (n - 8))) - 1;
+    key.low = (first | kSmall) & lowMask;
+    key.high = (second | kSmall) & highMask;
+  } else {
+    key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
+    key.high = n > 8 ? SmallLetters(word, 8, std::min<std::size_t>(n, 16) - 8) : 0;
+  }
+  // A multiplicative hash of the length, the first 16 letters and 8-byte blocks of the rest.
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = (key.low ^ (n * 0xD6E8FEB86659FD93ull)) * kMul;
+  h = (h ^ (h >> 29) ^ key.high) * kMul;
+  for (std::size_t at = kInSlot; at < n; at += 8) {
+    h = (h ^ (h >> 29) ^ SmallLetters(word, at, std::min<std::size_t>(n - at, 8))) * kMul;
+  }
+  key.hash = static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+void WordList::Prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+
+bool WordList::Matches(const Slot& slot, std::string_view word) const {
+  if (word.size() <= kInSlot) return !(slot.index & kLonger);
+  return (slot.index & kLonger) && SameWord(word, (*this)[slot.index & ~kLonger]);
+}
+
+void WordList::Add(std::string_view word, std::uint64_t count) {
+  Key key;
+  MakeKey(word, false, key);
+  Add(word, key, count);
+}
+
+void WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
+  const std::uint64_t low = key.low, high = key.high;
+  const std::uint32_t hash = key.hash;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
     Slot& slot = slots_[pos];
     if (slot.index == kFree) {
-      const std::size_t index = size();
-      slot = {hash, static_cast<std::uint32_t>(index)};
-      arena_.append(word);
+      const auto index = static_cast<std::uint32_t>(size());
+      slot.low = low;
+      slot.high = high;
+      slot.hash = hash;
+      slot.index = word.size() > kInSlot ? index | kLonger : index;
+      slot.count = count;
+      for (char letter : word) arena_ += static_cast<char>(letter | 0x20);
       starts_.push_back(arena_.size());
-      if (size() * 2 > slots_.size()) Grow();
-      return index;
+      if (size() * 5 > slots_.size() * 3) Grow();
+      return;
     }
-    if (slot.hash == hash && (*this)[slot.index] == word) return slot.index;
+    if (slot.hash == hash && slot.low == low && slot.high == high && Matches(slot, word)) {
+      slot.count += count;
+      return;
+    }
   }
+}
+
+std::vector<std::uint64_t> WordList::Counts() const {
+  std::vector<std::uint64_t> counts(size());
+  for (const Slot& slot : slots_) {
+    if (slot.index != kFree) counts[slot.index & ~kLonger] = slot.count;
+  }
+  return counts;
 }
 
 void WordList::Grow() {
@@ -64,35 +145,110 @@ void WordList::Grow() {
   }
 }
 
-WordTally::WordTally(const CountOptions& options) : min_(options.Min), max_(options.Max) {
-  const LetterSet letters = LetterSetFor(options.Lang);
-  for (int b = 0; b < 256; ++b) {
-    const unsigned char lower = cp1251::ToLower(static_cast<unsigned char>(b));
-    letterOf_[b] = letters[lower] ? lower : 0;
+WordTally::WordTally(const CountOptions& options) : lang_(options.Lang), min_(options.Min), max_(options.Max) {
+  // A byte is a letter when its small form is in the set.
+  const LetterSet small = LetterSetFor(options.Lang);
+  for (int b = 0; b < 256; ++b) letters_[b] = small[cp1251::ToLower(static_cast<unsigned char>(b))];
+}
+
+// Bit i is set when byte i of the 64-byte block is a letter.
+std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
+#if defined(__SSE2__)
+  // (b | 0x20) in a-z or in 0xE0-0xFF, compared as signed bytes after a flip of the top bit.
+  const __m128i small = _mm_set1_epi8(0x20);
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i latinLow = _mm_set1_epi8(static_cast<char>(('a' - 1) ^ 0x80));
+  const __m128i latinHigh = _mm_set1_epi8(static_cast<char>(('z' + 1) ^ 0x80));
+  const __m128i cyrillicLow = _mm_set1_epi8(static_cast<char>(0xDF ^ 0x80));
+  const bool latin = lang_ != lnRussian;
+  const bool cyrillic = lang_ != lnEnglish;
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    const __m128i x = _mm_xor_si128(_mm_or_si128(bytes, small), flip);
+    __m128i letter = _mm_setzero_si128();
+    if (latin) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
+    if (cyrillic) letter = _mm_or_si128(letter, _mm_cmpgt_epi8(x, cyrillicLow));
+    mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
   }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(letters_[block[i]]) << i;
+  return mask;
+#endif
 }
 
 void WordTally::Feed(std::string_view piece) {
   textLength_ += piece.size();
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   const auto* const end = p + piece.size();
-  while (p < end) {
-    if (currentWord_.empty()) {
-      while (p < end && !letterOf_[*p]) ++p;
-    }
-    const auto* const start = p;
-    while (p < end && letterOf_[*p]) ++p;
-    const std::size_t old = currentWord_.size();
-    currentWord_.resize(old + (p - start));
-    for (std::size_t i = 0; start + i < p; ++i) currentWord_[old + i] = static_cast<char>(letterOf_[start[i]]);
-    if (p < end) {
-      EndWord();
-      ++p;
-    }
+  // A word left open by the previous piece runs on here.
+  if (!openWord_.empty()) {
+    while (p < end && letters_[*p]) openWord_ += static_cast<char>(*p++);
+    if (p == end) return;
+    WordFound(openWord_, false);
+    CountPending();
+    openWord_.clear();
   }
+  FeedWords(p, end);
+  CountPending();  // before the piece's bytes go away
 }
 
-void WordTally::Finish() { EndWord(); }
+void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
+  const unsigned char* start = nullptr;  // of the word being read
+  const auto block = [&](const unsigned char* base, std::uint64_t letters, std::size_t length) {
+    // Walks the block from one change between letter and separator to the next.
+    std::uint64_t changes = start ? ~letters : letters;
+    if (length < 64) changes &= (1ull << length) - 1;
+    while (changes) {
+      const int at = std::countr_zero(changes);
+      const std::uint64_t above = at == 63 ? 0 : ~0ull << (at + 1);
+      if (start) {
+        WordFound(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(base + at - start)),
+                  end - start >= 16);
+        start = nullptr;
+        changes = letters & above & (length < 64 ? (1ull << length) - 1 : ~0ull);
+      } else {
+        start = base + at;
+        changes = ~letters & above & (length < 64 ? (1ull << length) - 1 : ~0ull);
+      }
+    }
+  };
+  const unsigned char* p = begin;
+  for (; end - p >= 64; p += 64) block(p, LetterMask(p), 64);
+  if (p < end) {
+    unsigned char last[64] = {};
+    std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    // The copy's letters are found in place of the piece's, which stay the word's bytes.
+    const std::uint64_t letters = LetterMask(last);
+    block(p, letters, static_cast<std::size_t>(end - p));
+  }
+  if (start) openWord_.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+}
+
+void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
+  ++totalWords_;
+  if (!PassesLimits(word.size())) return;
+  // Looked up in batches, so that the table's cache misses overlap.
+  PendingWord& pending = pending_[pendingCount_++];
+  pending.word = word;
+  WordList::MakeKey(word, sixteenReadable, pending.key);
+  wordList_.Prefetch(pending.key.hash);
+  if (pendingCount_ == kBatch) CountPending();
+}
+
+void WordTally::CountPending() {
+  for (std::size_t i = 0; i < pendingCount_; ++i) wordList_.Add(pending_[i].word, pending_[i].key, 1);
+  pendingCount_ = 0;
+}
+
+void WordTally::Finish() {
+  if (!openWord_.empty()) WordFound(openWord_, false);
+  CountPending();
+  openWord_.clear();
+  wordCounts_ = wordList_.Counts();
+}
 
 bool WordTally::PassesLimits(std::size_t length) const {
   // Compared as numbers: a negative Min is no limit, a Max below 2 lets nothing pass.
@@ -100,21 +256,10 @@ bool WordTally::PassesLimits(std::size_t length) const {
   return (min_ == 0 || n > min_) && (max_ == 0 || n < max_);
 }
 
-void WordTally::EndWord() {
-  if (currentWord_.empty()) return;
-  ++totalWords_;
-  if (PassesLimits(currentWord_.size())) Add(currentWord_, 1);
-  currentWord_.clear();
-}
-
-void WordTally::Add(std::string_view word, std::uint64_t count) {
-  const std::size_t index = wordList_.Insert(word);
-  if (index == wordCounts_.size()) wordCounts_.push_back(0);
-  wordCounts_[index] += count;
-}
-
 void WordTally::Append(const WordTally& later) {
   textLength_ += later.textLength_;
   totalWords_ += later.totalWords_;
-  for (std::size_t i = 0; i < later.wordList_.size(); ++i) Add(later.wordList_[i], later.wordCounts_[i]);
+  const WordList& words = later.wordList_;
+  for (std::size_t i = 0; i < words.size(); ++i) wordList_.Add(words[i], later.wordCounts_[i]);
+  wordCounts_ = wordList_.Counts();
 }

@@ -10,28 +10,58 @@
 
 #include "count/options.h"
 
-// Distinct words in order of first appearance, with a hash index for lookup.
+// Distinct words in order of first appearance, with their counts.
+//
+// Words are letters of the letter sets, in either case: OR-ing a letter's byte
+// with 0x20 gives its small form (A-Z to a-z, 0xC0-0xDF to 0xE0-0xFF), so a
+// word is lower-cased as it is hashed, compared and stored, without a copy.
+// Lookup is through an open-addressing hash table whose slots hold a word's
+// first 16 letters and its count, so counting a word of up to 16 letters
+// touches one slot only.
 class WordList {
  public:
   std::size_t size() const { return starts_.size() - 1; }
+  // The word in small letters.
   std::string_view operator[](std::size_t i) const {
     return std::string_view(arena_).substr(starts_[i], starts_[i + 1] - starts_[i]);
   }
-  // The index of `word`, which is appended when it is new.
-  std::size_t Insert(std::string_view word);
+
+  // What a word is looked up by: its first 16 small letters, zero-padded
+  // (letters are never 0, so the padding tells the length), and its hash.
+  struct Key {
+    std::uint64_t low = 0, high = 0;
+    std::uint32_t hash = 0;
+  };
+  // `sixteenReadable`: 16 bytes may be read from the word's start, which
+  // spares the branches of reading a short word byte by byte.
+  static void MakeKey(std::string_view word, bool sixteenReadable, Key& key);
+
+  // Starts loading the slot where a word of this hash is looked up first.
+  void Prefetch(std::uint32_t hash) const;
+  // Adds `count` occurrences of `word`, appending it when it is new.
+  void Add(std::string_view word, const Key& key, std::uint64_t count);
+  void Add(std::string_view word, std::uint64_t count);
+  // The count of every word, in list order.
+  std::vector<std::uint64_t> Counts() const;
 
  private:
-  struct Slot {
+  static constexpr std::size_t kInSlot = 16;
+  struct alignas(32) Slot {
+    std::uint64_t low = 0, high = 0;  // as in Key
     std::uint32_t hash = 0;
-    std::uint32_t index = kFree;
+    std::uint32_t index = kFree;  // kLonger marks a word of more than 16 letters
+    std::uint64_t count = 0;
   };
   static constexpr std::uint32_t kFree = UINT32_MAX;
+  static constexpr std::uint32_t kLonger = 1u << 31;
+  static_assert(sizeof(Slot) == 32);
 
+  bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
 
-  std::string arena_;                       // the words' bytes, back to back
+  std::string arena_;                       // the words' small letters, back to back
   std::vector<std::size_t> starts_ = {0};   // where each word starts, then the end
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);  // open addressing, linear probing
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);  // linear probing
 };
 
 class WordTally {
@@ -40,26 +70,38 @@ class WordTally {
 
   // Feeds the next piece of the text; a word may run on into the next piece.
   void Feed(std::string_view piece);
-  // Ends the text: a word that runs to its end is counted.
+  // Ends the text: a word that runs to its end is counted, and WordCounts
+  // is complete.
   void Finish();
   // Adds the tally of the text that follows this one; both must be finished.
   void Append(const WordTally& later);
 
-  bool IsLetter(unsigned char byte) const { return letterOf_[byte] != 0; }
+  bool IsLetter(unsigned char byte) const { return letters_[byte]; }
   bool TextEmpty() const { return textLength_ == 0; }
   std::uint64_t TotalWords() const { return totalWords_; }
   const WordList& Words() const { return wordList_; }
   const std::vector<std::uint64_t>& WordCounts() const { return wordCounts_; }
 
  private:
-  bool PassesLimits(std::size_t length) const;
-  void EndWord();
-  void Add(std::string_view word, std::uint64_t count);
+  struct PendingWord {
+    std::string_view word;  // in the piece being fed
+    WordList::Key key;
+  };
+  static constexpr std::size_t kBatch = 32;
 
-  std::array<unsigned char, 256> letterOf_{};  // the lower-case letter, or 0 for a separator
+  std::uint64_t LetterMask(const unsigned char* block) const;
+  void FeedWords(const unsigned char* begin, const unsigned char* end);
+  void WordFound(std::string_view word, bool sixteenReadable);
+  void CountPending();
+  bool PassesLimits(std::size_t length) const;
+
+  LetterSet letters_{};  // by byte, either case
+  int lang_;
   int min_ = 0;
   int max_ = 0;
-  std::string currentWord_;
+  std::string openWord_;  // the letters that end the last piece
+  std::array<PendingWord, kBatch> pending_;
+  std::size_t pendingCount_ = 0;
   std::uint64_t textLength_ = 0;
   std::uint64_t totalWords_ = 0;
   WordList wordList_;
