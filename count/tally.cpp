@@ -69,8 +69,10 @@ void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
     std::uint64_t first, second;
     std::memcpy(&first, word.data(), 8);
     std::memcpy(&second, word.data() + 8, 8);
-    const std::uint64_t lowMask = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
-    const std::uint64_t highMask = n >= 16 ? ~0ull : n <= 8 ? 0 : (1ull << (8 * (n - 8))) - 1;
+    // Masks of the word's bytes, without branches: short words come in every length.
+    const std::size_t inLow = std::min<std::size_t>(n, 8), inHigh = std::min<std::size_t>(n, 16) - inLow;
+    const std::uint64_t lowMask = ((1ull << (4 * inLow)) << (4 * inLow)) - 1;
+    const std::uint64_t highMask = ((1ull << (4 * inHigh)) << (4 * inHigh)) - 1;
     key.low = (first | kSmall) & lowMask;
     key.high = (second | kSmall) & highMask;
   } else {
@@ -115,7 +117,7 @@ void WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
       slot.count = count;
       for (char letter : word) arena_ += static_cast<char>(letter | 0x20);
       starts_.push_back(arena_.size());
-      if (size() * 5 > slots_.size() * 3) Grow();
+      if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
       return;
     }
     if (slot.hash == hash && slot.low == low && slot.high == high && Matches(slot, word)) {
@@ -196,24 +198,28 @@ void WordTally::Feed(std::string_view piece) {
 }
 
 void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
-  const unsigned char* start = nullptr;  // of the word being read
+  const unsigned char* open = nullptr;  // the start of a word not yet ended
+  bool previousIsLetter = false;
+  // A block's words run from a letter after a separator (a start) to a
+  // separator after a letter (an end); starts and ends alternate.
   const auto block = [&](const unsigned char* base, std::uint64_t letters, std::size_t length) {
-    // Walks the block from one change between letter and separator to the next.
-    std::uint64_t changes = start ? ~letters : letters;
-    if (length < 64) changes &= (1ull << length) - 1;
-    while (changes) {
-      const int at = std::countr_zero(changes);
-      const std::uint64_t above = at == 63 ? 0 : ~0ull << (at + 1);
-      if (start) {
-        WordFound(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(base + at - start)),
-                  end - start >= 16);
-        start = nullptr;
-        changes = letters & above & (length < 64 ? (1ull << length) - 1 : ~0ull);
-      } else {
-        start = base + at;
-        changes = ~letters & above & (length < 64 ? (1ull << length) - 1 : ~0ull);
+    const std::uint64_t before = letters << 1 | std::uint64_t(previousIsLetter);
+    std::uint64_t starts = letters & ~before;
+    std::uint64_t ends = ~letters & before;
+    if (length < 64) ends &= (1ull << length) - 1;  // past the piece's end nothing has ended
+    for (; ends; ends &= ends - 1) {
+      const unsigned char* start = open;
+      if (!start) {
+        start = base + std::countr_zero(starts);
+        starts &= starts - 1;
       }
+      open = nullptr;
+      const unsigned char* stop = base + std::countr_zero(ends);
+      WordFound(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)),
+                end - start >= 16);
     }
+    if (starts) open = base + std::countr_zero(starts);
+    previousIsLetter = letters >> 63;
   };
   const unsigned char* p = begin;
   for (; end - p >= 64; p += 64) block(p, LetterMask(p), 64);
@@ -221,10 +227,9 @@ void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) 
     unsigned char last[64] = {};
     std::memcpy(last, p, static_cast<std::size_t>(end - p));
     // The copy's letters are found in place of the piece's, which stay the word's bytes.
-    const std::uint64_t letters = LetterMask(last);
-    block(p, letters, static_cast<std::size_t>(end - p));
+    block(p, LetterMask(last), static_cast<std::size_t>(end - p));
   }
-  if (start) openWord_.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+  if (open) openWord_.assign(reinterpret_cast<const char*>(open), static_cast<std::size_t>(end - open));
 }
 
 void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
