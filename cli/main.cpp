@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "count/textio.h"
 #include "platform/codepage.h"
@@ -30,6 +31,8 @@ constexpr const char* kUsage =
     "  -e, --encoding=ENC       the input's encoding: cp1251 (default) or utf-8;\n"
     "                           with utf-8 the report is written in UTF-8 too\n"
     "  -o, --output=FILE        write the report to FILE instead of standard output\n"
+    "  -j, --jobs=N             count a FILE with N threads (default: the number of\n"
+    "                           processors); the report is the same for any N\n"
     "  -q, --quiet              do not print the summary on standard error\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
@@ -47,6 +50,7 @@ struct Arguments {
   bool quiet = false;
   std::string input = "-";
   std::optional<std::string> output;
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
 class UsageError : public std::runtime_error {
@@ -78,6 +82,7 @@ Arguments Parse(int argc, char** argv) {
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
       {"sort", required_argument, nullptr, 's'},   {"encoding", required_argument, nullptr, 'e'},
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
+      {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
@@ -86,7 +91,7 @@ Arguments Parse(int argc, char** argv) {
 
   Arguments args;
   opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":l:s:e:o:qhV", kLong, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":l:s:e:o:j:qhV", kLong, nullptr)) != -1;) {
     const std::string value = optarg ? optarg : "";
     switch (c) {
       case 'l': args.options.Lang = Choice(value, "lang", kLangs); break;
@@ -101,6 +106,12 @@ Arguments Parse(int argc, char** argv) {
         args.utf8 = value != "cp1251";
         break;
       case 'o': args.output = value; break;
+      case 'j': {
+        const int jobs = WholeNumber(value, "jobs");
+        if (jobs < 1) throw UsageError("invalid number for --jobs: '" + value + "'");
+        args.jobs = static_cast<unsigned>(jobs);
+        break;
+      }
       case 'q': args.quiet = true; break;
       case 'h': std::fputs(kUsage, stdout); std::exit(0);
       case 'V': std::puts("tallyvane-count (Tallyvane) 1.0"); std::exit(0);
@@ -129,8 +140,14 @@ void WriteStandardOutput(std::string_view bytes) {
   }
 }
 
+std::optional<CountReport> CountInput(const Arguments& args) {
+  // A file in Windows-1251 can be cut into parts; standard input and UTF-8 are read in one pass.
+  if (args.input != "-" && !args.utf8) return CountFile(args.input, args.options, args.jobs);
+  return CountText(InputText(args), args.options);
+}
+
 int Run(const Arguments& args) {
-  const std::optional<CountReport> report = CountText(InputText(args), args.options);
+  const std::optional<CountReport> report = CountInput(args);
   if (!report) {
     std::fputs("Файл не содержит текста.\n", stderr);
     return 0;

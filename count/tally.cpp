@@ -91,8 +91,8 @@ void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
 
 void WordList::Prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
 
+// For a word of more than 16 letters whose first 16 match the slot's.
 bool WordList::Matches(const Slot& slot, std::string_view word) const {
-  if (word.size() <= kInSlot) return !(slot.index & kLonger);
   return (slot.index & kLonger) && SameWord(word, (*this)[slot.index & ~kLonger]);
 }
 
@@ -120,7 +120,8 @@ void WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
       if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
       return;
     }
-    if (slot.hash == hash && slot.low == low && slot.high == high && Matches(slot, word)) {
+    if (slot.hash == hash && slot.low == low && slot.high == high &&
+        (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
       slot.count += count;
       return;
     }

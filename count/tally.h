@@ -78,6 +78,8 @@ class WordTally {
 
   bool IsLetter(unsigned char byte) const { return letters_[byte]; }
   bool TextEmpty() const { return textLength_ == 0; }
+  // Whether the last piece ended inside a word.
+  bool WordOpen() const { return !openWord_.empty(); }
   std::uint64_t TotalWords() const { return totalWords_; }
   const WordList& Words() const { return wordList_; }
   const std::vector<std::uint64_t>& WordCounts() const { return wordCounts_; }

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/filewrite.h"
@@ -21,8 +25,10 @@ class FileDescriptor {
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
   int get() const { return fd_; }
 
  private:
@@ -57,18 +63,134 @@ std::string FullFileName(const std::string& path) {
   return error ? path : full.lexically_normal().string();
 }
 
+namespace {
+
+// A file opened for reading its text: a regular file with the size it had
+// when opened, or nothing to read.
+struct OpenedText {
+  std::optional<FileDescriptor> file;
+  std::uint64_t size = 0;
+};
+
+OpenedText OpenText(const std::string& path) {
+  const auto cannotOpen = [&] { return FileError("Cannot open file " + FullFileName(path)); };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) throw cannotOpen();
+  if (S_ISSOCK(info.st_mode)) return {};  // nothing to read; opening one would fail
+  // Non-blocking, so that opening a FIFO with no writer does not wait.
+  OpenedText opened;
+  opened.file.emplace(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0 || S_ISDIR(info.st_mode)) throw cannotOpen();
+  if (!S_ISREG(info.st_mode)) return {};  // a device has no size and reads as empty
+  opened.size = static_cast<std::uint64_t>(info.st_size);
+  return opened;
+}
+
+std::size_t ReadAt(int fd, char* buffer, std::size_t want, std::uint64_t at) {
+  while (true) {
+    const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FileError("Stream read error");  // failed, or the file shrank
+    return static_cast<std::size_t>(n);
+  }
+}
+
+// One part of a file's text, tallied on its own.
+struct Part {
+  explicit Part(const CountOptions& options) : tally(options) {}
+  WordTally tally;
+  bool endsAtNul = false;
+  std::exception_ptr error;
+};
+
+// Tallies bytes [from, to) of a file. A word that runs in from before `from`
+// belongs to the part before, which reads on past its own end to finish it.
+void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, Part& part) {
+  std::vector<char> buffer(std::min<std::uint64_t>(kPieceSize, std::max<std::uint64_t>(to - from, 1)));
+  WordTally& tally = part.tally;
+  const auto letter = [&](char c) { return tally.IsLetter(static_cast<unsigned char>(c)); };
+  bool inPartBefore = false;
+  if (from > 0) {
+    char before;
+    ReadAt(fd, &before, 1, from - 1);
+    inPartBefore = letter(before);
+  }
+  for (std::uint64_t at = from; at < to;) {
+    std::string_view piece(buffer.data(), ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), to - at), at));
+    at += piece.size();
+    const std::size_t nul = piece.find('\0');
+    part.endsAtNul = nul != std::string_view::npos;
+    piece = piece.substr(0, nul);
+    if (inPartBefore) {
+      const std::size_t own = static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
+      inPartBefore = own == piece.size();
+      piece.remove_prefix(own);
+    }
+    tally.Feed(piece);
+    if (part.endsAtNul) return;
+  }
+  // Finish a word that runs on past the part's end.
+  for (std::uint64_t at = to; !inPartBefore && tally.WordOpen() && at < size;) {
+    const std::string_view piece(buffer.data(), ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), size - at), at));
+    at += piece.size();
+    const std::size_t letters = static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
+    tally.Feed(piece.substr(0, letters));
+    if (letters < piece.size()) break;
+  }
+}
+
+}  // namespace
+
 Text FileText(std::string path) {
   return [path = std::move(path)](const PieceSink& sink) {
-    const auto cannotOpen = [&] { return FileError("Cannot open file " + FullFileName(path)); };
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw cannotOpen();
-    if (S_ISSOCK(info.st_mode)) return;  // nothing to read; opening one would fail
-    // Non-blocking, so that opening a FIFO with no writer does not wait.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) throw cannotOpen();
-    if (!S_ISREG(info.st_mode)) return;  // a device has no size and reads as empty
-    ReadPieces(file.get(), static_cast<std::uint64_t>(info.st_size), sink);
+    const OpenedText opened = OpenText(path);
+    if (opened.size > 0) ReadPieces(opened.file->get(), opened.size, sink);
   };
+}
+
+namespace {
+
+std::optional<CountReport> CountOpened(const OpenedText& opened, const CountOptions& options) {
+  return CountText(
+      [&](const PieceSink& sink) {
+        if (opened.size > 0) ReadPieces(opened.file->get(), opened.size, sink);
+      },
+      options);
+}
+
+}  // namespace
+
+std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs) {
+  const OpenedText opened = OpenText(path);
+  // Small files are not worth the threads.
+  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(opened.size / kPieceSize, 1, std::max(jobs, 1u)));
+  if (jobs == 1) return CountOpened(opened, options);
+
+  std::vector<Part> parts;
+  parts.reserve(jobs);
+  for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options);
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < jobs; ++i) {
+      threads.emplace_back([&, i] {
+        try {
+          TallyPart(opened.file->get(), opened.size * i / jobs, opened.size * (i + 1) / jobs, opened.size, parts[i]);
+          parts[i].tally.Finish();
+        } catch (...) {
+          parts[i].error = std::current_exception();
+        }
+      });
+    }
+  }
+  // The parts in order, up to the one whose text ends at a NUL.
+  WordTally& whole = parts.front().tally;
+  for (unsigned i = 0; i < jobs; ++i) {
+    if (parts[i].error) std::rethrow_exception(parts[i].error);
+    if (i > 0) whole.Append(parts[i].tally);
+    if (parts[i].endsAtNul) break;
+  }
+  if (whole.TextEmpty()) return std::nullopt;
+  return MakeReport(whole, options);
 }
 
 Text StreamText(int fd) {

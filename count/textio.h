@@ -29,6 +29,10 @@ using Text = std::function<void(const PieceSink&)>;
 // "Stream read error".
 Text FileText(std::string path);
 
+// A file's whole run, its text cut into `jobs` parts at separators and tallied
+// in parallel; the outcome is exactly that of one thread.
+std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs);
+
 // An open descriptor read to its end, such as standard input.
 Text StreamText(int fd);
 

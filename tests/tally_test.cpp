@@ -135,3 +135,58 @@ TEST(Tally, AMillionDistinctWordsKeepTheirOrder) {
   EXPECT_EQ(tally.WordCounts()[42], 2u);
   EXPECT_EQ(tally.TotalWords(), 1'000'001u);
 }
+
+namespace {
+
+// A plain model of the tally: lower-case, cut at non-letters, count in order.
+Tallied ModelTally(const std::string& text, const CountOptions& options) {
+  const LetterSet letters = LetterSetFor(options.Lang);
+  Tallied result{{}, 0};
+  std::map<std::string, std::size_t> index;
+  std::string word;
+  const auto end = [&] {
+    if (word.empty()) return;
+    ++result.total;
+    const auto n = static_cast<long long>(word.size());
+    if ((options.Min == 0 || n > options.Min) && (options.Max == 0 || n < options.Max)) {
+      const auto [at, added] = index.emplace(word, result.words.size());
+      if (added) result.words.emplace_back(cp1251::ToUtf8(word), 0);
+      ++result.words[at->second].second;
+    }
+    word.clear();
+  };
+  for (char c : text) {
+    const unsigned char lower = cp1251::ToLower(static_cast<unsigned char>(c));
+    if (letters[lower]) word += static_cast<char>(lower);
+    else end();
+  }
+  end();
+  return result;
+}
+
+}  // namespace
+
+TEST(Tally, AgreesWithAPlainModelOnRandomBytes) {
+  std::uint64_t state = 42;
+  const auto next = [&] { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int round = 0; round < 200; ++round) {
+    // Words of every length around the 8- and 16-letter keys and the 64-byte blocks.
+    std::string text;
+    const std::size_t size = next() % 700;
+    while (text.size() < size) {
+      const std::size_t length = next() >> 60 == 0 ? next() % 90 : next() % 20;
+      for (std::size_t i = 0; i < length; ++i) {
+        const char* const alphabet = "aAzZ\xE0\xC0\xFF\xDF\xA8\xB8" "bc\xE1\xE2";
+        text += alphabet[(next() >> 33) % 14];
+      }
+      text += static_cast<char>((next() >> 40) % 256);
+    }
+    const CountOptions options{.Lang = int((next() >> 50) % 4) - 1, .Min = int((next() >> 50) % 4),
+                               .Max = int((next() >> 50) % 3) * 10};
+    const Tallied model = ModelTally(text, options);
+    const std::size_t cut = text.empty() ? 0 : (next() >> 20) % text.size();
+    const Tallied fed = TallyOf({text.substr(0, cut), text.substr(cut)}, options);
+    ASSERT_EQ(fed.words, model.words) << "round " << round;
+    ASSERT_EQ(fed.total, model.total) << "round " << round;
+  }
+}

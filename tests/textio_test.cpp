@@ -136,3 +136,36 @@ TEST(ReportFile, CannotCreateNamesTheFile) {
             "Cannot create file " + dir.path().string());
   EXPECT_EQ(ErrorOf([&] { WriteReportFile("/dev/full", "x\r\n"); }), "Stream write error");
 }
+
+TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < (5 << 20); ++i) text += "word" + std::to_string(i % 977) + "x, Слово\r\n";
+  const std::string giant(3 << 20, 'g');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"many words", text},
+      {"one word across every part", giant + " tail " + giant},
+      {"NUL in a later part", text + std::string(1, '\0') + text},
+      {"NUL in the first part", "head" + std::string(1, '\0') + text},
+      {"NUL first", std::string(1, '\0') + text},
+      {"letters to the end", text + giant},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir / "in.txt", c.bytes);
+    for (int sort : {soNone, soCount}) {
+      const CountOptions options{.Sort = sort};
+      const auto one = CountText(FileText(dir / "in.txt"), options);
+      for (unsigned jobs : {2u, 3u, 7u}) {
+        const auto parts = CountFile(dir / "in.txt", options, jobs);
+        ASSERT_EQ(parts.has_value(), one.has_value()) << c.name;
+        if (!one) continue;
+        EXPECT_EQ(parts->Lines.FileBytes(), one->Lines.FileBytes()) << c.name << " jobs " << jobs;
+        EXPECT_EQ(parts->TotalWords, one->TotalWords) << c.name << " jobs " << jobs;
+      }
+    }
+  }
+}
