@@ -1,7 +1,7 @@
 # Shared set-up of ./run and ./run-tests: packages, configure, build.
 
 # fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for.
-PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev xvfb xauth fonts-liberation)
+PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev xvfb xauth fonts-liberation clang libclang-rt-14-dev)
 
 ensure_packages() {
   local missing=()
@@ -23,4 +23,37 @@ configure_and_build() {
   [ -n "${CI:-}" ] && werror=ON
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALLYVANE_WERROR="$werror"
   cmake --build build -j"$(nproc)"
+}
+
+# The core's unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitized_tests() {
+  local werror=OFF
+  [ -n "${CI:-}" ] && werror=ON
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVANE_SANITIZE=ON -DTALLYVANE_WINDOW=OFF \
+    -DTALLYVANE_WERROR="$werror" >/dev/null
+  cmake --build build-asan -j"$(nproc)" >/dev/null
+  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  (cd build-asan && ctest -j"$(nproc)" | tail -3)
+}
+
+# Each fuzz target for a fixed number of runs from the seed corpus.
+fuzz_smoke() {
+  command -v clang++ >/dev/null || { echo "== no clang: fuzz targets skipped"; return 0; }
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVANE_FUZZ=ON \
+    -DTALLYVANE_WINDOW=OFF >/dev/null
+  cmake --build build-fuzz -j"$(nproc)" >/dev/null
+  local target runs corpus
+  for target in tally:100000 textio:2000 ini:5000; do
+    runs=${target#*:}
+    target=${target%:*}
+    corpus=$(mktemp -d)
+    if ! build-fuzz/fuzz_"$target" -runs="$runs" -artifact_prefix=build-fuzz/ "$corpus" tests/fuzz/seeds/"$target" >build-fuzz/"$target".log 2>&1; then
+      tail -30 build-fuzz/"$target".log
+      echo "== fuzz_$target failed; the input is in build-fuzz/ (crash-*)"
+      rm -rf "$corpus"
+      return 1
+    fi
+    rm -rf "$corpus"
+    echo "== fuzz_$target: $runs runs, no failure"
+  done
 }
