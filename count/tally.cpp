@@ -188,7 +188,9 @@ void WordTally::Feed(std::string_view piece) {
   const auto* const end = p + piece.size();
   // A word left open by the previous piece runs on here.
   if (!openWord_.empty()) {
-    while (p < end && letters_[*p]) openWord_ += static_cast<char>(*p++);
+    const auto* const rest = std::find_if_not(p, end, [this](unsigned char c) { return letters_[c]; });
+    openWord_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(rest - p));
+    p = rest;
     if (p == end) return;
     WordFound(openWord_, false);
     CountPending();

@@ -74,6 +74,14 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + "\n");
 
+  const Outcome device = Run("/dev/zero");
+  EXPECT_EQ(device.status, 0);
+  EXPECT_EQ(device.err, "Файл не содержит текста.\n");
+
+  const Outcome folder = Run(dir_.path().string());
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "tallyvane-count: Cannot open file " + dir_.path().string() + "\n");
+
   const Outcome unwritable = Run("-o " + (dir_ / "no/report.txt"), "word");
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "tallyvane-count: Cannot create file " + (dir_ / "no/report.txt") + "\n");

@@ -1,8 +1,14 @@
 #include "count/textio.h"
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +174,60 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
       }
     }
   }
+}
+
+TEST(TextFile, ASocketReadsAsEmpty) {
+  TempDir dir;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = dir / "socket";
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  EXPECT_FALSE(CountText(FileText(path), {}));
+  ::close(fd);
+}
+
+TEST(TextFile, AFileThatShrinksWhileReadIsAReadError) {
+  TempDir dir;
+  const std::string path = dir / "shrinking.txt";
+  WriteBytes(path, std::string(3 << 20, 'a') + " end");
+  bool truncated = false;
+  const std::string error = ErrorOf([&] {
+    FileText(path)([&](std::string_view) {
+      if (!truncated) std::filesystem::resize_file(path, 100);
+      truncated = true;
+    });
+  });
+  EXPECT_EQ(error, "Stream read error");
+}
+
+TEST(TextFile, BinaryFilesCountTheirLetterRuns) {
+  TempDir dir;
+  std::string binary;
+  for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 7919) % 255 + 1);  // no NUL
+  WriteBytes(dir / "binary", binary);
+  const auto report = CountText(FileText(dir / "binary"), {});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(Lines(*report), Lines(*Count(binary, {})));
+}
+
+// A full disk and a read-only folder, on a small tmpfs; needs root.
+TEST(ReportFile, AFullDiskOrReadOnlyFolderKeepsTheEarlierFile) {
+  TempDir dir;
+  const std::string mount = dir / "disk";
+  std::filesystem::create_directory(mount);
+  if (::geteuid() != 0 || ::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  const std::string report = mount + "/report.txt";
+  WriteBytes(report, "earlier\r\n");
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), "Stream write error");
+  EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mount), {}), 1);
+
+  ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, "new\r\n"); }), "Cannot create file " + report);
+  EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+  ::umount(mount.c_str());
 }

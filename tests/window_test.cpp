@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -337,6 +338,52 @@ class WindowTest : public QObject {
     QVERIFY(dialogs_.informations.isEmpty());
     QVERIFY(form1_->isVisible());
     QVERIFY(form2_->isVisible());
+  }
+
+  void aVeryLongWordIsShownShortenedAndSavedWhole() {
+    Start();
+    const QString word(2'000'000, u'ж');
+    OpenText(word + QStringLiteral(" short"));
+    const QStringList shown = Shown();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].size() < 300);
+    QVERIFY(shown[0].startsWith(QString(200, u'ж') + u'…'));
+    QVERIFY(shown[0].endsWith(QStringLiteral("  1")));
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("report.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(ReadFile(QStringLiteral("report.txt")),
+             Cp1251(word + QStringLiteral("    1\r\nshort                   1\r\n")));
+  }
+
+  void hostileSettingsFilesReportAtMostOneError_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("binary") << QByteArray("\x00\xFF[Option]\x00Lang=\x01\r\nMin=\xC0\r\n", 22);
+    QTest::newRow("keys twice") << QByteArray("[Option]\r\nLang=0\r\nLang=1\r\nMin=3\r\nMin=x\r\n");
+    QTest::newRow("1e400") << QByteArray("[Option]\r\nMin=1e400\r\nMax=nan\r\n");
+    QTest::newRow("odd numbers") << QByteArray("[Option]\r\nMin=-0\r\nMax=\xD9\xA3\r\nRepeat=inf\r\n");
+    QTest::newRow("huge") << QByteArray("[Option]\r\n") + QByteArray(30 << 20, 'x') + QByteArray("\r\nSort=0\r\n");
+  }
+
+  void hostileSettingsFilesReportAtMostOneError() {
+    QFETCH(QByteArray, file);
+    WriteFile(QStringLiteral("Tallyvane.ini"), file);
+    Start();
+    QVERIFY(dialogs_.errors.size() <= 1);
+    OpenText(QStringLiteral("окно работает window works"));
+    QVERIFY(!Shown().isEmpty());
+    form1_->close();
+    QVERIFY(dialogs_.errors.size() <= 1);
+  }
+
+  void droppingAFileCountsIt() {
+    Start();
+    WriteFile(QStringLiteral("dropped.txt"), "dropped words");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("dropped.txt"))), QUrl::fromLocalFile(IniPath())});
+    QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Delivered as the window system would after a drag; no drag manager runs offscreen.
+    static_cast<QObject*>(form1_.get())->event(&drop);
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   1")}));
   }
 
   void linksHandTheirAddressesToTheDesktop() {
