@@ -34,7 +34,9 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string name = ".";
     name += p.filename().string();
-    name += "." + std::to_string(random()) + ".tmp";
+    name += '.';
+    name += std::to_string(random());
+    name += ".tmp";
     tempPath = (p.parent_path() / name).string();
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
