@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kPieceSize = 1 << 20;
+constexpr std::size_t kPieceSize = 1 << 18;
 
 class FileDescriptor {
  public:
