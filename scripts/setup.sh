@@ -1,7 +1,9 @@
 # Shared set-up of ./run and ./run-tests: packages, configure, build.
 
-# fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for.
-PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev xvfb xauth fonts-liberation clang libclang-rt-14-dev)
+# fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for;
+# qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons.
+PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev qt6-translations-l10n xvfb xauth fonts-liberation
+  clang libclang-rt-14-dev)
 
 ensure_packages() {
   local missing=()

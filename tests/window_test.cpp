@@ -2,6 +2,9 @@
 // boxes are answered through the dialogs seam.
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -384,6 +387,22 @@ class WindowTest : public QObject {
     // Delivered as the window system would after a drag; no drag manager runs offscreen.
     static_cast<QObject*>(form1_.get())->event(&drop);
     QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   1")}));
+  }
+
+  void allFilesInTheFileDialogMeansEveryFile() {
+    WriteFile(QStringLiteral("README"), "no extension");
+    QFileDialog dialog;
+    ConfigureFileDialog(dialog, QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.nameFilters(), (QStringList{QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")}));
+    dialog.setDirectory(dir_.path());
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    types->setCurrentIndex(1);
+    emit types->activated(1);  // as the user's choice in the list does
+    QCoreApplication::processEvents();
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    QCOMPARE(files->nameFilters(), QStringList{QStringLiteral("*")});
   }
 
   void linksHandTheirAddressesToTheDesktop() {

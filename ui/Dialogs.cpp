@@ -1,7 +1,9 @@
 #include "ui/Dialogs.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 
 namespace {
@@ -10,17 +12,33 @@ const QStringList kFilters = {QStringLiteral("Текстовые файлы (*.t
 
 QString RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
-  dialog.setAcceptMode(mode);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(kFilters);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (mode == QFileDialog::AcceptSave) dialog.setDefaultSuffix(QStringLiteral("txt"));
+  ConfigureFileDialog(dialog, mode);
   if (!lastFileName.isEmpty()) dialog.selectFile(lastFileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }
 
 }  // namespace
+
+void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(kFilters);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (mode == QFileDialog::AcceptSave) dialog.setDefaultSuffix(QStringLiteral("txt"));
+  // "*.*" means every file, as it does on Windows, not only names with a dot.
+  // Queued, so that it follows the dialog's own setting of the filter.
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  if (!types || !files) return;
+  QObject::connect(
+      types, &QComboBox::activated, files,
+      [files](int index) {
+        if (index == kFilters.size() - 1) files->setNameFilters({QStringLiteral("*")});
+      },
+      Qt::QueuedConnection);
+}
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& lastFileName) {
   return RunFileDialog(parent, lastFileName, QFileDialog::AcceptOpen);

@@ -2,6 +2,7 @@
 // that tests can answer them without blocking.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QUrl>
 
@@ -28,6 +29,10 @@ class QtDialogs : public UserDialogs {
   void Error(QWidget* parent, const QString& text) override;
   void OpenUrl(const QString& address) override;
 };
+
+// The open and save dialogs' settings: the two filters, no question before
+// replacing a file, "txt" added to a saved name without an extension.
+void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
 
 // The program's title: the main window's caption and the caption of error reports.
 inline const QString kAppTitle = QStringLiteral("Tallyvane  ver 1.0");

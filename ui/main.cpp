@@ -1,6 +1,8 @@
 // Start-up: the application, the main window, then the hidden help window.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStyle>
+#include <QTranslator>
 
 #include "settings/settings.h"
 #include "ui/Dialogs.h"
@@ -12,6 +14,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tallyvane"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setWindowIcon(app.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  // The interface is Russian whatever the locale, the dialogs' own buttons included.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
 
   QtDialogs dialogs;
   TForm1 Form1(dialogs, SettingsPathIn(QApplication::applicationDirPath().toStdString()));
