@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -35,41 +33,43 @@ class FileDescriptor {
   int fd_;
 };
 
-// Reads at most `limit` bytes, or to the end when there is no limit, and hands
-// them on up to the first NUL. Returns the number of bytes read.
-std::uint64_t ReadPieces(int fd, std::optional<std::uint64_t> limit, const PieceSink& sink) {
-  std::vector<char> buffer(kPieceSize);
-  std::uint64_t done = 0;
-  while (!limit || done < *limit) {
-    const std::size_t want = limit ? std::min<std::uint64_t>(buffer.size(), *limit - done) : buffer.size();
-    const ssize_t n = ::read(fd, buffer.data(), want);
+// One read into `buffer`: at offset `at` in a file of known size, where
+// reading nothing means the file shrank, or else from a stream's position,
+// where reading nothing means its end.
+std::size_t ReadOnce(int fd, char* buffer, std::size_t want, std::optional<std::uint64_t> at) {
+  while (true) {
+    const ssize_t n = at ? ::pread(fd, buffer, want, static_cast<off_t>(*at)) : ::read(fd, buffer, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n == 0 && limit)) throw FileError("Stream read error");
-    if (n == 0) break;
-    done += static_cast<std::uint64_t>(n);
-    const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+    if (n < 0 || (n == 0 && at)) throw FileError("Stream read error");
+    return static_cast<std::size_t>(n);
+  }
+}
+
+// Reads the first `size` bytes of a file, or a stream to its end when there
+// is no size, and hands them on up to the first NUL.
+void ReadPieces(int fd, std::optional<std::uint64_t> size, const PieceSink& sink) {
+  std::vector<char> buffer(kPieceSize);
+  for (std::uint64_t done = 0; !size || done < *size;) {
+    const std::size_t want = size ? std::min<std::uint64_t>(buffer.size(), *size - done) : buffer.size();
+    const std::size_t n = ReadOnce(fd, buffer.data(), want, size ? std::optional(done) : std::nullopt);
+    if (n == 0) return;
+    done += n;
+    const std::string_view piece(buffer.data(), n);
     const std::size_t nul = piece.find('\0');
     sink(piece.substr(0, nul));
-    if (nul != std::string_view::npos) break;  // the text ends at a NUL
+    if (nul != std::string_view::npos) return;  // the text ends at a NUL
   }
-  return done;
 }
-
-}  // namespace
-
-std::string FullFileName(const std::string& path) {
-  std::error_code error;
-  const auto full = std::filesystem::absolute(path, error);
-  return error ? path : full.lexically_normal().string();
-}
-
-namespace {
 
 // A file opened for reading its text: a regular file with the size it had
 // when opened, or nothing to read.
 struct OpenedText {
   std::optional<FileDescriptor> file;
   std::uint64_t size = 0;
+
+  void Read(const PieceSink& sink) const {
+    if (size > 0) ReadPieces(file->get(), size, sink);
+  }
 };
 
 OpenedText OpenText(const std::string& path) {
@@ -86,15 +86,6 @@ OpenedText OpenText(const std::string& path) {
   return opened;
 }
 
-std::size_t ReadAt(int fd, char* buffer, std::size_t want, std::uint64_t at) {
-  while (true) {
-    const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw FileError("Stream read error");  // failed, or the file shrank
-    return static_cast<std::size_t>(n);
-  }
-}
-
 // One part of a file's text, tallied on its own.
 struct Part {
   explicit Part(const CountOptions& options) : tally(options) {}
@@ -108,21 +99,27 @@ struct Part {
 void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, Part& part) {
   std::vector<char> buffer(std::min<std::uint64_t>(kPieceSize, std::max<std::uint64_t>(to - from, 1)));
   WordTally& tally = part.tally;
-  const auto letter = [&](char c) { return tally.IsLetter(static_cast<unsigned char>(c)); };
+  const auto leadingLetters = [&](std::string_view piece) {
+    const auto letter = [&](char c) { return tally.IsLetter(static_cast<unsigned char>(c)); };
+    return static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
+  };
+  const auto readAt = [&](std::uint64_t at, std::uint64_t end) {
+    return std::string_view(buffer.data(), ReadOnce(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), end - at), at));
+  };
   bool inPartBefore = false;
   if (from > 0) {
     char before;
-    ReadAt(fd, &before, 1, from - 1);
-    inPartBefore = letter(before);
+    ReadOnce(fd, &before, 1, from - 1);
+    inPartBefore = leadingLetters(std::string_view(&before, 1)) == 1;
   }
   for (std::uint64_t at = from; at < to;) {
-    std::string_view piece(buffer.data(), ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), to - at), at));
+    std::string_view piece = readAt(at, to);
     at += piece.size();
     const std::size_t nul = piece.find('\0');
     part.endsAtNul = nul != std::string_view::npos;
     piece = piece.substr(0, nul);
     if (inPartBefore) {
-      const std::size_t own = static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
+      const std::size_t own = leadingLetters(piece);
       inPartBefore = own == piece.size();
       piece.remove_prefix(own);
     }
@@ -131,9 +128,9 @@ void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size,
   }
   // Finish a word that runs on past the part's end.
   for (std::uint64_t at = to; !inPartBefore && tally.WordOpen() && at < size;) {
-    const std::string_view piece(buffer.data(), ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), size - at), at));
+    const std::string_view piece = readAt(at, size);
     at += piece.size();
-    const std::size_t letters = static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
+    const std::size_t letters = leadingLetters(piece);
     tally.Feed(piece.substr(0, letters));
     if (letters < piece.size()) break;
   }
@@ -142,29 +139,14 @@ void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size,
 }  // namespace
 
 Text FileText(std::string path) {
-  return [path = std::move(path)](const PieceSink& sink) {
-    const OpenedText opened = OpenText(path);
-    if (opened.size > 0) ReadPieces(opened.file->get(), opened.size, sink);
-  };
+  return [path = std::move(path)](const PieceSink& sink) { OpenText(path).Read(sink); };
 }
-
-namespace {
-
-std::optional<CountReport> CountOpened(const OpenedText& opened, const CountOptions& options) {
-  return CountText(
-      [&](const PieceSink& sink) {
-        if (opened.size > 0) ReadPieces(opened.file->get(), opened.size, sink);
-      },
-      options);
-}
-
-}  // namespace
 
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs) {
   const OpenedText opened = OpenText(path);
   // Small files are not worth the threads.
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(opened.size / kPieceSize, 1, std::max(jobs, 1u)));
-  if (jobs == 1) return CountOpened(opened, options);
+  if (jobs == 1) return CountText([&](const PieceSink& sink) { opened.Read(sink); }, options);
 
   std::vector<Part> parts;
   parts.reserve(jobs);

@@ -45,5 +45,3 @@ std::optional<CountReport> CountText(const Text& text, const CountOptions& optio
 // "Cannot create file <full name>", "Stream write error". A failed write
 // leaves an earlier file whole.
 void WriteReportFile(const std::string& path, std::string_view fileBytes);
-
-std::string FullFileName(const std::string& path);

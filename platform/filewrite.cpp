@@ -56,6 +56,12 @@ WriteResult WriteInPlace(const std::string& target, std::string_view bytes, bool
 
 }  // namespace
 
+std::string FullFileName(const std::string& path) {
+  std::error_code error;
+  const auto full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
 WriteResult ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::string target = ResolvedTarget(path);
   struct stat old {};

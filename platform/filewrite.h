@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// The absolute name of a file, as error messages give it.
+std::string FullFileName(const std::string& path);
+
 enum class WriteResult { Written, CannotCreate, WriteFailed };
 
 // Writes `bytes` beside the file and renames it over the file when complete,

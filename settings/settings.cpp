@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/filewrite.h"
 #include "platform/profile.h"
 
 namespace {
@@ -132,8 +133,7 @@ void SaveSettings(const std::string& path, const CountOptions& options) {
                                               {"Sort", options.Sort}};
   for (const auto& [key, value] : keys) {
     if (!WriteProfileString(path, kSection, key, std::to_string(value))) {
-      std::error_code ignored;
-      throw SettingsError("Unable to write to " + std::filesystem::absolute(path, ignored).lexically_normal().string());
+      throw SettingsError("Unable to write to " + FullFileName(path));
     }
   }
 }

@@ -55,8 +55,6 @@ class TForm1 : public QWidget {
   QAction* close1;
   TForm2* Form2 = nullptr;
 
-  const ReportModel& Report() const { return *reportModel_; }
-
   void SBut_OpenClick();
   void SBut_PasteClick();
   void SBut_SaveClick();
