@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "count/textio.h"
-#include "platform/codepage.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ constexpr const char* kProgram = "tallyvane-count";
 
 constexpr const char* kUsage =
     "Usage: tallyvane-count [OPTION]... [FILE]\n"
-    "Count the words of a Windows-1251 text FILE and list the distinct words\n"
-    "with their counts. With no FILE, or when FILE is -, read standard input.\n"
+    "Count the words of a text FILE and list the distinct words with their\n"
+    "counts. With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "  -l, --lang=LANG          letters that make words: ru, en or both (0, 1, 2);\n"
     "                           default both\n"
@@ -28,14 +27,21 @@ constexpr const char* kUsage =
     "      --max=N              list words shorter than N letters (0: no limit)\n"
     "      --repeat=N           list words occurring more than N times (0: all)\n"
     "  -s, --sort=ORDER         alpha, count or none (0, 1, 2); default none\n"
-    "  -e, --encoding=ENC       the input's encoding: cp1251 (default) or utf-8;\n"
-    "                           with utf-8 the report is written in UTF-8 too\n"
+    "  -e, --encoding=ENC       the input's encoding: auto (default), UTF-8,\n"
+    "                           UTF-16, UTF-16LE, UTF-16BE, cp1251, or any name\n"
+    "                           iconv knows (koi8-r, cp866, ...)\n"
+    "      --report-encoding=ENC  the report's encoding: utf-8 or cp1251; by\n"
+    "                           default cp1251 for a Windows-1251 text, else utf-8\n"
     "  -o, --output=FILE        write the report to FILE instead of standard output\n"
     "  -j, --jobs=N             count a FILE with N threads (default: the number of\n"
     "                           processors); the report is the same for any N\n"
     "  -q, --quiet              do not print the summary on standard error\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
+    "\n"
+    "With --encoding=auto a byte-order mark tells UTF-8 and UTF-16; otherwise\n"
+    "a start (the first MiB) of valid UTF-8 holding non-ASCII bytes is read as\n"
+    "UTF-8, and anything else as Windows-1251.\n"
     "\n"
     "The report has one line per word: the word padded to 20 characters, two\n"
     "blanks and the count, each line ended by CR LF. The summary goes to\n"
@@ -46,7 +52,8 @@ constexpr const char* kUsage =
 
 struct Arguments {
   CountOptions options;
-  bool utf8 = false;
+  TextEncoding encoding;
+  std::optional<ReportEncoding> reportEncoding;
   bool quiet = false;
   std::string input = "-";
   std::optional<std::string> output;
@@ -76,11 +83,12 @@ int Choice(const std::string& text, const char* option, const char* const names[
 }
 
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat };
+  enum { kMin = 256, kMax, kRepeat, kReportEncoding };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
       {"sort", required_argument, nullptr, 's'},   {"encoding", required_argument, nullptr, 'e'},
+      {"report-encoding", required_argument, nullptr, kReportEncoding},
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
       {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
@@ -99,12 +107,20 @@ Arguments Parse(int argc, char** argv) {
       case kMax: args.options.Max = WholeNumber(value, "max"); break;
       case kRepeat: args.options.Repeat = WholeNumber(value, "repeat"); break;
       case 's': args.options.Sort = Choice(value, "sort", kSorts); break;
-      case 'e':
-        if (value != "cp1251" && value != "utf-8" && value != "utf8") {
-          throw UsageError("invalid value for --encoding: '" + value + "'");
-        }
-        args.utf8 = value != "cp1251";
+      case 'e': {
+        const std::optional<TextEncoding> encoding = EncodingNamed(value);
+        if (!encoding) throw UsageError("unknown encoding '" + value + "'");
+        args.encoding = *encoding;
         break;
+      }
+      case kReportEncoding: {
+        const std::optional<TextEncoding> encoding = EncodingNamed(value);
+        if (!encoding || (encoding->kind != TextEncoding::Utf8 && encoding->kind != TextEncoding::Cp1251)) {
+          throw UsageError("invalid report encoding '" + value + "' (utf-8 or cp1251)");
+        }
+        args.reportEncoding = encoding->kind == TextEncoding::Utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp1251;
+        break;
+      }
       case 'o': args.output = value; break;
       case 'j': {
         const int jobs = WholeNumber(value, "jobs");
@@ -124,16 +140,6 @@ Arguments Parse(int argc, char** argv) {
   return args;
 }
 
-Text InputText(const Arguments& args) {
-  Text raw = args.input == "-" ? StreamText(STDIN_FILENO) : FileText(args.input);
-  if (!args.utf8) return raw;
-  return [raw](const PieceSink& sink) {
-    cp1251::Utf8Pieces decoder;
-    raw([&](std::string_view piece) { sink(decoder.Convert(piece)); });
-    sink(decoder.Finish());
-  };
-}
-
 void WriteStandardOutput(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
     throw FileError("Stream write error");
@@ -141,9 +147,8 @@ void WriteStandardOutput(std::string_view bytes) {
 }
 
 std::optional<CountReport> CountInput(const Arguments& args) {
-  // A file in Windows-1251 can be cut into parts; standard input and UTF-8 are read in one pass.
-  if (args.input != "-" && !args.utf8) return CountFile(args.input, args.options, args.jobs);
-  return CountText(InputText(args), args.options);
+  if (args.input != "-") return CountFile(args.input, args.options, args.jobs, args.encoding);
+  return CountText(StreamText(STDIN_FILENO, args.encoding), args.options);
 }
 
 int Run(const Arguments& args) {
@@ -152,9 +157,7 @@ int Run(const Arguments& args) {
     std::fputs("Файл не содержит текста.\n", stderr);
     return 0;
   }
-  const std::string& cp1251Bytes = report->Lines.FileBytes();
-  const std::string bytes = args.utf8 ? cp1251::ToUtf8(cp1251Bytes) : std::string();
-  const std::string_view out = args.utf8 ? std::string_view(bytes) : std::string_view(cp1251Bytes);
+  const std::string out = EncodedFileBytes(report->Lines, args.reportEncoding.value_or(report->Encoding));
   if (args.output) {
     WriteReportFile(*args.output, out);
   } else {

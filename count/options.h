@@ -17,7 +17,8 @@ struct CountOptions {
   bool operator==(const CountOptions&) const = default;
 };
 
-// The bytes that count as letters: lower-case a-z and/or 0xE0-0xFF.
+// The bytes that count as letters: lower-case a-z and/or the Russian small
+// letters, 0xE0-0xFF and ё (0xB8).
 using LetterSet = std::array<bool, 256>;
 
 LetterSet LetterSetFor(int lang);

@@ -83,6 +83,10 @@ void LineList::Append(std::string_view word, std::uint64_t count) {
   starts_.push_back(bytes_.size());
 }
 
+std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding) {
+  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : lines.FileBytes();
+}
+
 CountReport MakeReport(const WordTally& tally, const CountOptions& options) {
   std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
   Order(entries, tally, options.Sort);

@@ -40,8 +40,17 @@ class LineList {
   std::vector<std::size_t> starts_ = {0};
 };
 
+// A report file's encoding: Windows-1251 for a Windows-1251 text (and the
+// clipboard), UTF-8 for a text decoded from another encoding.
+enum class ReportEncoding { Cp1251, Utf8 };
+
+// The report file's bytes in `encoding`: in UTF-8 each character of the
+// Windows-1251 lines is converted, so the padding stays 20 characters.
+std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding);
+
 struct CountReport {
   LineList Lines;
+  ReportEncoding Encoding = ReportEncoding::Cp1251;
   std::uint64_t TotalWords = 0;
   std::uint64_t ShownCount = 0;
   std::string Summary;

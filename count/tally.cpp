@@ -10,12 +10,20 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+
+constexpr unsigned char kSmallYo = 0xB8;
+constexpr unsigned char kCapitalYo = 0xA8;
+
+}  // namespace
+
 LetterSet LetterSetFor(int lang) {
   LetterSet set{};
   const bool english = lang != lnRussian;
   const bool russian = lang != lnEnglish;
   for (int b = 'a'; b <= 'z'; ++b) set[b] = english;
   for (int b = 0xE0; b <= 0xFF; ++b) set[b] = russian;
+  set[kSmallYo] = russian;
   return set;
 }
 
@@ -163,6 +171,8 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
   const __m128i latinLow = _mm_set1_epi8(static_cast<char>(('a' - 1) ^ 0x80));
   const __m128i latinHigh = _mm_set1_epi8(static_cast<char>(('z' + 1) ^ 0x80));
   const __m128i cyrillicLow = _mm_set1_epi8(static_cast<char>(0xDF ^ 0x80));
+  // ё by its own byte: 0x98 | 0x20 is 0xB8 too. Ё was made ё before the scan.
+  const __m128i yo = _mm_set1_epi8(static_cast<char>(kSmallYo));
   const bool latin = lang_ != lnRussian;
   const bool cyrillic = lang_ != lnEnglish;
   std::uint64_t mask = 0;
@@ -171,7 +181,7 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
     const __m128i x = _mm_xor_si128(_mm_or_si128(bytes, small), flip);
     __m128i letter = _mm_setzero_si128();
     if (latin) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
-    if (cyrillic) letter = _mm_or_si128(letter, _mm_cmpgt_epi8(x, cyrillicLow));
+    if (cyrillic) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), _mm_cmpeq_epi8(bytes, yo)));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
   }
   return mask;
@@ -183,6 +193,18 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
 }
 
 void WordTally::Feed(std::string_view piece) {
+  // Ё is the one capital whose small letter is not its byte OR 0x20; a piece
+  // that holds it (rarely) is counted from a copy where it is ё.
+  if (letters_[kCapitalYo] && std::memchr(piece.data(), kCapitalYo, piece.size())) {
+    std::string small(piece);
+    std::replace(small.begin(), small.end(), static_cast<char>(kCapitalYo), static_cast<char>(kSmallYo));
+    FeedSmallYo(small);
+    return;
+  }
+  FeedSmallYo(piece);
+}
+
+void WordTally::FeedSmallYo(std::string_view piece) {
   textLength_ += piece.size();
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   const auto* const end = p + piece.size();

@@ -46,19 +46,38 @@ std::size_t ReadOnce(int fd, char* buffer, std::size_t want, std::optional<std::
 }
 
 // Reads the first `size` bytes of a file, or a stream to its end when there
-// is no size, and hands them on up to the first NUL.
-void ReadPieces(int fd, std::optional<std::uint64_t> size, const PieceSink& sink) {
+// is no size, handing on each piece while `more` says so.
+void ReadPieces(int fd, std::optional<std::uint64_t> size, const std::function<bool(std::string_view)>& more) {
   std::vector<char> buffer(kPieceSize);
   for (std::uint64_t done = 0; !size || done < *size;) {
     const std::size_t want = size ? std::min<std::uint64_t>(buffer.size(), *size - done) : buffer.size();
     const std::size_t n = ReadOnce(fd, buffer.data(), want, size ? std::optional(done) : std::nullopt);
     if (n == 0) return;
     done += n;
-    const std::string_view piece(buffer.data(), n);
-    const std::size_t nul = piece.find('\0');
-    sink(piece.substr(0, nul));
-    if (nul != std::string_view::npos) return;  // the text ends at a NUL
+    if (!more(std::string_view(buffer.data(), n))) return;
   }
+}
+
+ReportEncoding EncodingOfReport(const TextDecoder& decoder) {
+  return decoder.Decoded() ? ReportEncoding::Utf8 : ReportEncoding::Cp1251;
+}
+
+// Reads a file's or a stream's bytes and hands on its Windows-1251 text up to
+// the first NUL.
+ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding, const PieceSink& sink) {
+  TextDecoder decoder(encoding);
+  bool ended = false;
+  const auto handOn = [&](std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    sink(text.substr(0, nul));
+    ended = nul != std::string_view::npos;  // the text ends at a NUL
+  };
+  ReadPieces(fd, size, [&](std::string_view piece) {
+    handOn(decoder.Decode(piece));
+    return !ended;
+  });
+  if (!ended) handOn(decoder.Finish());
+  return EncodingOfReport(decoder);
 }
 
 // A file opened for reading its text: a regular file with the size it had
@@ -67,8 +86,20 @@ struct OpenedText {
   std::optional<FileDescriptor> file;
   std::uint64_t size = 0;
 
-  void Read(const PieceSink& sink) const {
-    if (size > 0) ReadPieces(file->get(), size, sink);
+  ReportEncoding Read(const TextEncoding& encoding, const PieceSink& sink) const {
+    if (size == 0) return ReportEncoding::Cp1251;
+    return ReadText(file->get(), size, encoding, sink);
+  }
+
+  // The encoding the file's start shows, or the one given.
+  TextEncoding::Kind Encoding(const TextEncoding& given) const {
+    if (given.kind != TextEncoding::Auto) return given.kind;
+    std::string start(std::min<std::uint64_t>(size, kDetectionSize), '\0');
+    for (std::size_t done = 0; done < start.size();) {
+      done += ReadOnce(file->get(), start.data() + done, start.size() - done, done);
+    }
+    const std::size_t nul = start.find('\0');
+    return DetectEncoding(std::string_view(start).substr(0, nul), nul == std::string::npos && size > start.size());
   }
 };
 
@@ -138,15 +169,19 @@ void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size,
 
 }  // namespace
 
-Text FileText(std::string path) {
-  return [path = std::move(path)](const PieceSink& sink) { OpenText(path).Read(sink); };
+Text FileText(std::string path, TextEncoding encoding) {
+  return [path = std::move(path), encoding = std::move(encoding)](const PieceSink& sink) {
+    return OpenText(path).Read(encoding, sink);
+  };
 }
 
-std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs) {
+std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
+                                     TextEncoding encoding) {
   const OpenedText opened = OpenText(path);
-  // Small files are not worth the threads.
+  // Small files are not worth the threads; a decoded text is read in one pass.
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(opened.size / kPieceSize, 1, std::max(jobs, 1u)));
-  if (jobs == 1) return CountText([&](const PieceSink& sink) { opened.Read(sink); }, options);
+  if (jobs > 1 && opened.Encoding(encoding) != TextEncoding::Cp1251) jobs = 1;
+  if (jobs == 1) return CountText([&](const PieceSink& sink) { return opened.Read(encoding, sink); }, options);
 
   std::vector<Part> parts;
   parts.reserve(jobs);
@@ -175,20 +210,27 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
   return MakeReport(whole, options);
 }
 
-Text StreamText(int fd) {
-  return [fd](const PieceSink& sink) { ReadPieces(fd, std::nullopt, sink); };
+Text StreamText(int fd, TextEncoding encoding) {
+  return [fd, encoding = std::move(encoding)](const PieceSink& sink) {
+    return ReadText(fd, std::nullopt, encoding, sink);
+  };
 }
 
 Text MemoryText(std::string_view text) {
-  return [text](const PieceSink& sink) { sink(text.substr(0, text.find('\0'))); };
+  return [text](const PieceSink& sink) {
+    sink(text.substr(0, text.find('\0')));
+    return ReportEncoding::Cp1251;
+  };
 }
 
 std::optional<CountReport> CountText(const Text& text, const CountOptions& options) {
   WordTally tally(options);
-  text([&](std::string_view piece) { tally.Feed(piece); });
+  const ReportEncoding encoding = text([&](std::string_view piece) { tally.Feed(piece); });
   if (tally.TextEmpty()) return std::nullopt;
   tally.Finish();
-  return MakeReport(tally, options);
+  CountReport report = MakeReport(tally, options);
+  report.Encoding = encoding;
+  return report;
 }
 
 void WriteReportFile(const std::string& path, std::string_view fileBytes) {

@@ -9,6 +9,7 @@
 
 #include "count/options.h"
 #include "count/report.h"
+#include "platform/decode.h"
 
 // A failure the user can cause with a file; its message is shown as it is.
 class FileError : public std::runtime_error {
@@ -18,24 +19,28 @@ class FileError : public std::runtime_error {
 
 using PieceSink = std::function<void(std::string_view)>;
 
-// A run's text, handed over piece by piece; a word may run across pieces.
-using Text = std::function<void(const PieceSink&)>;
+// A run's text, handed over piece by piece as Windows-1251; a word may run
+// across pieces. Returns the encoding its report is to be written in.
+using Text = std::function<ReportEncoding(const PieceSink&)>;
 
-// A file's text: its bytes up to the first NUL. The text proper has CR LF after
-// every line, but line breaks of any kind are separators for the tally, so the
-// bytes count exactly as the text does, and are empty exactly when it is.
-// A regular file is read up to the size it had when opened; a device, FIFO or
-// socket reads as empty. Throws FileError: "Cannot open file <full name>",
-// "Stream read error".
-Text FileText(std::string path);
+// A file's text: its characters up to the first NUL, in the encoding that its
+// start shows (`encoding` Auto) or the one given. The text proper has CR LF
+// after every line, but line breaks of any kind are separators for the tally,
+// so the characters count exactly as the text does, and are empty exactly when
+// it is. A regular file is read up to the size it had when opened; a device,
+// FIFO or socket reads as empty. Throws FileError: "Cannot open file <full
+// name>", "Stream read error".
+Text FileText(std::string path, TextEncoding encoding = {});
 
-// A file's whole run, its text cut into `jobs` parts at separators and tallied
-// in parallel; the outcome is exactly that of one thread.
-std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs);
+// A file's whole run. A Windows-1251 file is cut into `jobs` parts at
+// separators and tallied in parallel; the outcome is exactly that of one thread.
+std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
+                                     TextEncoding encoding = {});
 
 // An open descriptor read to its end, such as standard input.
-Text StreamText(int fd);
+Text StreamText(int fd, TextEncoding encoding = {});
 
+// A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);
 
 // A whole run; no value for an empty text.

@@ -7,6 +7,8 @@
 namespace cp1251 {
 namespace {
 
+constexpr unsigned char kSmallYo = 0xB8;
+
 constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -50,6 +52,20 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 
 constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
+// A byte's place in the order of report lines. Blank, digits, a-z and
+// 0xE0-0xFF already stand in the right order as bytes; ё (0xB8) goes between
+// е (0xE5) and ж (0xE6). Capitals weigh as their small letters.
+constexpr std::array<int, 256> MakeWeightTable() {
+  std::array<int, 256> weight{};
+  for (int b = 0; b < 256; ++b) {
+    const int small = kLower[b];
+    weight[b] = small == kSmallYo ? 2 * 0xE5 + 1 : 2 * small;
+  }
+  return weight;
+}
+
+constexpr std::array<int, 256> kWeight = MakeWeightTable();
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -92,12 +108,10 @@ void ToLower(std::string& text) {
 }
 
 int CompareLines(std::string_view a, std::string_view b) {
-  // Blank, digits, a-z and 0xE0-0xFF already stand in this order as bytes,
-  // so lower-cased bytes compare as the locale would.
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const int x = kLower[static_cast<unsigned char>(a[i])];
-    const int y = kLower[static_cast<unsigned char>(b[i])];
+    const int x = kWeight[static_cast<unsigned char>(a[i])];
+    const int y = kWeight[static_cast<unsigned char>(b[i])];
     if (x != y) return x - y;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -132,28 +146,6 @@ std::string FromUtf8(std::string_view utf8) {
     }
   }
   return out;
-}
-
-std::string Utf8Pieces::Convert(std::string_view piece) {
-  std::string data = pending_;
-  data.append(piece);
-  // Keep back a character whose bytes have not all arrived.
-  std::size_t cut = data.size();
-  for (std::size_t back = 1; back <= 3 && back <= data.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(data[data.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (length > back) cut = data.size() - back;
-    break;
-  }
-  pending_ = data.substr(cut);
-  return FromUtf8(std::string_view(data).substr(0, cut));
-}
-
-std::string Utf8Pieces::Finish() {
-  std::string rest = FromUtf8(pending_);
-  pending_.clear();
-  return rest;
 }
 
 }  // namespace cp1251

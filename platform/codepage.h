@@ -13,8 +13,9 @@ unsigned char ToLower(unsigned char byte);
 // Lower-cases a whole text in place.
 void ToLower(std::string& text);
 
-// Orders two report lines: blank < digits < a-z < the Russian letters, letters
-// compared without case. Returns <0, 0 or >0 like strcmp.
+// Orders two report lines: blank < digits < a-z < the Russian letters in the
+// alphabet's order (ё between е and ж), letters compared without case.
+// Returns <0, 0 or >0 like strcmp.
 int CompareLines(std::string_view a, std::string_view b);
 
 // Every byte has a character; 0x98, unassigned, maps to U+0098.
@@ -24,15 +25,5 @@ std::string ToUtf8(std::string_view text);
 
 // Characters the code page lacks, and malformed UTF-8, become '?'.
 std::string FromUtf8(std::string_view utf8);
-
-// Converts UTF-8 that arrives in pieces; a character may run across pieces.
-class Utf8Pieces {
- public:
-  std::string Convert(std::string_view piece);
-  std::string Finish();  // what is left of an unfinished character becomes '?'
-
- private:
-  std::string pending_;
-};
 
 }  // namespace cp1251

@@ -1,8 +1,9 @@
 # Shared set-up of ./run and ./run-tests: packages, configure, build.
 
 # fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for;
-# qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons.
-PACKAGES=(cmake g++ make libgtest-dev qt6-base-dev qt6-translations-l10n xvfb xauth fonts-liberation
+# qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons;
+# libicu-dev: NFC composition of decoded texts.
+PACKAGES=(cmake g++ make libicu-dev libgtest-dev qt6-base-dev qt6-translations-l10n xvfb xauth fonts-liberation
   clang libclang-rt-14-dev)
 
 ensure_packages() {
@@ -45,7 +46,7 @@ fuzz_smoke() {
     -DTALLYVANE_WINDOW=OFF >/dev/null
   cmake --build build-fuzz -j"$(nproc)" >/dev/null
   local target runs corpus
-  for target in tally:100000 textio:2000 ini:5000; do
+  for target in tally:100000 textio:2000 ini:5000 decode:20000; do
     runs=${target#*:}
     target=${target%:*}
     corpus=$(mktemp -d)

@@ -52,9 +52,37 @@ TEST_F(Cli, PrintsTheReportInEachOrderAndEncoding) {
     EXPECT_EQ(cp.out, expected->Lines.FileBytes()) << c.arguments;
     EXPECT_EQ(cp.err, expected->Summary + "\n") << c.arguments;
 
-    const Outcome utf8 = Run(c.arguments + " -e utf-8 -", kText);
+    const Outcome utf8 = Run(c.arguments + " " + (dir_ / "utf8.txt"));
     EXPECT_EQ(utf8.out, cp1251::ToUtf8(expected->Lines.FileBytes())) << c.arguments;
   }
+}
+
+TEST_F(Cli, ReadsTheNamedEncodingAndWritesTheReportInUtf8) {
+  const std::string utf8 = "Ёж ёж";
+  const std::string report = "ёж" + std::string(18, ' ') + "    2\r\n";
+  struct Case {
+    std::string arguments;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", utf8, report},  // told apart by the text
+      {"-e UTF-8", utf8, report},
+      {"--encoding=utf8", "\xEF\xBB\xBF" + utf8, report},
+      {"-e UTF-16LE", std::string("\x01\x04\x36\x04", 4), "Ёж" + std::string(18, ' ') + "    1\r\n"},
+      {"-e koi8-r", "\xB3\xD6 \xA3\xD6", report},
+      {"-e CP1251", W(utf8), W(report)},
+      {"--report-encoding=cp1251", utf8, W(report)},
+      {"-e windows-1251 --report-encoding=UTF-8", W(utf8), report},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run("--quiet " + c.arguments, c.input);
+    EXPECT_EQ(outcome.status, 0) << c.arguments;
+    EXPECT_EQ(outcome.out, c.out) << c.arguments;
+  }
+  const Outcome unknown = Run("-e klingon", utf8);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown encoding 'klingon'"), std::string::npos);
 }
 
 TEST_F(Cli, WritesTheReportFileQuietly) {
@@ -88,7 +116,7 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
 }
 
 TEST_F(Cli, RejectsBadUsage) {
-  for (const char* arguments : {"--lang=fr", "--min x", "--min", "--sort 3", "-e latin1", "--frobnicate", "a b"}) {
+  for (const char* arguments : {"--lang=fr", "--min x", "--min", "--sort 3", "-e klingon", "--frobnicate", "a b"}) {
     const Outcome outcome = Run(arguments, "word");
     EXPECT_EQ(outcome.status, 2) << arguments;
     EXPECT_NE(outcome.err.find("Try 'tallyvane-count --help'"), std::string::npos) << arguments;

@@ -18,8 +18,7 @@ TEST(CodePage, LowerCasesTheCodePagesCapitals) {
 }
 
 TEST(CodePage, OrdersBlankDigitsLatinCyrillicIgnoringCase) {
-  // Ё (0xA8) lower-cases to ё (0xB8), which sorts before а; leave it out of the chain.
-  const std::string chain[] = {" ", "0", "9", "a", "Z", W("а"), W("Я")};
+  const std::string chain[] = {" ", "0", "9", "a", "Z", W("а"), W("Е"), W("ё"), W("Ё") + "a", W("ж"), W("Я")};
   for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
     EXPECT_LT(cp1251::CompareLines(chain[i], chain[i + 1]), 0) << i;
   }

@@ -63,11 +63,16 @@ TEST(Reports, OrdersLinesAlphabeticallyByCountOrAsFirstSeen) {
     return out;
   };
   using V = std::vector<std::string>;
-  EXPECT_EQ(words(Report(text, {.Sort = soNone})), (V{"b", "c", "a", "ab", "abc", "яма", "ж"}));
-  EXPECT_EQ(words(Report(text, {.Sort = -1})), (V{"b", "c", "a", "ab", "abc", "яма", "ж"}));
-  EXPECT_EQ(words(Report(text, {.Sort = soAlphabet})), (V{"a", "ab", "abc", "b", "c", "ж", "яма"}));
+  EXPECT_EQ(words(Report(text, {.Sort = soNone})), (V{"b", "c", "a", "ab", "abc", "яма", "ёж"}));
+  EXPECT_EQ(words(Report(text, {.Sort = -1})), (V{"b", "c", "a", "ab", "abc", "яма", "ёж"}));
+  EXPECT_EQ(words(Report(text, {.Sort = soAlphabet})), (V{"a", "ab", "abc", "b", "c", "ёж", "яма"}));
   // Count descending, then word descending.
-  EXPECT_EQ(words(Report(text, {.Sort = soCount})), (V{"c", "яма", "b", "ж", "abc", "ab", "a"}));
+  EXPECT_EQ(words(Report(text, {.Sort = soCount})), (V{"c", "яма", "b", "ёж", "abc", "ab", "a"}));
+
+  // ё stands between е and ж, in both sorted orders.
+  const std::string yo = W("жук ЁЖ ель еж ёлка жук ёж ель еж");
+  EXPECT_EQ(words(Report(yo, {.Sort = soAlphabet})), (V{"еж", "ель", "ёж", "ёлка", "жук"}));
+  EXPECT_EQ(words(Report(yo, {.Sort = soCount})), (V{"жук", "ёж", "ель", "еж", "ёлка"}));
 }
 
 TEST(Reports, CountOrderIsNumericAboveNineHundredNinetyNine) {

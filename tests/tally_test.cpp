@@ -47,7 +47,9 @@ TEST(Tally, CutsWordsByTheChosenLetters) {
       {"Мама мыла раму.", lnEnglish, {}, 0},
       {"don't stop", lnEnglish, {{"don", 1}, {"t", 1}, {"stop", 1}}, 3},
       {"кто-то", lnRussian, {{"кто", 1}, {"то", 1}}, 2},
-      {"Ёлка ёлка", lnBoth, {{"лка", 2}}, 2},
+      {"Ёлка ёлка ЁЛКА", lnBoth, {{"ёлка", 3}}, 3},
+      {"всё ещё пришёл", lnRussian, {{"всё", 1}, {"ещё", 1}, {"пришёл", 1}}, 3},
+      {"всё", lnEnglish, {}, 0},
       {"abc123def", lnEnglish, {{"abc", 1}, {"def", 1}}, 2},
       {"яблокоapple", lnBoth, {{"яблокоapple", 1}}, 1},
       {"яблокоapple", lnRussian, {{"яблоко", 1}}, 1},
@@ -57,6 +59,7 @@ TEST(Tally, CutsWordsByTheChosenLetters) {
       {"end", lnBoth, {{"end", 1}}, 1},  // the last word runs to the text's end
       {"\r\n", lnBoth, {}, 0},
       {"Ђђ Ўў ü ß", lnBoth, {}, 0},  // other letters of the code page are separators
+      {"а\x98б", lnRussian, {{"а", 1}, {"б", 1}}, 2},  // 0x98 | 0x20 is ё's byte, but no letter
   };
   for (const Case& c : cases) {
     const Tallied t = TallyOf(W(c.text), Lang(c.lang));

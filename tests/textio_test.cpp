@@ -49,7 +49,7 @@ TEST(TextFile, CountsAsTheTextOfItsLines) {
       {"CR LF only", "\r\n", "\r\n"},
       {"last line without break", "one\r\ntwo", "one\r\ntwo\r\n"},
       {"NUL in the middle", std::string("ab cd\0ef gh", 11), "ab cd\r\n"},
-      {"UTF-16", std::string("\xFF\xFEh\0i\0", 6), "\xFF\xFEh\r\n"},
+      {"UTF-16 with its mark", std::string("\xFF\xFEh\0i\0", 6), "hi\r\n"},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -275,7 +275,7 @@ class WindowTest : public QObject {
     dialogs_.saveAnswers.push_back(Path(QStringLiteral("report.txt")));
     QTest::mouseClick(form1_->SBut_Save, Qt::LeftButton);
     QCOMPARE(ReadFile(QStringLiteral("report.txt")),
-             Cp1251(QStringLiteral("abc                     1\r\nж                       1\r\nяма                     2\r\n")));
+             Cp1251(QStringLiteral("abc                     1\r\nёж                      1\r\nяма                     2\r\n")));
     // A run whose filter shows nothing leaves nothing to save.
     form1_->RSpin_Rep->SetValue(5);
     OpenText(QStringLiteral("a a b"));
@@ -295,11 +295,32 @@ class WindowTest : public QObject {
     QTest::keyClick(form1_.get(), Qt::Key_F4);
     QCOMPARE(dialogs_.informations, QStringList{QStringLiteral("Буфер обмена не содержит текста.")});
 
-    const QString text = QStringLiteral("Привет, 世界 and привет");
+    // и + U+0306 is composed to й, as in a file.
+    const QString text = QStringLiteral("Привет, 世界 and привет мои\u0306 мой");
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(form1_.get(), Qt::Key_F4);
-    QCOMPARE(Shown(), (QStringList{QStringLiteral("привет                  2"), QStringLiteral("and                     1")}));
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("привет                  2"), QStringLiteral("and                     1"),
+                                   QStringLiteral("мой                     2")}));
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+  }
+
+  void aUtf8FileIsCountedAndItsReportSavedInUtf8() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    WriteFile(QStringLiteral("utf8.txt"), QStringLiteral("Всё ещё ёлка, всё!").toUtf8());
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("utf8.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+    const QStringList lines = {QStringLiteral("всё                     2"), QStringLiteral("ещё                     1"),
+                               QStringLiteral("ёлка                    1")};
+    QCOMPARE(Shown(), lines);
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("report.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(ReadFile(QStringLiteral("report.txt")), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    // A Windows-1251 file's report stays in Windows-1251.
+    OpenText(QStringLiteral("всё"));
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("report.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(ReadFile(QStringLiteral("report.txt")), Cp1251(QStringLiteral("всё                     1\r\n")));
   }
 
   void helpShowsTheHelpWindowAndEscapeClosesIt() {

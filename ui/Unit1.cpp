@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "platform/codepage.h"
+#include "platform/decode.h"
 #include "settings/settings.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -239,6 +239,7 @@ void TForm1::Preobr(const Text& text, TextSource source) {
     return;
   }
   reportModel_->SetLines(std::move(report->Lines));
+  reportEncoding_ = report->Encoding;
   Lab_Count->setText(QString::fromStdString(report->Summary));
 }
 
@@ -254,11 +255,11 @@ void TForm1::OpenFile(const QString& fileName) { Preobr(FileText(fileName.toStdS
 void TForm1::SBut_PasteClick() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QString own = clipboard->text();
-  if (!cp1251::FromUtf8(own.toStdString()).empty()) {
+  if (!own.isEmpty()) {
     // The clipboard keeps its own characters, now as its only, plain-text content.
     clipboard->setText(own);
   }
-  const std::string text = cp1251::FromUtf8(clipboard->text().toStdString());
+  const std::string text = DecodeText(clipboard->text().toStdString(), {TextEncoding::Utf8, {}});
   Preobr(MemoryText(text), tsClipboard);
 }
 
@@ -271,7 +272,7 @@ void TForm1::SBut_SaveClick() {
   if (fileName.isEmpty()) return;
   lastSaveName_ = fileName;
   const BusyCursor busy;
-  WriteReportFile(fileName.toStdString(), reportModel_->Lines().FileBytes());
+  WriteReportFile(fileName.toStdString(), EncodedFileBytes(reportModel_->Lines(), reportEncoding_));
 }
 
 void TForm1::SBut_HelpClick() {

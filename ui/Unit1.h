@@ -86,6 +86,7 @@ class TForm1 : public QWidget {
   UserDialogs& dialogs_;
   std::string iniFile_;
   ReportModel* reportModel_;
+  ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;  // the shown report's, for Save
   QString lastOpenName_;
   QString lastSaveName_;
 };

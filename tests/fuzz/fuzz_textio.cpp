@@ -1,5 +1,6 @@
-// The file reader against a plain model of the line rules: a NUL ends the
-// text; CR LF, CR and LF each end a line; every line gets CR LF.
+// The file reader, for a Windows-1251 file, against a plain model of the
+// line rules: a NUL ends the text; CR LF, CR and LF each end a line; every
+// line gets CR LF.
 #include <unistd.h>
 
 #include <cstdint>
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const CountOptions options{.Lang = size ? data[0] % 3 : 2};
-  const auto fromFile = CountText(FileText(path), options);
+  const auto fromFile = CountText(FileText(path, {TextEncoding::Cp1251, {}}), options);
   const auto fromModel = Count(ModelText(bytes), options);
   FUZZ_CHECK(fromFile.has_value() == fromModel.has_value());
   if (fromFile) {

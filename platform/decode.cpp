@@ -1,0 +1,517 @@
+#include "platform/decode.h"
+
+#include <iconv.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr std::uint16_t kComposes = 0x100;  // NFC may change the character or join it to the one before
+// A run of combining marks longer than this is composed as far as it has come,
+// so that an endless run cannot take endless memory.
+constexpr std::size_t kLongestSegment = 1 << 16;
+
+const UNormalizer2* Nfc() {
+  static const UNormalizer2* const nfc = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* instance = unorm2_getNFCInstance(&error);
+    return U_SUCCESS(error) ? instance : nullptr;
+  }();
+  return nfc;
+}
+
+// Whether NFC leaves the character as it is and joins nothing before it to it.
+bool StaysAsItIs(char32_t c) {
+  const UNormalizer2* nfc = Nfc();
+  if (!nfc) return true;
+  if (!unorm2_hasBoundaryBefore(nfc, static_cast<UChar32>(c))) return false;
+  UChar units[2];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(units, length, c);
+  UErrorCode error = U_ZERO_ERROR;
+  return unorm2_isNormalized(nfc, units, length, &error) && U_SUCCESS(error);
+}
+
+// For every character of the Basic Multilingual Plane: its Windows-1251 byte
+// ('?' when the code page lacks it), and kComposes unless it stays as it is.
+const std::array<std::uint16_t, 0x10000>& CharTable() {
+  static const auto table = [] {
+    auto entries = std::make_unique<std::array<std::uint16_t, 0x10000>>();
+    for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = '?' | (StaysAsItIs(c) ? 0 : kComposes);
+    for (int b = 0; b < 256; ++b) {
+      const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
+      (*entries)[c] = static_cast<std::uint16_t>(((*entries)[c] & kComposes) | b);
+    }
+    for (char32_t c = 0xD800; c < 0xE000; ++c) (*entries)[c] = '?';  // a lone surrogate
+    return entries;
+  }();
+  return *table;
+}
+
+std::uint16_t Entry(char32_t c) {
+  if (c < 0x10000) return CharTable()[c];
+  return '?' | (StaysAsItIs(c) ? 0 : kComposes);
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+// The length of the UTF-8 sequence that `lead` starts; 0 when no sequence starts so.
+int SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// How many bytes of the sequence at `p` (of `n` available) are well-formed so
+// far, and its character when all of them are.
+struct Sequence {
+  int valid = 0;    // bytes that are a well-formed start of a sequence
+  int length = 0;   // the sequence's full length; 0 for a lead byte that starts none
+  char32_t c = kReplacement;
+};
+
+Sequence ReadSequence(const unsigned char* p, std::size_t n) {
+  Sequence s;
+  s.length = SequenceLength(p[0]);
+  if (s.length == 0) return s;
+  s.valid = 1;
+  if (s.length == 1) {
+    s.c = p[0];
+    return s;
+  }
+  char32_t c = p[0] & (0x7F >> s.length);
+  for (int i = 1; i < s.length && static_cast<std::size_t>(i) < n; ++i) {
+    const unsigned char next = p[i];
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (i == 1) {
+      if (p[0] == 0xE0) low = 0xA0;
+      if (p[0] == 0xED) high = 0x9F;
+      if (p[0] == 0xF0) low = 0x90;
+      if (p[0] == 0xF4) high = 0x8F;
+    }
+    if (next < low || next > high) return s;
+    c = (c << 6) | (next & 0x3F);
+    ++s.valid;
+  }
+  if (s.valid == s.length) s.c = c;
+  return s;
+}
+
+bool IsBomStart(std::string_view start) {
+  for (std::string_view bom : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
+    if (start.size() < bom.size() && bom.starts_with(start)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TextEncoding::Kind DetectEncoding(std::string_view start, bool cut) {
+  if (start.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+  if (start.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (start.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
+  const auto* p = reinterpret_cast<const unsigned char*>(start.data());
+  const auto* const end = p + start.size();
+  bool high = false;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    high = true;
+    const Sequence s = ReadSequence(p, static_cast<std::size_t>(end - p));
+    const auto available = static_cast<int>(std::min<std::ptrdiff_t>(end - p, s.length));
+    if (s.length == 0 || s.valid < available || (available < s.length && !cut)) return TextEncoding::Cp1251;
+    p += available;
+  }
+  return high ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+}
+
+std::optional<TextEncoding> EncodingNamed(std::string_view name) {
+  std::string plain;
+  for (char c : name) {
+    if (c != '-' && c != '_') plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  if (plain == "auto") return TextEncoding{TextEncoding::Auto, {}};
+  if (plain == "utf8") return TextEncoding{TextEncoding::Utf8, {}};
+  if (plain == "utf16") return TextEncoding{TextEncoding::Utf16, {}};
+  if (plain == "utf16le") return TextEncoding{TextEncoding::Utf16LE, {}};
+  if (plain == "utf16be") return TextEncoding{TextEncoding::Utf16BE, {}};
+  if (plain == "cp1251" || plain == "windows1251" || plain == "1251") return TextEncoding{TextEncoding::Cp1251, {}};
+  if (name.empty()) return std::nullopt;
+  const std::string iconvName(name);
+  const iconv_t probe = ::iconv_open("UTF-32LE", iconvName.c_str());
+  if (probe == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  ::iconv_close(probe);
+  return TextEncoding{TextEncoding::Iconv, iconvName};
+}
+
+// Turns bytes of one encoding into Windows-1251: the characters are decoded,
+// composed to NFC and mapped to the code page.
+//
+// NFC joins a character only to those before it up to the last character with
+// a boundary before it (a starter). A starter is written out at once and
+// taken back in the rare case that a combining character follows it; the
+// starter that ends a piece is held back until the next piece shows what
+// follows.
+class TextDecoder::Converter {
+ public:
+  virtual ~Converter() = default;
+
+  void Convert(std::string_view piece, bool last, std::string& out) {
+    out_ = &out;
+    Decode(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(), last);
+    if (last) {
+      FlushSegment();
+    } else if (starterOut_ && segment_.empty()) {
+      out.pop_back();
+      segment_ += starter_;
+      starterOut_ = false;
+    }
+  }
+
+ protected:
+  // Decodes the bytes, keeping an unfinished character for the next piece.
+  virtual void Decode(const unsigned char* p, std::size_t n, bool last) = 0;
+
+  void Put(char32_t c) {
+    if (first_) {
+      first_ = false;
+      if (c == kByteOrderMark) return;  // a byte-order mark is not part of the text
+    }
+    const std::uint16_t entry = Entry(c);
+    if (!(entry & kComposes)) {
+      if (!segment_.empty()) FlushSegment();
+      out_->push_back(static_cast<char>(entry & 0xFF));
+      starter_ = c;
+      starterOut_ = true;
+      return;
+    }
+    if (segment_.empty() && starterOut_) {
+      out_->pop_back();  // the starter joins the combining characters
+      segment_ += starter_;
+    }
+    starterOut_ = false;
+    segment_ += c;
+    if (segment_.size() > kLongestSegment) FlushSegment();
+  }
+
+  // A run of ASCII: each character its own byte and a starter.
+  void PutAscii(const unsigned char* p, std::size_t n) {
+    if (first_) first_ = false;
+    if (!segment_.empty()) FlushSegment();
+    out_->append(reinterpret_cast<const char*>(p), n);
+    starter_ = p[n - 1];
+    starterOut_ = true;
+  }
+
+ private:
+  void FlushSegment() {
+    if (segment_.size() == 1 && !(Entry(segment_[0]) & kComposes)) {
+      out_->push_back(static_cast<char>(Entry(segment_[0]) & 0xFF));
+    } else if (!segment_.empty()) {
+      for (char32_t c : Composed()) out_->push_back(static_cast<char>(Entry(c) & 0xFF));
+    }
+    segment_.clear();
+    starterOut_ = false;
+  }
+
+  std::u32string Composed() const {
+    std::u16string source;
+    for (char32_t c : segment_) AppendUtf16(source, c);
+    const UNormalizer2* nfc = Nfc();
+    std::u16string composed(source.size() + 16, u'\0');
+    UErrorCode error = U_ZERO_ERROR;
+    int32_t length = nfc ? unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(),
+                                            static_cast<int32_t>(composed.size()), &error)
+                         : 0;
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+      composed.resize(static_cast<std::size_t>(length));
+      error = U_ZERO_ERROR;
+      length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(), length, &error);
+    }
+    if (!nfc || U_FAILURE(error)) return segment_;
+    std::u32string characters;
+    for (int32_t i = 0; i < length; ++i) {
+      char32_t c = composed[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && composed[i + 1] >= 0xDC00 && composed[i + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (composed[++i] - 0xDC00);
+      }
+      characters += c;
+    }
+    return characters;
+  }
+
+  std::string* out_ = nullptr;
+  bool first_ = true;
+  std::u32string segment_;  // a starter and the characters that may join it
+  char32_t starter_ = 0;    // the last character written, when starterOut_
+  bool starterOut_ = false;
+};
+
+namespace {
+
+class Utf8Converter : public TextDecoder::Converter {
+ protected:
+  void Decode(const unsigned char* p, std::size_t n, bool last) override {
+    if (!held_.empty()) {
+      // Finish the character the previous piece left unfinished.
+      const std::size_t take = std::min<std::size_t>(n, 4 - held_.size());
+      held_.append(reinterpret_cast<const char*>(p), take);
+      const auto* h = reinterpret_cast<const unsigned char*>(held_.data());
+      const Sequence s = ReadSequence(h, held_.size());
+      if (s.valid == static_cast<int>(held_.size()) && s.valid < s.length && !last) return;  // still unfinished
+      const std::size_t used = s.valid == s.length ? static_cast<std::size_t>(s.length) : std::max(s.valid, 1);
+      Put(s.valid == s.length ? s.c : kReplacement);
+      const std::size_t fromPiece = used - (held_.size() - take);
+      held_.clear();
+      p += fromPiece;
+      n -= fromPiece;
+    }
+    const unsigned char* const end = p + n;
+    while (p < end) {
+      if (*p < 0x80) {
+        const unsigned char* run = p + 1;
+        while (end - run >= 8) {
+          std::uint64_t bytes;
+          std::memcpy(&bytes, run, 8);
+          if (bytes & 0x8080808080808080ull) break;
+          run += 8;
+        }
+        while (run < end && *run < 0x80) ++run;
+        PutAscii(p, static_cast<std::size_t>(run - p));
+        p = run;
+        continue;
+      }
+      if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        Put(char32_t(*p & 0x1F) << 6 | (p[1] & 0x3F));
+        p += 2;
+        continue;
+      }
+      const auto available = static_cast<std::size_t>(end - p);
+      const Sequence s = ReadSequence(p, available);
+      if (s.length > 0 && s.valid == static_cast<int>(available) && available < static_cast<std::size_t>(s.length) &&
+          !last) {
+        held_.assign(reinterpret_cast<const char*>(p), available);
+        return;
+      }
+      if (s.length > 0 && s.valid == s.length) {
+        Put(s.c);
+        p += s.length;
+      } else {
+        Put(kReplacement);  // an invalid sequence: its well-formed start, or the one byte
+        p += std::max(s.valid, 1);
+      }
+    }
+  }
+
+ private:
+  std::string held_;
+};
+
+class Utf16Converter : public TextDecoder::Converter {
+ public:
+  explicit Utf16Converter(bool bigEndian) : bigEndian_(bigEndian) {}
+
+ protected:
+  void Decode(const unsigned char* p, std::size_t n, bool last) override {
+    const unsigned char* const end = p + n;
+    if (oddByte_ && p < end) {
+      const unsigned char pair[2] = {*oddByte_, *p++};
+      oddByte_.reset();
+      Unit(pair);
+    }
+    for (; end - p >= 2; p += 2) Unit(p);
+    if (p < end) oddByte_ = *p;
+    if (last) {
+      if (highSurrogate_) Put(kReplacement);
+      if (oddByte_) Put(kReplacement);
+      highSurrogate_ = 0;
+      oddByte_.reset();
+    }
+  }
+
+ private:
+  void Unit(const unsigned char* p) {
+    const char32_t unit = bigEndian_ ? char32_t(p[0]) << 8 | p[1] : char32_t(p[1]) << 8 | p[0];
+    if (highSurrogate_) {
+      const char32_t high = std::exchange(highSurrogate_, 0);
+      if (unit >= 0xDC00 && unit < 0xE000) {
+        Put(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        return;
+      }
+      Put(kReplacement);
+    }
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      highSurrogate_ = unit;
+    } else {
+      Put(unit >= 0xDC00 && unit < 0xE000 ? kReplacement : unit);
+    }
+  }
+
+  bool bigEndian_;
+  char32_t highSurrogate_ = 0;
+  std::optional<unsigned char> oddByte_;
+};
+
+// Any other encoding, through iconv to UTF-32LE.
+class IconvConverter : public TextDecoder::Converter {
+ public:
+  explicit IconvConverter(const std::string& name) : cd_(::iconv_open("UTF-32LE", name.c_str())) {}
+  ~IconvConverter() override {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
+  }
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
+
+ protected:
+  void Decode(const unsigned char* p, std::size_t n, bool last) override {
+    held_.append(reinterpret_cast<const char*>(p), n);
+    char* in = held_.data();
+    std::size_t inLeft = held_.size();
+    char buffer[4096];
+    while (inLeft > 0 && cd_ != reinterpret_cast<iconv_t>(-1)) {
+      char* outPtr = buffer;
+      std::size_t outLeft = sizeof buffer;
+      const std::size_t result = ::iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+      const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
+      PutUtf32(buffer, static_cast<std::size_t>(outPtr - buffer));
+      if (error == EILSEQ || (error == EINVAL && last)) {
+        Put(kReplacement);  // a byte the encoding does not know, or an unfinished character at the end
+        ++in;
+        --inLeft;
+      } else if (error == EINVAL) {
+        break;  // the character runs on into the next piece
+      } else if (error != 0 && error != E2BIG) {
+        break;
+      }
+    }
+    held_.erase(0, held_.size() - inLeft);
+    if (last || cd_ == reinterpret_cast<iconv_t>(-1)) held_.clear();
+  }
+
+ private:
+  void PutUtf32(const char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+      std::uint32_t c;
+      std::memcpy(&c, bytes + i, 4);
+      Put(static_cast<char32_t>(c));
+    }
+  }
+
+  iconv_t cd_;
+  std::string held_;
+};
+
+}  // namespace
+
+TextDecoder::TextDecoder(TextEncoding encoding) : requested_(std::move(encoding)) {
+  switch (requested_.kind) {
+    case TextEncoding::Auto:
+    case TextEncoding::Utf16:
+      break;  // decided by the text's start
+    default:
+      Decide(requested_.kind);
+  }
+}
+
+TextDecoder::~TextDecoder() = default;
+
+void TextDecoder::Decide(TextEncoding::Kind kind) {
+  kind_ = kind;
+  switch (kind) {
+    case TextEncoding::Utf8: converter_ = std::make_unique<Utf8Converter>(); break;
+    case TextEncoding::Utf16LE: converter_ = std::make_unique<Utf16Converter>(false); break;
+    case TextEncoding::Utf16BE: converter_ = std::make_unique<Utf16Converter>(true); break;
+    case TextEncoding::Iconv: converter_ = std::make_unique<IconvConverter>(requested_.iconvName); break;
+    default: kind_ = TextEncoding::Cp1251;
+  }
+}
+
+std::string_view TextDecoder::Convert(std::string_view piece, bool last) {
+  if (!converter_) return piece;
+  out_.clear();
+  converter_->Convert(piece, last, out_);
+  return out_;
+}
+
+std::string_view TextDecoder::Decode(std::string_view piece) {
+  if (kind_ != TextEncoding::Auto) return Convert(piece, false);
+  // Gather the start until it decides the encoding.
+  const std::size_t take = std::min(piece.size(), kDetectionSize - std::min(kDetectionSize, start_.size()));
+  start_.append(piece.substr(0, take));
+  if (requested_.kind == TextEncoding::Utf16) {
+    if (start_.size() < 2) return {};
+    Decide(start_.starts_with("\xFE\xFF") ? TextEncoding::Utf16BE : TextEncoding::Utf16LE);
+  } else {
+    if (IsBomStart(start_)) return {};
+    const std::size_t nul = start_.find('\0');
+    const bool bom = start_.starts_with("\xEF\xBB\xBF") || start_.starts_with("\xFF\xFE") || start_.starts_with("\xFE\xFF");
+    if (!bom && nul == std::string::npos && start_.size() < kDetectionSize) return {};
+    const bool cut = !bom && nul == std::string::npos;  // the start is the first kDetectionSize bytes
+    Decide(DetectEncoding(std::string_view(start_).substr(0, bom ? start_.size() : nul), cut));
+  }
+  std::string start = std::move(start_);
+  start_.clear();
+  start.append(piece.substr(take));
+  if (!converter_) {
+    out_ = std::move(start);
+    return out_;
+  }
+  std::string decoded;
+  converter_->Convert(start, false, decoded);
+  out_ = std::move(decoded);
+  return out_;
+}
+
+std::string_view TextDecoder::Finish() {
+  if (kind_ == TextEncoding::Auto) {
+    std::string start = std::move(start_);
+    start_.clear();
+    if (requested_.kind == TextEncoding::Utf16) {
+      Decide(start.starts_with("\xFE\xFF") ? TextEncoding::Utf16BE : TextEncoding::Utf16LE);
+    } else {
+      Decide(DetectEncoding(std::string_view(start).substr(0, start.find('\0')), false));
+    }
+    if (!converter_) {
+      out_ = std::move(start);
+      return out_;
+    }
+    out_.clear();
+    converter_->Convert(start, true, out_);
+    return out_;
+  }
+  return Convert({}, true);
+}
+
+bool TextDecoder::Decoded() const { return kind_ != TextEncoding::Auto && kind_ != TextEncoding::Cp1251; }
+
+TextEncoding::Kind TextDecoder::Kind() const { return kind_; }
+
+std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
+  TextDecoder decoder(std::move(encoding));
+  std::string text(decoder.Decode(bytes));
+  text += decoder.Finish();
+  return text;
+}

@@ -1,0 +1,151 @@
+#include "platform/decode.h"
+
+#include <gtest/gtest.h>
+
+#include "count/textio.h"
+#include "cp.h"
+#include "files.h"
+
+namespace {
+
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+struct Read {
+  std::string text;
+  ReportEncoding encoding;
+};
+
+Read ReadAll(const Text& text) {
+  Read read;
+  read.encoding = text([&](std::string_view piece) { read.text += piece; });
+  return read;
+}
+
+// Decodes `bytes` handed over in pieces cut at `cuts`.
+std::string DecodeInPieces(std::string_view bytes, const std::vector<std::size_t>& cuts, TextEncoding encoding) {
+  TextDecoder decoder(std::move(encoding));
+  std::string text;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    text += decoder.Decode(bytes.substr(from, cut - from));
+    from = cut;
+  }
+  text += decoder.Decode(bytes.substr(from));
+  text += decoder.Finish();
+  return text;
+}
+
+const TextEncoding kUtf8{TextEncoding::Utf8, {}};
+
+}  // namespace
+
+TEST(Decoding, TellsTheEncodingByTheTextsStart) {
+  const std::string mib(kDetectionSize, 'a');
+  const std::string russian = "Мама мыла раму";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;  // Windows-1251
+    ReportEncoding encoding;
+  };
+  const Case cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + russian, W(russian), ReportEncoding::Utf8},
+      {"UTF-16LE mark", "\xFF\xFE" + Utf16(u"Ёж", false), W("Ёж"), ReportEncoding::Utf8},
+      {"UTF-16BE mark", "\xFE\xFF" + Utf16(u"Ёж", true), W("Ёж"), ReportEncoding::Utf8},
+      {"UTF-8 without mark", russian, W(russian), ReportEncoding::Utf8},
+      {"ASCII only", "plain text", "plain text", ReportEncoding::Cp1251},
+      {"Windows-1251 Russian", W(russian), W(russian), ReportEncoding::Cp1251},
+      {"invalid byte late in the first MiB", "ё" + std::string(500000, 'a') + "\xFF",
+       "ё" + std::string(500000, 'a') + "\xFF", ReportEncoding::Cp1251},
+      {"invalid byte after the first MiB", "ё" + mib + "\xFF", W("ё") + mib + "?", ReportEncoding::Utf8},
+      {"a character cut by the MiB's end", mib.substr(1) + "ёx", mib.substr(1) + W("ёx"), ReportEncoding::Utf8},
+      {"a NUL ends the text and its start", std::string("ab\xD0\0\xFF", 5), "ab\xD0", ReportEncoding::Cp1251},
+      {"a mark alone", "\xEF\xBB\xBF", "", ReportEncoding::Utf8},
+      {"empty", "", "", ReportEncoding::Cp1251},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir / "in.txt", c.bytes);
+    const Read read = ReadAll(FileText(dir / "in.txt"));
+    EXPECT_EQ(read.text, c.text) << c.name;
+    EXPECT_EQ(read.encoding, c.encoding) << c.name;
+  }
+}
+
+TEST(Decoding, ComposesDecomposedLettersToNfc) {
+  // й as и + U+0306, ё as е + U+0308, Й as И + U+0306.
+  const std::string decomposed = "\xD0\xB8\xCC\x86од мо\xD0\xB8\xCC\x86 \xD0\xB5\xCC\x88ж \xD0\x98\xCC\x86";
+  EXPECT_EQ(DecodeText(decomposed, kUtf8), W("йод мой ёж Й"));
+  // Cut anywhere, even between a letter and its mark, the text is the same.
+  for (std::size_t cut = 0; cut <= decomposed.size(); ++cut) {
+    EXPECT_EQ(DecodeInPieces(decomposed, {cut}, kUtf8), W("йод мой ёж Й")) << cut;
+  }
+  // A mark that composes with nothing the code page has is '?' with its letter.
+  EXPECT_EQ(DecodeText("x\xCC\x86 \xCC\x86", kUtf8), "x? ?");
+  const auto nfdReport = CountText(MemoryText(DecodeText(decomposed, kUtf8)), {});
+  const auto nfcReport = CountText(MemoryText(W("йод мой ёж Й")), {});
+  EXPECT_EQ(nfdReport->Lines.FileBytes(), nfcReport->Lines.FileBytes());
+}
+
+TEST(Decoding, UnknownAndBrokenCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(DecodeText("α中😀x a\xFF" "b\xE2\x82", kUtf8), "???x a?b?");
+  EXPECT_EQ(DecodeText(Utf16(u"a\U0001F600b", false), {TextEncoding::Utf16LE, {}}), "a?b");
+  EXPECT_EQ(DecodeText(Utf16(u"a", true) + std::string("\xD8\x00", 2) + Utf16(u"b", true), {TextEncoding::Utf16BE, {}}), "a?b");
+  EXPECT_EQ(DecodeText(Utf16(u"ab", false) + "c", {TextEncoding::Utf16LE, {}}), "ab?");  // an odd last byte
+  // U+0000 comes out as NUL, where the reader ends the text.
+  EXPECT_EQ(DecodeText(Utf16(u"ab", false) + std::string("\0\0c\0", 4), {TextEncoding::Utf16LE, {}}),
+            std::string("ab\0c", 4));
+  // Every cut of a mixed text gives the same result.
+  const std::string mixed = "Ёж \xF0\x9F\x98\x80 д\xCC\x86 \xFF ok";
+  const std::string whole = DecodeText(mixed, kUtf8);
+  for (std::size_t a = 0; a <= mixed.size(); ++a) {
+    for (std::size_t b = a; b <= mixed.size(); ++b) EXPECT_EQ(DecodeInPieces(mixed, {a, b}, kUtf8), whole) << a << b;
+  }
+}
+
+TEST(Decoding, NamesEncodingsAsPeopleWriteThem) {
+  struct Case {
+    const char* name;
+    std::optional<TextEncoding::Kind> kind;
+  };
+  const Case cases[] = {
+      {"UTF-8", TextEncoding::Utf8},       {"utf8", TextEncoding::Utf8},           {"utf-8", TextEncoding::Utf8},
+      {"UTF-16", TextEncoding::Utf16},     {"utf-16le", TextEncoding::Utf16LE},    {"UTF-16BE", TextEncoding::Utf16BE},
+      {"cp1251", TextEncoding::Cp1251},    {"CP1251", TextEncoding::Cp1251},       {"windows-1251", TextEncoding::Cp1251},
+      {"1251", TextEncoding::Cp1251},      {"auto", TextEncoding::Auto},           {"koi8-r", TextEncoding::Iconv},
+      {"CP866", TextEncoding::Iconv},      {"iso-8859-5", TextEncoding::Iconv},    {"MacCyrillic", TextEncoding::Iconv},
+      {"klingon", std::nullopt},           {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto encoding = EncodingNamed(c.name);
+    EXPECT_EQ(encoding.has_value(), c.kind.has_value()) << c.name;
+    if (encoding && c.kind) {
+      EXPECT_EQ(encoding->kind, *c.kind) << c.name;
+    }
+  }
+  // KOI8-R "Мама мыла" through iconv.
+  EXPECT_EQ(DecodeText("\xED\xC1\xCD\xC1 \xCD\xD9\xCC\xC1", *EncodingNamed("koi8-r")), W("Мама мыла"));
+  // An explicit UTF-8 still drops a leading mark; explicit UTF-16 reads its mark or defaults to LE.
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBFok", kUtf8), "ok");
+  EXPECT_EQ(DecodeText("\xFE\xFF" + Utf16(u"ok", true), {TextEncoding::Utf16, {}}), "ok");
+  EXPECT_EQ(DecodeText(Utf16(u"ok", false), {TextEncoding::Utf16, {}}), "ok");
+}
+
+TEST(Decoding, ReportOfADecodedTextIsUtf8WithCharacterPadding) {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "ёж ЁЖ слово");
+  const auto report = CountFile(dir / "in.txt", {.Sort = soAlphabet}, 2);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->Encoding, ReportEncoding::Utf8);
+  EXPECT_EQ(EncodedFileBytes(report->Lines, report->Encoding),
+            "ёж" + std::string(18, ' ') + "    2\r\n" + "слово" + std::string(15, ' ') + "    1\r\n");
+  EXPECT_EQ(EncodedFileBytes(report->Lines, ReportEncoding::Cp1251), report->Lines.FileBytes());
+}
