@@ -69,7 +69,7 @@ TEST_F(Cli, ReadsTheNamedEncodingAndWritesTheReportInUtf8) {
       {"", utf8, report},  // told apart by the text
       {"-e UTF-8", utf8, report},
       {"--encoding=utf8", "\xEF\xBB\xBF" + utf8, report},
-      {"-e UTF-16LE", std::string("\x01\x04\x36\x04", 4), "Ёж" + std::string(18, ' ') + "    1\r\n"},
+      {"-e UTF-16LE", std::string("\x01\x04\x36\x04", 4), "ёж" + std::string(18, ' ') + "    1\r\n"},
       {"-e koi8-r", "\xB3\xD6 \xA3\xD6", report},
       {"-e CP1251", W(utf8), W(report)},
       {"--report-encoding=cp1251", utf8, W(report)},
