@@ -200,7 +200,7 @@ class TextDecoder::Converter {
       first_ = false;
       if (c == kByteOrderMark) return;  // a byte-order mark is not part of the text
     }
-    const std::uint16_t entry = Entry(c);
+    const std::uint16_t entry = c < 0x10000 ? table_[c] : Entry(c);
     if (!(entry & kComposes)) {
       if (!segment_.empty()) FlushSegment();
       out_->push_back(static_cast<char>(entry & 0xFF));
@@ -226,7 +226,7 @@ class TextDecoder::Converter {
     starterOut_ = true;
   }
 
- private:
+ protected:
   void FlushSegment() {
     if (segment_.size() == 1 && !(Entry(segment_[0]) & kComposes)) {
       out_->push_back(static_cast<char>(Entry(segment_[0]) & 0xFF));
@@ -263,6 +263,7 @@ class TextDecoder::Converter {
     return characters;
   }
 
+  const std::array<std::uint16_t, 0x10000>& table_ = CharTable();
   std::string* out_ = nullptr;
   bool first_ = true;
   std::u32string segment_;  // a starter and the characters that may join it
@@ -291,6 +292,10 @@ class Utf8Converter : public TextDecoder::Converter {
     }
     const unsigned char* const end = p + n;
     while (p < end) {
+      if (segment_.empty() && !first_) {
+        p = SimpleRun(p, end);
+        if (p == end) break;
+      }
       if (*p < 0x80) {
         const unsigned char* run = p + 1;
         while (end - run >= 8) {
@@ -327,6 +332,39 @@ class Utf8Converter : public TextDecoder::Converter {
   }
 
  private:
+  // The common case in one tight loop: ASCII and two-byte characters that
+  // NFC leaves alone, each written as its byte. Returns where it stopped.
+  const unsigned char* SimpleRun(const unsigned char* p, const unsigned char* end) {
+    std::string& out = *out_;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(end - p));  // one byte at most for every byte read
+    char* const first = out.data() + start;
+    char* w = first;
+    char32_t last = starter_;
+    const std::uint16_t* const table = table_.data();  // held in a register: the stores may alias any member
+    // Without branches but for the rare stops, as ASCII and two-byte
+    // characters alternate unpredictably in Russian text.
+    while (end - p >= 2) {
+      const std::uint32_t b = p[0], next = p[1];
+      const std::uint32_t ascii = (b >> 7) ^ 1;
+      const std::uint32_t two = (static_cast<std::uint8_t>(b - 0xC2) <= 0xDF - 0xC2) & ((next & 0xC0) == 0x80);
+      if (!(ascii | two)) break;
+      const std::uint32_t pair = (b & 0x1F) << 6 | (next & 0x3F);
+      const std::uint32_t c = pair ^ ((pair ^ b) & (0u - ascii));  // b when ASCII, else the pair's character
+      const std::uint16_t entry = table[c];
+      if (entry & kComposes) break;
+      *w++ = static_cast<char>(entry & 0xFF);
+      last = c;
+      p += 2 - ascii;
+    }
+    out.resize(start + static_cast<std::size_t>(w - first));
+    if (w != first) {
+      starter_ = last;
+      starterOut_ = true;
+    }
+    return p;
+  }
+
   std::string held_;
 };
 
