@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/progressline.h"
 #include "count/textio.h"
 
 namespace {
@@ -36,6 +37,9 @@ constexpr const char* kUsage =
     "  -j, --jobs=N             count a FILE with N threads (default: the number of\n"
     "                           processors); the report is the same for any N\n"
     "  -q, --quiet              do not print the summary on standard error\n"
+    "      --progress           show the progress of a long count on standard error\n"
+    "                           (the default when it is a terminal)\n"
+    "      --no-progress        never show it\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
     "\n"
@@ -55,6 +59,7 @@ struct Arguments {
   TextEncoding encoding;
   std::optional<ReportEncoding> reportEncoding;
   bool quiet = false;
+  std::optional<bool> progress;  // by default when standard error is a terminal
   std::string input = "-";
   std::optional<std::string> output;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -83,12 +88,13 @@ int Choice(const std::string& text, const char* option, const char* const names[
 }
 
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat, kReportEncoding };
+  enum { kMin = 256, kMax, kRepeat, kReportEncoding, kProgress, kNoProgress };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
       {"sort", required_argument, nullptr, 's'},   {"encoding", required_argument, nullptr, 'e'},
       {"report-encoding", required_argument, nullptr, kReportEncoding},
+      {"progress", no_argument, nullptr, kProgress},   {"no-progress", no_argument, nullptr, kNoProgress},
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
       {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
@@ -129,6 +135,8 @@ Arguments Parse(int argc, char** argv) {
         break;
       }
       case 'q': args.quiet = true; break;
+      case kProgress: args.progress = true; break;
+      case kNoProgress: args.progress = false; break;
       case 'h': std::fputs(kUsage, stdout); std::exit(0);
       case 'V': std::puts("tallyvane-count (Tallyvane) 1.0"); std::exit(0);
       case ':': throw UsageError(std::string("option requires an argument -- '") + argv[optind - 1] + "'");
@@ -146,13 +154,22 @@ void WriteStandardOutput(std::string_view bytes) {
   }
 }
 
-std::optional<CountReport> CountInput(const Arguments& args) {
-  if (args.input != "-") return CountFile(args.input, args.options, args.jobs, args.encoding);
-  return CountText(StreamText(STDIN_FILENO, args.encoding), args.options);
+std::optional<CountReport> CountInput(const Arguments& args, CountProgress& progress) {
+  if (args.input != "-") return CountFile(args.input, args.options, args.jobs, args.encoding, &progress);
+  return CountText(StreamText(STDIN_FILENO, args.encoding, &progress), args.options);
 }
 
 int Run(const Arguments& args) {
-  const std::optional<CountReport> report = CountInput(args);
+  CountProgress progress;
+  std::optional<CountReport> report;
+  {
+    std::optional<ProgressLine> line;
+    // Shown after a second on a terminal, at once when asked for.
+    if (args.progress.value_or(::isatty(STDERR_FILENO) == 1)) {
+      line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
+    }
+    report = CountInput(args, progress);
+  }
   if (!report) {
     std::fputs("Файл не содержит текста.\n", stderr);
     return 0;

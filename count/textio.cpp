@@ -1,12 +1,14 @@
 #include "count/textio.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,27 +35,46 @@ class FileDescriptor {
   int fd_;
 };
 
-// One read into `buffer`: at offset `at` in a file of known size, where
-// reading nothing means the file shrank, or else from a stream's position,
-// where reading nothing means its end.
-std::size_t ReadOnce(int fd, char* buffer, std::size_t want, std::optional<std::uint64_t> at) {
+// One read into `buffer` at offset `at` of a file of known size; reading
+// nothing means the file shrank.
+std::size_t ReadAt(int fd, char* buffer, std::size_t want, std::uint64_t at) {
   while (true) {
-    const ssize_t n = at ? ::pread(fd, buffer, want, static_cast<off_t>(*at)) : ::read(fd, buffer, want);
+    const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n == 0 && at)) throw FileError("Stream read error");
+    if (n <= 0) throw FileError("Stream read error");
+    return static_cast<std::size_t>(n);
+  }
+}
+
+// One read from a stream's position; 0 at its end. It waits for data in short
+// steps, so that a count waiting on a pipe or a FIFO with no writer yet can
+// be cancelled.
+std::size_t ReadStream(int fd, char* buffer, std::size_t want, const CountProgress* progress) {
+  while (true) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, 100);
+    if (progress) progress->Check();
+    if (polled < 0 && errno != EINTR) throw FileError("Stream read error");
+    if (polled <= 0) continue;
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) throw FileError("Stream read error");
     return static_cast<std::size_t>(n);
   }
 }
 
 // Reads the first `size` bytes of a file, or a stream to its end when there
 // is no size, handing on each piece while `more` says so.
-void ReadPieces(int fd, std::optional<std::uint64_t> size, const std::function<bool(std::string_view)>& more) {
+void ReadPieces(int fd, std::optional<std::uint64_t> size, CountProgress* progress,
+                const std::function<bool(std::string_view)>& more) {
   std::vector<char> buffer(kPieceSize);
   for (std::uint64_t done = 0; !size || done < *size;) {
-    const std::size_t want = size ? std::min<std::uint64_t>(buffer.size(), *size - done) : buffer.size();
-    const std::size_t n = ReadOnce(fd, buffer.data(), want, size ? std::optional(done) : std::nullopt);
+    if (progress) progress->Check();
+    const std::size_t n = size ? ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), *size - done), done)
+                               : ReadStream(fd, buffer.data(), buffer.size(), progress);
     if (n == 0) return;
     done += n;
+    if (progress) progress->Add(n);
     if (!more(std::string_view(buffer.data(), n))) return;
   }
 }
@@ -64,7 +85,8 @@ ReportEncoding EncodingOfReport(const TextDecoder& decoder) {
 
 // Reads a file's or a stream's bytes and hands on its Windows-1251 text up to
 // the first NUL.
-ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding, const PieceSink& sink) {
+ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding,
+                        CountProgress* progress, const PieceSink& sink) {
   TextDecoder decoder(encoding);
   bool ended = false;
   const auto handOn = [&](std::string_view text) {
@@ -72,7 +94,7 @@ ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEnc
     sink(text.substr(0, nul));
     ended = nul != std::string_view::npos;  // the text ends at a NUL
   };
-  ReadPieces(fd, size, [&](std::string_view piece) {
+  ReadPieces(fd, size, progress, [&](std::string_view piece) {
     handOn(decoder.Decode(piece));
     return !ended;
   });
@@ -81,25 +103,26 @@ ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEnc
 }
 
 // A file opened for reading its text: a regular file with the size it had
-// when opened, or nothing to read.
+// when opened, or a stream, or nothing to read.
 struct OpenedText {
   std::optional<FileDescriptor> file;
-  std::uint64_t size = 0;
+  std::optional<std::uint64_t> size;  // none for a stream
 
-  ReportEncoding Read(const TextEncoding& encoding, const PieceSink& sink) const {
-    if (size == 0) return ReportEncoding::Cp1251;
-    return ReadText(file->get(), size, encoding, sink);
+  ReportEncoding Read(const TextEncoding& encoding, CountProgress* progress, const PieceSink& sink) const {
+    if (!file) return ReportEncoding::Cp1251;
+    if (progress) progress->size = size.value_or(0);
+    return ReadText(file->get(), size, encoding, progress, sink);
   }
 
   // The encoding the file's start shows, or the one given.
   TextEncoding::Kind Encoding(const TextEncoding& given) const {
-    if (given.kind != TextEncoding::Auto) return given.kind;
-    std::string start(std::min<std::uint64_t>(size, kDetectionSize), '\0');
+    if (given.kind != TextEncoding::Auto || !size) return given.kind;
+    std::string start(std::min<std::uint64_t>(*size, kDetectionSize), '\0');
     for (std::size_t done = 0; done < start.size();) {
-      done += ReadOnce(file->get(), start.data() + done, start.size() - done, done);
+      done += ReadAt(file->get(), start.data() + done, start.size() - done, done);
     }
     const std::size_t nul = start.find('\0');
-    return DetectEncoding(std::string_view(start).substr(0, nul), nul == std::string::npos && size > start.size());
+    return DetectEncoding(std::string_view(start).substr(0, nul), nul == std::string::npos && *size > start.size());
   }
 };
 
@@ -108,12 +131,12 @@ OpenedText OpenText(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) throw cannotOpen();
   if (S_ISSOCK(info.st_mode)) return {};  // nothing to read; opening one would fail
-  // Non-blocking, so that opening a FIFO with no writer does not wait.
+  // Non-blocking, so that opening a FIFO with no writer does not wait; the
+  // reading waits instead, where it can be cancelled.
   OpenedText opened;
   opened.file.emplace(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0 || S_ISDIR(info.st_mode)) throw cannotOpen();
-  if (!S_ISREG(info.st_mode)) return {};  // a device has no size and reads as empty
-  opened.size = static_cast<std::uint64_t>(info.st_size);
+  if (S_ISREG(info.st_mode) && info.st_size > 0) opened.size = static_cast<std::uint64_t>(info.st_size);
   return opened;
 }
 
@@ -127,7 +150,7 @@ struct Part {
 
 // Tallies bytes [from, to) of a file. A word that runs in from before `from`
 // belongs to the part before, which reads on past its own end to finish it.
-void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, Part& part) {
+void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, CountProgress* progress, Part& part) {
   std::vector<char> buffer(std::min<std::uint64_t>(kPieceSize, std::max<std::uint64_t>(to - from, 1)));
   WordTally& tally = part.tally;
   const auto leadingLetters = [&](std::string_view piece) {
@@ -135,12 +158,15 @@ void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size,
     return static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
   };
   const auto readAt = [&](std::uint64_t at, std::uint64_t end) {
-    return std::string_view(buffer.data(), ReadOnce(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), end - at), at));
+    if (progress) progress->Check();
+    const std::size_t n = ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), end - at), at);
+    if (progress && at < to) progress->Add(std::min<std::uint64_t>(n, to - at));
+    return std::string_view(buffer.data(), n);
   };
   bool inPartBefore = false;
   if (from > 0) {
     char before;
-    ReadOnce(fd, &before, 1, from - 1);
+    ReadAt(fd, &before, 1, from - 1);
     inPartBefore = leadingLetters(std::string_view(&before, 1)) == 1;
   }
   for (std::uint64_t at = from; at < to;) {
@@ -169,35 +195,46 @@ void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size,
 
 }  // namespace
 
-Text FileText(std::string path, TextEncoding encoding) {
-  return [path = std::move(path), encoding = std::move(encoding)](const PieceSink& sink) {
-    return OpenText(path).Read(encoding, sink);
+Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) {
+  return [path = std::move(path), encoding = std::move(encoding), progress](const PieceSink& sink) {
+    return OpenText(path).Read(encoding, progress, sink);
   };
 }
 
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding) {
+                                     TextEncoding encoding, CountProgress* progress) {
   const OpenedText opened = OpenText(path);
-  // Small files are not worth the threads; a decoded text is read in one pass.
-  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(opened.size / kPieceSize, 1, std::max(jobs, 1u)));
+  // A stream and a small file are read in one pass, and so is a decoded text.
+  const std::uint64_t size = opened.size.value_or(0);
+  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / kPieceSize, 1, std::max(jobs, 1u)));
   if (jobs > 1 && opened.Encoding(encoding) != TextEncoding::Cp1251) jobs = 1;
-  if (jobs == 1) return CountText([&](const PieceSink& sink) { return opened.Read(encoding, sink); }, options);
+  if (jobs == 1) {
+    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options);
+  }
+  if (progress) progress->size = size;
 
   std::vector<Part> parts;
   parts.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options);
-  {
-    std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < jobs; ++i) {
-      threads.emplace_back([&, i] {
-        try {
-          TallyPart(opened.file->get(), opened.size * i / jobs, opened.size * (i + 1) / jobs, opened.size, parts[i]);
-          parts[i].tally.Finish();
-        } catch (...) {
-          parts[i].error = std::current_exception();
-        }
-      });
+  const auto tallyPart = [&](unsigned i) {
+    try {
+      TallyPart(opened.file->get(), size * i / jobs, size * (i + 1) / jobs, size, progress, parts[i]);
+      parts[i].tally.Finish();
+    } catch (...) {
+      parts[i].error = std::current_exception();
     }
+  };
+  {
+    // Part 0 is tallied here; a part whose thread cannot be had is tallied
+    // here too, after it.
+    std::vector<std::jthread> threads;
+    unsigned started = 1;
+    try {
+      for (; started < jobs; ++started) threads.emplace_back(tallyPart, started);
+    } catch (const std::system_error&) {
+    }
+    tallyPart(0);
+    for (unsigned i = started; i < jobs; ++i) tallyPart(i);
   }
   // The parts in order, up to the one whose text ends at a NUL.
   WordTally& whole = parts.front().tally;
@@ -210,9 +247,9 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
   return MakeReport(whole, options);
 }
 
-Text StreamText(int fd, TextEncoding encoding) {
-  return [fd, encoding = std::move(encoding)](const PieceSink& sink) {
-    return ReadText(fd, std::nullopt, encoding, sink);
+Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
+  return [fd, encoding = std::move(encoding), progress](const PieceSink& sink) {
+    return ReadText(fd, std::nullopt, encoding, progress, sink);
   };
 }
 

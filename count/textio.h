@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "count/options.h"
+#include "count/progress.h"
 #include "count/report.h"
 #include "platform/decode.h"
 
@@ -27,18 +28,21 @@ using Text = std::function<ReportEncoding(const PieceSink&)>;
 // start shows (`encoding` Auto) or the one given. The text proper has CR LF
 // after every line, but line breaks of any kind are separators for the tally,
 // so the characters count exactly as the text does, and are empty exactly when
-// it is. A regular file is read up to the size it had when opened; a device,
-// FIFO or socket reads as empty. Throws FileError: "Cannot open file <full
-// name>", "Stream read error".
-Text FileText(std::string path, TextEncoding encoding = {});
+// it is. A regular file is read up to the size it had when opened; a pipe,
+// FIFO, character device or a file whose size reads as 0 (/proc/version) is
+// read as a stream to its end; a socket reads as empty. Throws FileError:
+// "Cannot open file <full name>", "Stream read error"; CountCancelled when
+// `progress` asks to stop. `progress`, when given, follows the reading.
+Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
 // A file's whole run. A Windows-1251 file is cut into `jobs` parts at
-// separators and tallied in parallel; the outcome is exactly that of one thread.
+// separators and tallied in parallel (with fewer threads when no more can be
+// had); the outcome is exactly that of one thread.
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding = {});
+                                     TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
 // An open descriptor read to its end, such as standard input.
-Text StreamText(int fd, TextEncoding encoding = {});
+Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);

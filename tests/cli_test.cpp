@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "count/report.h"
+#include "count/textio.h"
 #include "cp.h"
 #include "files.h"
 
@@ -17,9 +18,9 @@ struct Outcome {
 class Cli : public ::testing::Test {
  protected:
   // Runs the counter with `arguments` (trusted test text) in a shell.
-  Outcome Run(const std::string& arguments, const std::string& input = "") {
+  Outcome Run(const std::string& arguments, const std::string& input = "", const std::string& before = "") {
     WriteBytes(dir_ / "stdin", input);
-    const std::string command = std::string(TALLYVANE_COUNT) + " " + arguments + " <" + (dir_ / "stdin") +
+    const std::string command = before + std::string(TALLYVANE_COUNT) + " " + arguments + " <" + (dir_ / "stdin") +
                                 " >" + (dir_ / "stdout") + " 2>" + (dir_ / "stderr");
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), ReadBytes(dir_ / "stdout"), ReadBytes(dir_ / "stderr")};
@@ -102,7 +103,7 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + "\n");
 
-  const Outcome device = Run("/dev/zero");
+  const Outcome device = Run("/dev/zero");  // NUL first: empty at once
   EXPECT_EQ(device.status, 0);
   EXPECT_EQ(device.err, "Файл не содержит текста.\n");
 
@@ -124,4 +125,42 @@ TEST_F(Cli, RejectsBadUsage) {
   const Outcome help = Run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tallyvane-count", 0), 0u);
+}
+
+TEST_F(Cli, ReadsPipesAndFifosAsStreams) {
+  const std::string text = W(kText);
+  const auto expected = Count(text, {});
+  WriteBytes(dir_ / "text.txt", text);
+  // A pipe named by /dev/stdin, and a FIFO with a writer that comes later.
+  EXPECT_EQ(Run("/dev/stdin", text).out, expected->Lines.FileBytes());
+  ASSERT_EQ(std::system(("mkfifo " + (dir_ / "fifo")).c_str()), 0);
+  const Outcome fifo =
+      Run("-q " + (dir_ / "fifo"), "", "(sleep 0.2; cat " + (dir_ / "text.txt") + " >" + (dir_ / "fifo") + ") & ");
+  EXPECT_EQ(fifo.status, 0);
+  EXPECT_EQ(fifo.out, expected->Lines.FileBytes());
+  const Outcome proc = Run("-q /proc/version");
+  EXPECT_EQ(proc.status, 0);
+  EXPECT_FALSE(proc.out.empty());
+}
+
+TEST_F(Cli, CountsWithTheThreadsItCanHave) {
+  std::string text;
+  for (int i = 0; i < 300000; ++i) text += "word" + std::string(1 + i % 7, 'x') + W(" слово ");
+  WriteBytes(dir_ / "big.txt", text);
+  const auto expected = CountFile(dir_ / "big.txt", {}, 1);
+  // Each thread would need a 1 GB stack, and the address space is limited to 600 MB.
+  const Outcome limited = Run("-q -j 8 " + (dir_ / "big.txt"), "", "ulimit -s 1000000; ulimit -v 600000; ");
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.out, expected->Lines.FileBytes());
+}
+
+TEST_F(Cli, ShowsProgressOnlyWhenAsked) {
+  WriteBytes(dir_ / "text.txt", std::string(3 << 20, 'a'));
+  const Outcome shown = Run("-q --progress " + (dir_ / "text.txt"));
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.err.find("MB/s"), std::string::npos) << shown.err;
+  EXPECT_TRUE(shown.err.ends_with("\r\033[K")) << shown.err;  // erased at the end
+  // Standard error is a file here, so by default nothing is shown.
+  EXPECT_EQ(Run("-q " + (dir_ / "text.txt")).err, "");
+  EXPECT_EQ(Run("-q --no-progress " + (dir_ / "text.txt")).err, "");
 }

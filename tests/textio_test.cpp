@@ -1,5 +1,6 @@
 #include "count/textio.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -8,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -85,12 +88,70 @@ TEST(TextFile, FailuresNameTheFullFileName) {
   std::filesystem::current_path(cwd);
 }
 
-TEST(TextFile, DevicesAndFifosReadAsEmptyWithoutWaiting) {
+TEST(TextFile, PipesFifosAndSizelessFilesAreReadAsStreams) {
   TempDir dir;
+  const std::string text = "one two two " + std::string(600000, 'x') + " three";
+  const auto expected = Count(text, {});
+  // A FIFO whose writer comes later and writes in pieces.
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(CountText(FileText(dir / "fifo"), {}));
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int fd = ::open((dir / "fifo").c_str(), O_WRONLY);
+    for (std::size_t at = 0; at < text.size(); at += 70000) {
+      ASSERT_GT(::write(fd, text.data() + at, std::min<std::size_t>(70000, text.size() - at)), 0);
+    }
+    ::close(fd);
+  });
+  const auto fromFifo = CountFile(dir / "fifo", {}, 2);
+  writer.join();
+  ASSERT_TRUE(fromFifo);
+  EXPECT_EQ(fromFifo->Lines.FileBytes(), expected->Lines.FileBytes());
+
+  // A pipe named by /dev/fd/N, as a shell's <(...) gives it.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread pipeWriter([&] {
+    for (std::size_t at = 0; at < text.size(); at += 4096) {
+      ASSERT_GT(::write(ends[1], text.data() + at, std::min<std::size_t>(4096, text.size() - at)), 0);
+    }
+    ::close(ends[1]);
+  });
+  const auto fromPipe = CountText(FileText("/dev/fd/" + std::to_string(ends[0])), {});
+  pipeWriter.join();
+  ::close(ends[0]);
+  ASSERT_TRUE(fromPipe);
+  EXPECT_EQ(fromPipe->Lines.FileBytes(), expected->Lines.FileBytes());
+
+  // A file whose size reads as 0 but that holds text.
+  const auto version = CountFile("/proc/version", {}, 2);
+  ASSERT_TRUE(version);
+  EXPECT_GT(version->TotalWords, 0u);
+  // NUL first: an empty text at once, however long the device.
   EXPECT_FALSE(CountText(FileText("/dev/zero"), {}));
   EXPECT_FALSE(CountText(FileText("/dev/null"), {}));
+}
+
+TEST(TextFile, AWaitingCountCanBeCancelled) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // no writer ever comes
+  CountProgress progress;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    progress.cancel = true;
+  });
+  EXPECT_THROW(CountFile(dir / "fifo", {}, 1, {}, &progress), CountCancelled);
+  canceller.join();
+}
+
+TEST(TextFile, ProgressFollowsTheBytesRead) {
+  TempDir dir;
+  WriteBytes(dir / "big.txt", std::string(3 << 20, 'a') + " b");
+  for (unsigned jobs : {1u, 3u}) {
+    CountProgress progress;
+    ASSERT_TRUE(CountFile(dir / "big.txt", {}, jobs, {}, &progress));
+    EXPECT_EQ(progress.size, (3u << 20) + 2) << jobs;
+    EXPECT_EQ(progress.read, (3u << 20) + 2) << jobs;
+  }
 }
 
 TEST(ReportFile, HoldsExactlyTheLinesEachEndedByCrLf) {

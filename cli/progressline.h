@@ -1,0 +1,31 @@
+// The counter's progress line on standard error: the share read, the speed
+// and the time left, drawn over itself and erased when the count ends.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "count/progress.h"
+
+class ProgressLine {
+ public:
+  // Shows nothing until the count has lasted `delay`.
+  ProgressLine(const CountProgress& progress, std::chrono::milliseconds delay);
+  ~ProgressLine();  // erases the line
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+ private:
+  void Run(std::chrono::milliseconds delay);
+  void Draw(double seconds);
+
+  const CountProgress& progress_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::thread thread_;
+};
