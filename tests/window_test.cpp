@@ -10,9 +10,14 @@
 #include <QMimeData>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "platform/codepage.h"
 #include "ui/Controls.h"
@@ -302,6 +307,73 @@ class WindowTest : public QObject {
     QCOMPARE(Shown(), (QStringList{QStringLiteral("привет                  2"), QStringLiteral("and                     1"),
                                    QStringLiteral("мой                     2")}));
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+  }
+
+  // Opens a FIFO that no writer ever feeds: the count waits until cancelled.
+  // `during` runs once the progress dialog is on screen.
+  void OpenAWaitingFifo(const std::function<void(QProgressDialog*)>& during) {
+    const QString fifo = Path(QStringLiteral("fifo"));
+    QFile::remove(fifo);
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    dialogs_.openAnswers.push_back(fifo);
+    bool ran = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* dialog = form1_->findChild<QProgressDialog*>();
+      if (ran || !dialog || !dialog->isVisible()) return;
+      ran = true;
+      QCOMPARE(dialog->labelText(), QStringLiteral("fifo"));
+      during(dialog);
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    Activate(form1_.get());  // as the window manager does when a dialog closes
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+    QVERIFY(ran);
+    QVERIFY(clock.elapsed() >= 500);  // the dialog waits half a second before it shows
+  }
+
+  void aCancelledCountKeepsTheEarlierReport() {
+    Start();
+    OpenText(QStringLiteral("kept kept"));
+    const QString summary = form1_->Lab_Count->text();
+    OpenAWaitingFifo([](QProgressDialog* dialog) {
+      auto* cancel = dialog->findChild<QPushButton*>();
+      QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QCOMPARE(Shown(), QStringList{QStringLiteral("kept                    2")});
+    QCOMPARE(form1_->Lab_Count->text(), summary);
+    QVERIFY(dialogs_.informations.isEmpty() && dialogs_.errors.isEmpty());
+    // Escape cancels too.
+    OpenAWaitingFifo([](QProgressDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(Shown(), QStringList{QStringLiteral("kept                    2")});
+  }
+
+  void keysPressedDuringACountDoNothing() {
+    Start();
+    OpenAWaitingFifo([this](QProgressDialog* dialog) {
+      QTest::keyClick(form1_.get(), Qt::Key_F5);  // Exit
+      QTest::keyClick(form1_.get(), Qt::Key_F3);  // Open again
+      QTest::mouseClick(form1_->SBut_Close, Qt::LeftButton);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QVERIFY(form1_->isVisible());
+    QCOMPARE(dialogs_.openAsked, 1);
+  }
+
+  void closingDuringACountCancelsItAndSavesTheSettings() {
+    Start();
+    form1_->RGr2->SetItemIndex(soCount);
+    QElapsedTimer closing;
+    OpenAWaitingFifo([&](QProgressDialog*) {
+      closing.start();
+      form1_->close();
+      QVERIFY(closing.elapsed() < 200);
+    });
+    QVERIFY(!form1_->isVisible());
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("Sort=1"));
   }
 
   void aUtf8FileIsCountedAndItsReportSavedInUtf8() {

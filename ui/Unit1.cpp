@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,10 +13,12 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <thread>
 
 #include "platform/decode.h"
 #include "settings/settings.h"
 #include "ui/Controls.h"
+#include "ui/CountJob.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/RXSpin.h"
@@ -88,6 +91,7 @@ void TForm1::CreateControls() {
   RGr2->SetItemIndex(2);
 
   reportModel_ = new ReportModel(this);
+  countJob_ = new CountJob(this);
   LBox = new QListView(this);
   LBox->setGeometry(192, 13, 232, 376);
   LBox->setModel(reportModel_);
@@ -177,6 +181,8 @@ void TForm1::ConnectCommand(TSpeedButton* button, QAction* key, void (TForm1::*h
 }
 
 void TForm1::RunCommand(const std::function<void()>& command) {
+  // While a count runs, commands do nothing, and so nothing pressed meanwhile runs afterwards.
+  if (countJob_->Running()) return;
   try {
     command();
   } catch (const std::bad_alloc&) {
@@ -214,6 +220,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  countJob_->Cancel();
   FormClose();
   if (Form2) Form2->close();
   event->accept();
@@ -227,13 +234,15 @@ CountOptions TForm1::GatheredOptions() const {
           .Sort = RGr2->ItemIndex()};
 }
 
-void TForm1::Preobr(const Text& text, TextSource source) {
+void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source) {
   const CountOptions options = GatheredOptions();
-  std::optional<CountReport> report;
+  CountJob::Outcome outcome;
   {
     const BusyCursor busy;
-    report = CountText(text, options);
+    outcome = countJob_->Run(what, [&](CountProgress& progress) { return count(options, progress); });
   }
+  if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
+  std::optional<CountReport>& report = outcome.report;
   if (!report) {
     dialogs_.Information(this, source == tsFile ? kNoFileText : kNoClipboardText);
     return;
@@ -250,7 +259,16 @@ void TForm1::SBut_OpenClick() {
   OpenFile(fileName);
 }
 
-void TForm1::OpenFile(const QString& fileName) { Preobr(FileText(fileName.toStdString()), tsFile); }
+void TForm1::OpenFile(const QString& fileName) {
+  const std::string path = fileName.toStdString();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  Preobr(
+      QFileInfo(fileName).fileName(),
+      [path, cores](const CountOptions& options, CountProgress& progress) {
+        return CountFile(path, options, cores, {}, &progress);
+      },
+      tsFile);
+}
 
 void TForm1::SBut_PasteClick() {
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -259,8 +277,15 @@ void TForm1::SBut_PasteClick() {
     // The clipboard keeps its own characters, now as its only, plain-text content.
     clipboard->setText(own);
   }
-  const std::string text = DecodeText(clipboard->text().toStdString(), {TextEncoding::Utf8, {}});
-  Preobr(MemoryText(text), tsClipboard);
+  const std::string utf8 = clipboard->text().toStdString();
+  Preobr(
+      QStringLiteral("Буфер обмена"),
+      [&utf8](const CountOptions& options, CountProgress& progress) {
+        const std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
+        progress.Check();
+        return CountText(MemoryText(text), options);
+      },
+      tsClipboard);
 }
 
 void TForm1::SBut_SaveClick() {
@@ -291,6 +316,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
+  if (countJob_->Running()) return;
   const QString fileName = event->mimeData()->urls().first().toLocalFile();
   event->acceptProposedAction();
   RunCommand([this, fileName] { OpenFile(fileName); });

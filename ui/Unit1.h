@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QListView;
 class QMenu;
+class CountJob;
 class ReportModel;
 class TForm2;
 class TRadioGroup;
@@ -62,8 +63,11 @@ class TForm1 : public QWidget {
   void SBut_CloseClick();
   // Counts a file as Open does, without the dialog.
   void OpenFile(const QString& fileName);
-  // The count run: options from the controls, the text counted and shown.
-  void Preobr(const Text& text, TextSource source);
+  // How a text is counted: with the run's options, following `progress`.
+  using TextCount = std::function<std::optional<CountReport>(const CountOptions&, CountProgress& progress)>;
+  // The count run: options from the controls, the text counted off the
+  // window's thread (`what` names it in the progress dialog) and shown.
+  void Preobr(const QString& what, const TextCount& count, TextSource source);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -86,6 +90,7 @@ class TForm1 : public QWidget {
   UserDialogs& dialogs_;
   std::string iniFile_;
   ReportModel* reportModel_;
+  CountJob* countJob_;
   ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;  // the shown report's, for Save
   QString lastOpenName_;
   QString lastSaveName_;
