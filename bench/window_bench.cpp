@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       longestGap = std::max(longestGap, sinceTick.restart());
     });
     form.activateWindow();  // as the window manager does after the progress dialog
-    QTest::qWaitForWindowActive(&form);
+    if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
     timer.start();
     sinceTick.start();
     tick.start(10);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
   });
   form.activateWindow();
-  QTest::qWaitForWindowActive(&form);
+  if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
   QTest::keyClick(&form, Qt::Key_F3);
   if (sinceCancel.isValid()) std::printf("cancel took effect in %lld ms\n", static_cast<long long>(sinceCancel.elapsed()));
   return 0;

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
@@ -35,9 +36,19 @@ class FakeDialogs : public UserDialogs {
   std::deque<QString> openAnswers, saveAnswers;
   QStringList informations, errors, urls;
   int openAsked = 0;
+  bool realWindowOnOpen = false;  // a real modal dialog takes the focus, as the file dialog does
 
-  QString OpenFileName(QWidget*, const QString&) override {
+  QString OpenFileName(QWidget* parent, const QString&) override {
     ++openAsked;
+    if (realWindowOnOpen) {
+      QDialog dialog(parent);
+      auto* field = new QLineEdit(&dialog);
+      QTimer::singleShot(200, &dialog, [&] {
+        QVERIFY(QApplication::focusWidget() == field);
+        dialog.accept();
+      });
+      dialog.exec();
+    }
     return Next(openAnswers);
   }
   QString SaveFileName(QWidget*, const QString&) override { return Next(saveAnswers); }
@@ -221,6 +232,61 @@ class WindowTest : public QObject {
     QTest::keyClick(form1_->RSpin_Min, Qt::Key_Tab);
     QCOMPARE(form1_->RSpin_Min->text(), QStringLiteral("0"));
     QCOMPARE(QApplication::focusWidget(), form1_->RSpin_Max);
+  }
+
+  void aTypedValueStaysWhileAnotherWindowHasTheFocus() {
+    Start();
+    form1_->RSpin_Max->setFocus();
+    form1_->RSpin_Max->selectAll();
+    QTest::keyClicks(form1_->RSpin_Max, QStringLiteral("-5"));
+    dialogs_.realWindowOnOpen = true;
+    OpenText(QStringLiteral("a bb ccc"));  // a real dialog opens and closes before the count
+    QCOMPARE(form1_->RSpin_Max->text(), QStringLiteral("-5"));
+    // A negative Max lets no word pass, where 0 would list them all.
+    QCOMPARE(Shown(), QStringList());
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 3, из них показано - 0"));
+    Activate(form1_.get());  // as the window manager does when the dialog closes
+    QTest::keyClick(form1_->RSpin_Max, Qt::Key_Backtab);
+    QCOMPARE(form1_->RSpin_Max->text(), QStringLiteral("0"));
+  }
+
+  void focusStartsOnTheLanguageAndTabFollowsTheWindowsOrder() {
+    WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=1\r\nSort=0\r\n");
+    Start();
+    QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(1));  // the checked item
+    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->RSpin_Min, form1_->RSpin_Max,
+                                   form1_->RSpin_Rep,     form1_->RGr2->Item(0), form1_->LBox};
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), chain[i]);
+    }
+    for (qsizetype i = chain.size() - 2; i >= 0; --i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(QApplication::focusWidget(), chain[i]);
+    }
+    // The arrow keys move the choice; the group is still entered by its checked item.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(form1_->RGr1->ItemIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(2));
+  }
+
+  void theSummaryAndLongCountsShowEveryCharacter() {
+    Start();
+    QString text;
+    for (int i = 0; i < 1234567; ++i) text += QStringLiteral("a ");
+    for (int i = 0; i < 12; ++i) text += QStringLiteral("длинноедлинноеслово%1 ").arg(QString(i + 1, u'ы'));
+    OpenText(text);
+    const QString summary = form1_->Lab_Count->text();
+    QCOMPARE(summary, QStringLiteral("Всего слов - 1234579, из них показано - 13"));
+    QVERIFY(QFontMetrics(form1_->Lab_Count->font()).horizontalAdvance(summary) <= form1_->Lab_Count->width());
+    // The longest line can be scrolled to its last digit.
+    const QStringList lines = Shown();
+    QCOMPARE(lines.first(), QStringLiteral("a                     1234567"));
+    const int widest = QFontMetrics(form1_->LBox->font()).horizontalAdvance(lines.last());
+    QScrollBar* bar = form1_->LBox->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() + form1_->LBox->viewport()->width() >= widest);
   }
 
   void numberFieldsTakeDigitsAndSignsAndStepWithinBounds() {

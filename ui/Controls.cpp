@@ -17,6 +17,21 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     buttons_->addButton(button, i);
     layout->addWidget(button);
   }
+  connect(buttons_, &QButtonGroup::buttonToggled, this, &TRadioGroup::KeepCheckedInTabChain);
+  KeepCheckedInTabChain();
+}
+
+QAbstractButton* TRadioGroup::FocusItem() const {
+  return buttons_->checkedButton() ? buttons_->checkedButton() : buttons_->button(0);
+}
+
+// Tab enters the group by its checked item, so that Space there changes nothing;
+// the arrow keys move within the group.
+void TRadioGroup::KeepCheckedInTabChain() {
+  QAbstractButton* entry = FocusItem();
+  for (QAbstractButton* button : buttons_->buttons()) {
+    button->setFocusPolicy(button == entry ? Qt::StrongFocus : Qt::ClickFocus);
+  }
 }
 
 int TRadioGroup::ItemIndex() const { return buttons_->checkedId(); }
@@ -27,6 +42,7 @@ void TRadioGroup::SetItemIndex(int index) {
     buttons_->setExclusive(false);
     for (QAbstractButton* button : buttons_->buttons()) button->setChecked(false);
     buttons_->setExclusive(true);
+    KeepCheckedInTabChain();
     return;
   }
   buttons_->button(std::min<int>(index, buttons_->buttons().size() - 1))->setChecked(true);

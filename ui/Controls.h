@@ -20,8 +20,12 @@ class TRadioGroup : public QGroupBox {
   // Below 0 selects nothing; above the last item selects the last.
   void SetItemIndex(int index);
   QAbstractButton* Item(int index) const;
+  // The item the keyboard enters the group by: the checked one, or the first.
+  QAbstractButton* FocusItem() const;
 
  private:
+  void KeepCheckedInTabChain();
+
   QButtonGroup* buttons_;
 };
 

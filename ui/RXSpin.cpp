@@ -54,6 +54,9 @@ void TRxSpinEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TRxSpinEdit::focusOutEvent(QFocusEvent* event) {
-  SetValue(Value());
+  // Bounded when the focus moves on to another control of the window, not
+  // when another window (a dialog, another program) takes it for a while.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) SetValue(Value());
   QAbstractSpinBox::focusOutEvent(event);
 }

@@ -9,7 +9,8 @@ namespace {
 constexpr int kItemHeight = 13;
 constexpr std::size_t kLongestShownWord = 200;
 
-// A word of millions of letters is shown by its start; Save still writes it whole.
+// A word of millions of letters (no word of any language) is shown by its
+// start and a "…"; Save still writes it whole.
 std::string Shown(std::string_view line) {
   const std::size_t wordEnd = line.find(' ');
   if (wordEnd == std::string_view::npos || wordEnd <= kLongestShownWord) return cp1251::ToUtf8(line);
@@ -21,6 +22,13 @@ std::string Shown(std::string_view line) {
 void ReportModel::SetLines(LineList lines) {
   beginResetModel();
   lines_ = std::move(lines);
+  widest_ = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string_view line = lines_[i];
+    const std::size_t wordEnd = std::min(line.find(' '), line.size());
+    const std::size_t shown = wordEnd <= kLongestShownWord ? line.size() : line.size() - wordEnd + kLongestShownWord + 1;
+    widest_ = std::max(widest_, shown);
+  }
   endResetModel();
 }
 
@@ -33,7 +41,9 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     return QString::fromStdString(Shown(lines_[static_cast<std::size_t>(index.row())]));
   }
-  // No wider than the view: a very long word is drawn shortened, never scrolled to.
-  if (role == Qt::SizeHintRole) return QSize(1, kItemHeight);
+  // Every line as wide as the longest, so the list scrolls to its end.
+  if (role == Qt::SizeHintRole) {
+    return QSize(static_cast<int>(std::min<std::size_t>(widest_ + 1, 1 << 20)) * charWidth_, kItemHeight);
+  }
   return {};
 }

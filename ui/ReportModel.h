@@ -12,6 +12,9 @@ class ReportModel : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   void SetLines(LineList lines);
+  // The width of a character of the list's fixed-pitch font, so that every
+  // line asks for the width of the longest and none is cut.
+  void SetCharWidth(int pixels) { charWidth_ = pixels; }
   const LineList& Lines() const { return lines_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -19,4 +22,6 @@ class ReportModel : public QAbstractListModel {
 
  private:
   LineList lines_;
+  int charWidth_ = 8;
+  std::size_t widest_ = 0;  // characters of the longest line as shown
 };

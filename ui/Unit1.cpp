@@ -98,8 +98,9 @@ void TForm1::CreateControls() {
   LBox->setUniformItemSizes(true);
   LBox->setFont(FixedPitchFont(13));
   LBox->setStyleSheet(QStringLiteral("QListView { background-color: #E0E0E0; }"));
-  LBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LBox->setTextElideMode(Qt::ElideRight);
+  LBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  LBox->setTextElideMode(Qt::ElideNone);
+  reportModel_->SetCharWidth(QFontMetrics(LBox->font()).horizontalAdvance(QLatin1Char('0')));
   LBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   GBox = new QGroupBox(this);
@@ -146,11 +147,11 @@ void TForm1::CreateControls() {
   ConnectCommand(SBut_Help, help1, &TForm1::SBut_HelpClick);
   ConnectCommand(SBut_Close, close1, &TForm1::SBut_CloseClick);
 
-  QWidget::setTabOrder(RGr1, RSpin_Min);
-  QWidget::setTabOrder(RSpin_Min, RSpin_Max);
-  QWidget::setTabOrder(RSpin_Max, RSpin_Rep);
-  QWidget::setTabOrder(RSpin_Rep, RGr2);
-  QWidget::setTabOrder(RGr2, LBox);
+  // Tab: the language, the three fields, the order, the list; each group is
+  // entered by its checked item (the others are out of the chain).
+  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), RSpin_Min, RSpin_Max, RSpin_Rep,
+                            RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), LBox};
+  for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 QGroupBox* TForm1::CommandBox(int top) {
@@ -208,6 +209,7 @@ void TForm1::FormCreate() {
   RGr2->SetItemIndex(o.Sort);
   reportModel_->SetLines({});
   Lab_Count->clear();
+  RGr1->FocusItem()->setFocus();  // the focus the window starts with
   if (loaded.error) ReportError(SettingsError(*loaded.error));
 }
 
@@ -249,7 +251,13 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
   }
   reportModel_->SetLines(std::move(report->Lines));
   reportEncoding_ = report->Encoding;
-  Lab_Count->setText(QString::fromStdString(report->Summary));
+  ShowSummary(QString::fromStdString(report->Summary));
+}
+
+// The summary never loses a character: a long one is set in a narrower font.
+void TForm1::ShowSummary(const QString& summary) {
+  Lab_Count->setFont(FittedFont(font(), summary, Lab_Count->width()));
+  Lab_Count->setText(summary);
 }
 
 void TForm1::SBut_OpenClick() {

@@ -83,6 +83,7 @@ class TForm1 : public QWidget {
   void FormCreate();
   void FormClose();
   CountOptions GatheredOptions() const;
+  void ShowSummary(const QString& summary);
   // Runs a command; an error escaping it is reported and the command abandoned.
   void RunCommand(const std::function<void()>& command);
   void ReportError(const std::exception& error);

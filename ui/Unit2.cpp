@@ -58,12 +58,8 @@ QString HeaderLine() {
 // Where the fallback font runs wider than the original, the header's font is
 // narrowed so that the release date stays inside the header.
 void FitHeader(QPlainTextEdit* memo, const QString& line) {
-  QFont font = memo->font();
   const int room = memo->width() - 2 * memo->frameWidth() - 2 * int(memo->document()->documentMargin()) - 2;
-  const int excess = QFontMetrics(font).horizontalAdvance(line) - room;
-  if (excess <= 0) return;
-  font.setStretch(100 * room / (room + excess));
-  memo->setFont(font);
+  memo->setFont(FittedFont(memo->font(), line, room));
 }
 
 QString LowerAscii(QString text) {
