@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -546,6 +547,37 @@ class WindowTest : public QObject {
     // Delivered as the window system would after a drag; no drag manager runs offscreen.
     static_cast<QObject*>(form1_.get())->event(&drop);
     QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   1")}));
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);  // never a move
+  }
+
+  void saveAsksBeforeReplacingAFile() {
+    WriteFile(QStringLiteral("text.txt"), "precious text");
+    for (const bool replace : {false, true}) {
+      QFileDialog dialog;
+      ConfigureFileDialog(dialog, QFileDialog::AcceptSave);
+      dialog.setDirectory(dir_.path());
+      dialog.selectFile(Path(QStringLiteral("text.txt")));
+      dialog.show();
+      QString question;
+      QTimer::singleShot(100, &dialog, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        question = box->text();
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      QMetaObject::invokeMethod(&dialog, "accept");  // as the Save button does
+      QVERIFY(question.contains(QStringLiteral("text.txt")));
+      QCOMPARE(dialog.result(), replace ? QDialog::Accepted : QDialog::Rejected);
+      QCOMPARE(dialog.isVisible(), !replace);  // «Нет» returns to the dialog
+    }
+  }
+
+  void helpComesBackFromTheTaskbar() {
+    Start();
+    ShowHelp();
+    form2_->showMinimized();
+    ShowHelp();
+    QVERIFY(!(form2_->windowState() & Qt::WindowMinimized));
   }
 
   void allFilesInTheFileDialogMeansEveryFile() {

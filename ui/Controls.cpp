@@ -4,8 +4,30 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
 #include <QStyleOptionToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+void PlaceAtCentre(QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize frame = window->frameGeometry().size();
+  window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+}  // namespace
+
+void CenterOnScreen(QWidget* window) {
+  PlaceAtCentre(window);
+  // The frame's size is known only once the window manager has framed the window.
+  QTimer::singleShot(150, window, [window] {
+    if (window->frameGeometry().size() != window->size()) PlaceAtCentre(window);
+  });
+}
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {

@@ -8,6 +8,10 @@
 
 class QButtonGroup;
 
+// Places a window, with its frame and title bar, exactly at the centre of its
+// screen's available area; again once the window manager has put its frame on.
+void CenterOnScreen(QWidget* window);
+
 // A group of three radio buttons; the program may select nothing (-1), the
 // user never can.
 class TRadioGroup : public QGroupBox {

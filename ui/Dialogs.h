@@ -28,9 +28,14 @@ class QtDialogs : public UserDialogs {
   void Information(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
   void OpenUrl(const QString& address) override;
+
+ private:
+  QString RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode);
+
+  QString openFilter_, saveFilter_;  // each dialog offers the filter chosen last
 };
 
-// The open and save dialogs' settings: the two filters, no question before
+// The open and save dialogs' settings: the two filters, a question before
 // replacing a file, "txt" added to a saved name without an extension.
 void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
 

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <thread>
 
 #include "platform/decode.h"
@@ -64,7 +65,6 @@ TForm1::TForm1(UserDialogs& dialogs, std::string iniFile, QWidget* parent)
   setAcceptDrops(true);
   CreateControls();
   FormCreate();
-  if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
 }
 
 TForm1::~TForm1() = default;
@@ -210,7 +210,10 @@ void TForm1::FormCreate() {
   reportModel_->SetLines({});
   Lab_Count->clear();
   RGr1->FocusItem()->setFocus();  // the focus the window starts with
-  if (loaded.error) ReportError(SettingsError(*loaded.error));
+  // Reported once the window is on screen, so that the box stands over it.
+  if (loaded.error) {
+    QTimer::singleShot(0, this, [this, error = *loaded.error] { ReportError(SettingsError(error)); });
+  }
 }
 
 void TForm1::FormClose() {
@@ -219,6 +222,12 @@ void TForm1::FormClose() {
   } catch (const SettingsError& error) {
     ReportError(error);  // reported; the program still ends
   }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !shownOnce_) CenterOnScreen(this);  // placed once, then where the user puts it
+  shownOnce_ = true;
+  QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -310,6 +319,7 @@ void TForm1::SBut_SaveClick() {
 
 void TForm1::SBut_HelpClick() {
   if (!Form2) return;
+  Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);
   Form2->show();
   Form2->raise();
   Form2->activateWindow();
@@ -319,13 +329,19 @@ void TForm1::SBut_CloseClick() { close(); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile()) {
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);  // never a move, after which a file manager may delete the file
+    event->accept();
   }
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
   if (countJob_->Running()) return;
   const QString fileName = event->mimeData()->urls().first().toLocalFile();
-  event->acceptProposedAction();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  CountFileCommand(fileName);
+}
+
+void TForm1::CountFileCommand(const QString& fileName) {
   RunCommand([this, fileName] { OpenFile(fileName); });
 }

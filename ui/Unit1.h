@@ -63,6 +63,8 @@ class TForm1 : public QWidget {
   void SBut_CloseClick();
   // Counts a file as Open does, without the dialog.
   void OpenFile(const QString& fileName);
+  // The same as a command: an error is reported, and nothing happens during a count.
+  void CountFileCommand(const QString& fileName);
   // How a text is counted: with the run's options, following `progress`.
   using TextCount = std::function<std::optional<CountReport>(const CountOptions&, CountProgress& progress)>;
   // The count run: options from the controls, the text counted off the
@@ -71,6 +73,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -92,6 +95,7 @@ class TForm1 : public QWidget {
   std::string iniFile_;
   ReportModel* reportModel_;
   CountJob* countJob_;
+  bool shownOnce_ = false;
   ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;  // the shown report's, for Save
   QString lastOpenName_;
   QString lastSaveName_;

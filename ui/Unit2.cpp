@@ -120,7 +120,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
-  if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+  if (!event->spontaneous()) CenterOnScreen(this);
   QWidget::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
 
 #include "settings/settings.h"
@@ -25,5 +26,10 @@ int main(int argc, char** argv) {
   TForm2 Form2(dialogs);
   Form1.Form2 = &Form2;
   Form1.show();
+  // tallyvane FILE counts FILE at once, as Open would with the dialog answered.
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) {
+    QTimer::singleShot(0, &Form1, [&Form1, file = arguments.at(1)] { Form1.CountFileCommand(file); });
+  }
   return app.exec();
 }
