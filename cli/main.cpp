@@ -12,6 +12,7 @@
 
 #include "cli/progressline.h"
 #include "count/textio.h"
+#include "platform/filewrite.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ int Run(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RemoveTemporaryFilesOnSignals();
   try {
     return Run(Parse(argc, argv));
   } catch (const UsageError& error) {

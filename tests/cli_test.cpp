@@ -93,6 +93,15 @@ TEST_F(Cli, WritesTheReportFileQuietly) {
   EXPECT_EQ(ReadBytes(dir_ / "report.txt"), "a                       1\r\nb                       2\r\n");
 }
 
+TEST_F(Cli, WritesToStandardOutputByNameSoThatTheShellAppends) {
+  WriteBytes(dir_ / "log.txt", "earlier\n");
+  WriteBytes(dir_ / "in.txt", "b a");
+  const std::string command =
+      std::string(TALLYVANE_COUNT) + " -q -s alpha -o /dev/stdout " + (dir_ / "in.txt") + " >>" + (dir_ / "log.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadBytes(dir_ / "log.txt"), "earlier\na                       1\r\nb                       1\r\n");
+}
+
 TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
   const Outcome empty = Run("", "");
   EXPECT_EQ(empty.status, 0);

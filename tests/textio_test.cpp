@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -273,6 +274,53 @@ TEST(TextFile, BinaryFilesCountTheirLetterRuns) {
   EXPECT_EQ(Lines(*report), Lines(*Count(binary, {})));
 }
 
+// Write targets that the user protects, written as the unprivileged user
+// nobody (in a child process), where permission bits count.
+TEST(ReportFile, WhatTheShellCouldNotWriteIsLeftAndLinksStay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "switching to the user nobody needs root";
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  WriteBytes(dir / "theirs.txt", "theirs");  // root's file that anyone may write
+  ::chmod((dir / "theirs.txt").c_str(), 0666);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+    int failed = 0;
+    const auto check = [&](bool ok) {
+      ++failed;
+      if (!ok) ::_exit(failed);
+    };
+    // A read-only file: refused, untouched.
+    WriteBytes(dir / "readonly.txt", "old");
+    ::chmod((dir / "readonly.txt").c_str(), 0444);
+    check(ErrorOf([&] { WriteReportFile(dir / "readonly.txt", "new"); }) == "Cannot create file " + (dir / "readonly.txt"));
+    check(ReadBytes(dir / "readonly.txt") == "old");
+    // A read-only folder: an existing file is written in place, a new one refused.
+    std::filesystem::create_directory(dir / "closed");
+    WriteBytes(dir / "closed/report.txt", "old");
+    ::chmod((dir / "closed").c_str(), 0555);
+    WriteReportFile(dir / "closed/report.txt", "new");
+    check(ReadBytes(dir / "closed/report.txt") == "new");
+    check(ErrorOf([&] { WriteReportFile(dir / "closed/other.txt", "new"); }) ==
+          "Cannot create file " + (dir / "closed/other.txt"));
+    // Two hard links stay one file.
+    WriteBytes(dir / "one.txt", "old");
+    check(::link((dir / "one.txt").c_str(), (dir / "two.txt").c_str()) == 0);
+    WriteReportFile(dir / "one.txt", "new");
+    check(ReadBytes(dir / "two.txt") == "new");
+    // Another user's file keeps its owner.
+    WriteReportFile(dir / "theirs.txt", "new");
+    struct stat info {};
+    check(::stat((dir / "theirs.txt").c_str(), &info) == 0 && info.st_uid == 0 && ReadBytes(dir / "theirs.txt") == "new");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed, counted from 1";
+}
+
 // A full disk and a read-only folder, on a small tmpfs; needs root.
 TEST(ReportFile, AFullDiskOrReadOnlyFolderKeepsTheEarlierFile) {
   TempDir dir;
@@ -286,6 +334,11 @@ TEST(ReportFile, AFullDiskOrReadOnlyFolderKeepsTheEarlierFile) {
   EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), "Stream write error");
   EXPECT_EQ(ReadBytes(report), "earlier\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mount), {}), 1);
+  // Written in place (it has a second link): the space is reserved before the old content is touched.
+  ASSERT_EQ(::link(report.c_str(), (mount + "/link.txt").c_str()), 0);
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), "Stream write error");
+  EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+  ::unlink((mount + "/link.txt").c_str());
 
   ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
   EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, "new\r\n"); }), "Cannot create file " + report);
