@@ -24,16 +24,23 @@ std::vector<std::uint32_t> SelectedEntries(const WordTally& tally, int repeat) {
 // Distinct words padded with blanks compare as their lines do: after a word
 // come at least two blanks, which sort before any letter. So the words
 // themselves can be ordered in place of the lines.
-void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort) {
+void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress) {
   const WordList& words = tally.Words();
   const auto& counts = tally.WordCounts();
+  // Sorting millions of words takes seconds; a cancel is looked for now and then.
+  std::uint32_t comparisons = 0;
+  const auto lookForCancel = [&] {
+    if (progress && ++comparisons % (1u << 16) == 0) progress->Check();
+  };
   if (sort == soAlphabet) {
     std::sort(entries.begin(), entries.end(), [&](std::uint32_t a, std::uint32_t b) {
+      lookForCancel();
       return cp1251::CompareLines(words[a], words[b]) < 0;
     });
   } else if (sort == soCount) {
     // Most frequent first; among equal counts, the word descending.
     std::sort(entries.begin(), entries.end(), [&](std::uint32_t a, std::uint32_t b) {
+      lookForCancel();
       if (counts[a] != counts[b]) return counts[a] > counts[b];
       return cp1251::CompareLines(words[a], words[b]) > 0;
     });
@@ -87,9 +94,9 @@ std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding) {
   return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : lines.FileBytes();
 }
 
-CountReport MakeReport(const WordTally& tally, const CountOptions& options) {
+CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
   std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
-  Order(entries, tally, options.Sort);
+  Order(entries, tally, options.Sort, progress);
 
   CountReport report;
   const WordList& words = tally.Words();

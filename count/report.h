@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "count/options.h"
+#include "count/progress.h"
 #include "count/tally.h"
 
 // A report line: the word padded with blanks to 20 characters, two blanks, and
@@ -57,7 +58,8 @@ struct CountReport {
 };
 
 // The second half of a run: selection by Repeat, ordering by Sort, formatting.
-CountReport MakeReport(const WordTally& tally, const CountOptions& options);
+// Throws CountCancelled when `progress` asks to stop.
+CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress = nullptr);
 
 // A whole run over a text held in memory; no value for an empty text.
 std::optional<CountReport> Count(std::string_view text, const CountOptions& options);

@@ -195,7 +195,7 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
 void WordTally::Feed(std::string_view piece) {
   // Ё is the one capital whose small letter is not its byte OR 0x20; a piece
   // that holds it (rarely) is counted from a copy where it is ё.
-  if (letters_[kCapitalYo] && std::memchr(piece.data(), kCapitalYo, piece.size())) {
+  if (letters_[kCapitalYo] && !piece.empty() && std::memchr(piece.data(), kCapitalYo, piece.size())) {
     std::string small(piece);
     std::replace(small.begin(), small.end(), static_cast<char>(kCapitalYo), static_cast<char>(kSmallYo));
     FeedSmallYo(small);

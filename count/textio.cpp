@@ -209,7 +209,7 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / kPieceSize, 1, std::max(jobs, 1u)));
   if (jobs > 1 && opened.Encoding(encoding) != TextEncoding::Cp1251) jobs = 1;
   if (jobs == 1) {
-    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options);
+    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress);
   }
   if (progress) progress->size = size;
 
@@ -244,7 +244,7 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
     if (parts[i].endsAtNul) break;
   }
   if (whole.TextEmpty()) return std::nullopt;
-  return MakeReport(whole, options);
+  return MakeReport(whole, options, progress);
 }
 
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
@@ -260,12 +260,12 @@ Text MemoryText(std::string_view text) {
   };
 }
 
-std::optional<CountReport> CountText(const Text& text, const CountOptions& options) {
+std::optional<CountReport> CountText(const Text& text, const CountOptions& options, const CountProgress* progress) {
   WordTally tally(options);
   const ReportEncoding encoding = text([&](std::string_view piece) { tally.Feed(piece); });
   if (tally.TextEmpty()) return std::nullopt;
   tally.Finish();
-  CountReport report = MakeReport(tally, options);
+  CountReport report = MakeReport(tally, options, progress);
   report.Encoding = encoding;
   return report;
 }

@@ -48,7 +48,8 @@ Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nu
 Text MemoryText(std::string_view text);
 
 // A whole run; no value for an empty text.
-std::optional<CountReport> CountText(const Text& text, const CountOptions& options);
+std::optional<CountReport> CountText(const Text& text, const CountOptions& options,
+                                     const CountProgress* progress = nullptr);
 
 // Writes a report file: the lines, each followed by CR LF. Throws FileError:
 // "Cannot create file <full name>", "Stream write error". A failed write

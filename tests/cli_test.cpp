@@ -153,6 +153,9 @@ TEST_F(Cli, ReadsPipesAndFifosAsStreams) {
 }
 
 TEST_F(Cli, CountsWithTheThreadsItCanHave) {
+#ifdef TALLYVANE_SANITIZED
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit this test sets";
+#endif
   std::string text;
   for (int i = 0; i < 300000; ++i) text += "word" + std::string(1 + i % 7, 'x') + W(" слово ");
   WriteBytes(dir_ / "big.txt", text);

@@ -300,7 +300,7 @@ void TForm1::SBut_PasteClick() {
       [&utf8](const CountOptions& options, CountProgress& progress) {
         const std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
         progress.Check();
-        return CountText(MemoryText(text), options);
+        return CountText(MemoryText(text), options, &progress);
       },
       tsClipboard);
 }
