@@ -433,12 +433,8 @@ class WindowTest : public QObject {
   void closingDuringACountCancelsItAndSavesTheSettings() {
     Start();
     form1_->RGr2->SetItemIndex(soCount);
-    QElapsedTimer closing;
-    OpenAWaitingFifo([&](QProgressDialog*) {
-      closing.start();
-      form1_->close();
-      QVERIFY(closing.elapsed() < 200);
-    });
+    // How fast the close takes effect is measured in window_bench, not here.
+    OpenAWaitingFifo([&](QProgressDialog*) { form1_->close(); });
     QVERIFY(!form1_->isVisible());
     QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("Sort=1"));
   }
