@@ -207,7 +207,11 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
   // A stream and a small file are read in one pass, and so is a decoded text.
   const std::uint64_t size = opened.size.value_or(0);
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / kPieceSize, 1, std::max(jobs, 1u)));
-  if (jobs > 1 && opened.Encoding(encoding) != TextEncoding::Cp1251) jobs = 1;
+  if (jobs > 1) {
+    // Told once: the one-pass reader then goes on with what the start showed.
+    encoding.kind = opened.Encoding(encoding);
+    if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
+  }
   if (jobs == 1) {
     return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress);
   }

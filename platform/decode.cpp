@@ -118,11 +118,8 @@ Sequence ReadSequence(const unsigned char* p, std::size_t n) {
   return s;
 }
 
-bool IsBomStart(std::string_view start) {
-  for (std::string_view bom : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
-    if (start.size() < bom.size() && bom.starts_with(start)) return true;
-  }
-  return false;
+bool HasByteOrderMark(std::string_view start) {
+  return start.starts_with("\xEF\xBB\xBF") || start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
 }
 
 }  // namespace
@@ -494,58 +491,52 @@ std::string_view TextDecoder::Convert(std::string_view piece, bool last) {
   return out_;
 }
 
+std::optional<TextEncoding::Kind> TextDecoder::StartEncoding(bool complete) const {
+  if (requested_.kind == TextEncoding::Utf16) {
+    if (start_.size() < 2 && !complete) return std::nullopt;
+    return start_.starts_with("\xFE\xFF") ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+  }
+  // The start decides at its end, its first NUL, its first kDetectionSize bytes or a whole mark.
+  const std::size_t nul = start_.find('\0');
+  const bool cut = !complete && nul == std::string::npos;
+  if (cut && start_.size() < kDetectionSize && !HasByteOrderMark(start_)) return std::nullopt;
+  return DetectEncoding(std::string_view(start_).substr(0, nul), cut);
+}
+
+std::string_view TextDecoder::ConvertStart(std::string_view rest, bool last) {
+  std::string start = std::move(start_);
+  start_.clear();
+  start.append(rest);
+  if (!converter_) {
+    out_ = std::move(start);
+    return out_;
+  }
+  out_.clear();
+  converter_->Convert(start, last, out_);
+  return out_;
+}
+
 std::string_view TextDecoder::Decode(std::string_view piece) {
   if (kind_ != TextEncoding::Auto) return Convert(piece, false);
   // Gather the start until it decides the encoding.
   const std::size_t take = std::min(piece.size(), kDetectionSize - std::min(kDetectionSize, start_.size()));
   start_.append(piece.substr(0, take));
-  if (requested_.kind == TextEncoding::Utf16) {
-    if (start_.size() < 2) return {};
-    Decide(start_.starts_with("\xFE\xFF") ? TextEncoding::Utf16BE : TextEncoding::Utf16LE);
-  } else {
-    if (IsBomStart(start_)) return {};
-    const std::size_t nul = start_.find('\0');
-    const bool bom = start_.starts_with("\xEF\xBB\xBF") || start_.starts_with("\xFF\xFE") || start_.starts_with("\xFE\xFF");
-    if (!bom && nul == std::string::npos && start_.size() < kDetectionSize) return {};
-    const bool cut = !bom && nul == std::string::npos;  // the start is the first kDetectionSize bytes
-    Decide(DetectEncoding(std::string_view(start_).substr(0, bom ? start_.size() : nul), cut));
-  }
-  std::string start = std::move(start_);
-  start_.clear();
-  start.append(piece.substr(take));
-  if (!converter_) {
-    out_ = std::move(start);
-    return out_;
-  }
-  std::string decoded;
-  converter_->Convert(start, false, decoded);
-  out_ = std::move(decoded);
-  return out_;
+  const std::optional<TextEncoding::Kind> kind = StartEncoding(false);
+  if (!kind) return {};
+  Decide(*kind);
+  return ConvertStart(piece.substr(take), false);
 }
 
 std::string_view TextDecoder::Finish() {
   if (kind_ == TextEncoding::Auto) {
-    std::string start = std::move(start_);
-    start_.clear();
-    if (requested_.kind == TextEncoding::Utf16) {
-      Decide(start.starts_with("\xFE\xFF") ? TextEncoding::Utf16BE : TextEncoding::Utf16LE);
-    } else {
-      Decide(DetectEncoding(std::string_view(start).substr(0, start.find('\0')), false));
-    }
-    if (!converter_) {
-      out_ = std::move(start);
-      return out_;
-    }
-    out_.clear();
-    converter_->Convert(start, true, out_);
-    return out_;
+    Decide(*StartEncoding(true));
+    return ConvertStart({}, true);
   }
   return Convert({}, true);
 }
 
 bool TextDecoder::Decoded() const { return kind_ != TextEncoding::Auto && kind_ != TextEncoding::Cp1251; }
 
-TextEncoding::Kind TextDecoder::Kind() const { return kind_; }
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
   TextDecoder decoder(std::move(encoding));

@@ -51,13 +51,15 @@ class TextDecoder {
   // Whether the text is read from another encoding than Windows-1251 (so that
   // its report is written in UTF-8). Known once Decode has returned text.
   bool Decoded() const;
-  // The encoding in use; Auto until it is decided.
-  TextEncoding::Kind Kind() const;
 
   class Converter;  // one encoding's conversion
 
  private:
   void Decide(TextEncoding::Kind kind);
+  // An automatic choice's encoding, once the start gathered so far (`complete`:
+  // the whole text) decides it.
+  std::optional<TextEncoding::Kind> StartEncoding(bool complete) const;
+  std::string_view ConvertStart(std::string_view rest, bool last);
   std::string_view Convert(std::string_view piece, bool last);
 
   TextEncoding requested_;
