@@ -207,11 +207,10 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
   // A stream and a small file are read in one pass, and so is a decoded text.
   const std::uint64_t size = opened.size.value_or(0);
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / kPieceSize, 1, std::max(jobs, 1u)));
-  if (jobs > 1) {
-    // Told once: the one-pass reader then goes on with what the start showed.
-    encoding.kind = opened.Encoding(encoding);
-    if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
-  }
+  // A file's start is looked at once, where it lies, so that the reader need
+  // not gather it; only a Windows-1251 text is cut into parts.
+  if (opened.size) encoding.kind = opened.Encoding(encoding);
+  if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
   if (jobs == 1) {
     return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress);
   }

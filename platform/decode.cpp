@@ -12,6 +12,11 @@
 
 #include "platform/codepage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -62,6 +67,73 @@ std::uint16_t Entry(char32_t c) {
   if (c < 0x10000) return CharTable()[c];
   return '?' | (StaysAsItIs(c) ? 0 : kComposes);
 }
+
+// Whether the table maps ASCII to itself and the Russian alphabet as the
+// sixteen-byte path computes it, none of them changed by NFC.
+bool RussianBlocksAgree() {
+#if !defined(__SSE2__)
+  return false;
+#endif
+  static const bool agree = [] {
+    const auto& table = CharTable();
+    const auto is = [&](char32_t c, int byte) { return table[c] == byte; };  // no kComposes bit either
+    bool all = is(0x401, 0xA8) && is(0x451, 0xB8);
+    for (char32_t c = 0; c < 0x80; ++c) all = all && is(c, static_cast<int>(c));
+    for (char32_t c = 0x410; c < 0x450; ++c) all = all && is(c, static_cast<int>(c - 0x410 + 0xC0));
+    return all;
+  }();
+  return agree;
+}
+
+#if defined(__SSE2__)
+// Writes the bytes of `shown` whose bit in `kept` is set, in order, at `w`
+// (which has 16 bytes of room); returns the end of what it wrote.
+using Compactor = char* (*)(__m128i shown, unsigned kept, char* w);
+
+char* CompactByteByByte(__m128i shown, unsigned kept, char* w) {
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), shown);
+  for (int i = 0; i < 16; ++i) {
+    *w = bytes[i];
+    w += (kept >> i) & 1;
+  }
+  return w;
+}
+
+// For each set of kept bytes among eight, the shuffle that gathers them.
+struct GatherTable {
+  alignas(16) std::uint64_t shuffle[256];
+  GatherTable() {
+    for (unsigned kept = 0; kept < 256; ++kept) {
+      std::uint64_t order = 0x8080808080808080ull;  // 0x80: a zero byte
+      for (unsigned from = 0, to = 0; from < 8; ++from) {
+        if (!(kept >> from & 1)) continue;
+        order = (order & ~(0xFFull << (8 * to))) | std::uint64_t(from) << (8 * to);
+        ++to;
+      }
+      shuffle[kept] = order;
+    }
+  }
+};
+
+__attribute__((target("ssse3,popcnt"))) char* CompactByShuffle(__m128i shown, unsigned kept, char* w) {
+  static const GatherTable table;
+  const unsigned low = kept & 0xFF, high = kept >> 8 & 0xFF;
+  const __m128i lowBytes = _mm_shuffle_epi8(shown, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table.shuffle[low])));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(w), lowBytes);
+  w += __builtin_popcount(low);
+  const __m128i highBytes =
+      _mm_shuffle_epi8(_mm_srli_si128(shown, 8), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table.shuffle[high])));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(w), highBytes);
+  return w + __builtin_popcount(high);
+}
+
+// The shuffle where the processor has it (SSSE3, nearly every x86-64 since 2006).
+Compactor ChosenCompactor() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") ? CompactByShuffle : CompactByteByByte;
+}
+#endif
 
 void AppendUtf16(std::u16string& out, char32_t c) {
   if (c < 0x10000) {
@@ -134,6 +206,7 @@ TextEncoding::Kind DetectEncoding(std::string_view start, bool cut) {
   while (p < end) {
     if (*p < 0x80) {
       ++p;
+      for (std::uint64_t bytes; end - p >= 8 && (std::memcpy(&bytes, p, 8), !(bytes & 0x8080808080808080ull));) p += 8;
       continue;
     }
     high = true;
@@ -270,6 +343,55 @@ class TextDecoder::Converter {
 
 namespace {
 
+// Sixteen bytes at a time while they hold only ASCII and the Russian alphabet
+// (two-byte characters led by D0 or D1), each written as its Windows-1251
+// byte: every character is found from its own bytes, so none waits on the
+// one before. Stops at a block it cannot take.
+void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
+#if defined(__SSE2__)
+  static const Compactor compact = ChosenCompactor();
+  const __m128i ones = _mm_set1_epi8(-1);
+  while (end - p >= 17) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i ascii = _mm_cmpgt_epi8(bytes, ones);
+    const __m128i second = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD1)));
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0))), second);
+    const __m128i continuation =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)));
+    // A lead in the last byte has its continuation in the next block.
+    int leads = _mm_movemask_epi8(lead);
+    const int length = leads & 0x8000 ? 15 : 16;
+    leads &= 0x7FFF;
+    const int continuations = _mm_movemask_epi8(continuation);
+    const int inBlock = (1 << length) - 1;
+    if (((_mm_movemask_epi8(ascii) | leads | continuations) & inBlock) != inBlock ||
+        continuations != ((leads << 1) & 0xFFFF)) {
+      break;
+    }
+    // U+0400 + index: а-я and А-Я (0x10-0x4F) are index + 0xB0, ё (0x51) 0xB8, Ё (0x01) 0xA8.
+    const __m128i index = _mm_add_epi8(_mm_and_si128(next, _mm_set1_epi8(0x3F)), _mm_and_si128(second, _mm_set1_epi8(0x40)));
+    const __m128i fromA = _mm_sub_epi8(index, _mm_set1_epi8(0x10));
+    const __m128i alphabet = _mm_and_si128(_mm_cmpgt_epi8(fromA, ones), _mm_cmplt_epi8(fromA, _mm_set1_epi8(0x40)));
+    const __m128i small = _mm_cmpeq_epi8(index, _mm_set1_epi8(0x51));
+    const __m128i capital = _mm_cmpeq_epi8(index, _mm_set1_epi8(0x01));
+    if ((_mm_movemask_epi8(_mm_or_si128(alphabet, _mm_or_si128(small, capital))) & leads) != leads) break;
+    const __m128i letter = _mm_or_si128(
+        _mm_and_si128(alphabet, _mm_add_epi8(index, _mm_set1_epi8(static_cast<char>(0xB0)))),
+        _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(static_cast<char>(0xB8))),
+                     _mm_and_si128(capital, _mm_set1_epi8(static_cast<char>(0xA8)))));
+    const __m128i shown = _mm_or_si128(_mm_and_si128(ascii, bytes), _mm_andnot_si128(ascii, letter));
+    const int kept = ~continuations & inBlock;
+    w = compact(shown, static_cast<unsigned>(kept), w);
+    const int lastKept = 31 - __builtin_clz(static_cast<unsigned>(kept));
+    last = p[lastKept] < 0x80 ? char32_t(p[lastKept]) : char32_t(p[lastKept] & 0x1F) << 6 | (p[lastKept + 1] & 0x3F);
+    p += length;
+  }
+#else
+  static_cast<void>(p), static_cast<void>(end), static_cast<void>(w), static_cast<void>(last);
+#endif
+}
+
 class Utf8Converter : public TextDecoder::Converter {
  protected:
   void Decode(const unsigned char* p, std::size_t n, bool last) override {
@@ -338,21 +460,12 @@ class Utf8Converter : public TextDecoder::Converter {
     char* const first = out.data() + start;
     char* w = first;
     char32_t last = starter_;
-    const std::uint16_t* const table = table_.data();  // held in a register: the stores may alias any member
-    // Without branches but for the rare stops, as ASCII and two-byte
-    // characters alternate unpredictably in Russian text.
-    while (end - p >= 2) {
-      const std::uint32_t b = p[0], next = p[1];
-      const std::uint32_t ascii = (b >> 7) ^ 1;
-      const std::uint32_t two = (static_cast<std::uint8_t>(b - 0xC2) <= 0xDF - 0xC2) & ((next & 0xC0) == 0x80);
-      if (!(ascii | two)) break;
-      const std::uint32_t pair = (b & 0x1F) << 6 | (next & 0x3F);
-      const std::uint32_t c = pair ^ ((pair ^ b) & (0u - ascii));  // b when ASCII, else the pair's character
-      const std::uint16_t entry = table[c];
-      if (entry & kComposes) break;
-      *w++ = static_cast<char>(entry & 0xFF);
-      last = c;
-      p += 2 - ascii;
+    const bool blocks = RussianBlocksAgree();
+    for (bool stopped = false; !stopped && end - p >= 2;) {
+      if (blocks) RussianBlocks(p, end, w, last);
+      // Character by character: up to sixteen bytes past where the blocks stopped, then blocks again.
+      const unsigned char* const limit = blocks ? p + std::min<std::ptrdiff_t>(end - p, 16) : end;
+      stopped = !SimpleCharacters(p, limit, end, w, last);
     }
     out.resize(start + static_cast<std::size_t>(w - first));
     if (w != first) {
@@ -360,6 +473,28 @@ class Utf8Converter : public TextDecoder::Converter {
       starterOut_ = true;
     }
     return p;
+  }
+
+  // One character at a time, without branches but for the rare stops, as
+  // ASCII and two-byte characters alternate unpredictably in Russian text.
+  // Returns false at a character it cannot take.
+  bool SimpleCharacters(const unsigned char*& p, const unsigned char* limit, const unsigned char* end, char*& w,
+                        char32_t& last) const {
+    const std::uint16_t* const table = table_.data();  // held in a register: the stores may alias any member
+    while (end - p >= 2 && p < limit) {
+      const std::uint32_t b = p[0], next = p[1];
+      const std::uint32_t ascii = (b >> 7) ^ 1;
+      const std::uint32_t two = (static_cast<std::uint8_t>(b - 0xC2) <= 0xDF - 0xC2) & ((next & 0xC0) == 0x80);
+      if (!(ascii | two)) return false;
+      const std::uint32_t pair = (b & 0x1F) << 6 | (next & 0x3F);
+      const std::uint32_t c = pair ^ ((pair ^ b) & (0u - ascii));  // b when ASCII, else the pair's character
+      const std::uint16_t entry = table[c];
+      if (entry & kComposes) return false;
+      *w++ = static_cast<char>(entry & 0xFF);
+      last = c;
+      p += 2 - ascii;
+    }
+    return true;
   }
 
   std::string held_;

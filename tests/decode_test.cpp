@@ -111,6 +111,19 @@ TEST(Decoding, UnknownAndBrokenCharactersBecomeQuestionMarks) {
   }
 }
 
+TEST(Decoding, LongRussianTextComesOutCharacterByCharacter) {
+  // Every Russian letter in both cases, ё and Ё, ASCII, «», a letter of
+  // another alphabet, at every offset against the blocks the decoder reads.
+  const std::string letters = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ, «x» 12 ї;\r\n";
+  for (std::size_t shift = 0; shift < 17; ++shift) {
+    std::string text(shift, 'a');
+    for (int i = 0; i < 20; ++i) text += letters;
+    EXPECT_EQ(DecodeText(text, kUtf8), W(text)) << shift;
+    // A combining mark after the text's last letter, wherever the blocks end.
+    EXPECT_EQ(DecodeText(text + "\xD0\xB8\xCC\x86", kUtf8), W(text + "й")) << shift;
+  }
+}
+
 TEST(Decoding, NamesEncodingsAsPeopleWriteThem) {
   struct Case {
     const char* name;
