@@ -30,6 +30,20 @@ LetterSet LetterSetFor(int lang) {
 namespace {
 
 constexpr std::uint64_t kSmall = 0x2020202020202020ull;  // OR-ed in, makes letters small
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+// A letter's small form: its byte OR 0x20, but for Ё (0xA8), whose ё is 0xB8.
+constexpr char SmallLetter(char letter) {
+  return static_cast<unsigned char>(letter) == kCapitalYo ? static_cast<char>(kSmallYo) : static_cast<char>(letter | 0x20);
+}
+
+// What makes eight letters small besides OR 0x20: 0x10 for each Ё among them.
+std::uint64_t YoShift(std::uint64_t letters) {
+  const std::uint64_t x = letters ^ (kCapitalYo * 0x0101010101010101ull);
+  const std::uint64_t capitalYo = ~(((x & kLowBits) + kLowBits) | x) & kHighBits;  // 0x80 where a byte is Ё
+  return capitalYo >> 3;
+}
 
 // The first n (at most 8) bytes at p, little-endian, zero-padded. Built from
 // whole loads: a byte-wise copy would stall the reload that follows it.
@@ -53,7 +67,9 @@ std::uint64_t Load8(const char* p, std::size_t n) {
 // Letters first to first+n (at most 8) of a word, as small letters packed into
 // a number, zero-padded; letters are never 0, so the padding tells the length.
 std::uint64_t SmallLetters(std::string_view word, std::size_t first, std::size_t n) {
-  return n ? Load8(word.data() + first, n) | kSmall >> (64 - 8 * n) : 0;
+  if (n == 0) return 0;
+  const std::uint64_t letters = Load8(word.data() + first, n);
+  return letters | kSmall >> (64 - 8 * n) | YoShift(letters);  // the zero padding is no Ё
 }
 
 // Compares a word in either case with one in small letters.
@@ -61,10 +77,11 @@ bool SameWord(std::string_view word, std::string_view small) {
   if (word.size() != small.size()) return false;
   std::size_t i = 0;
   for (; i + 8 <= word.size(); i += 8) {
-    if ((Load8(word.data() + i, 8) | kSmall) != Load8(small.data() + i, 8)) return false;
+    const std::uint64_t letters = Load8(word.data() + i, 8);
+    if ((letters | kSmall | YoShift(letters)) != Load8(small.data() + i, 8)) return false;
   }
   for (; i < word.size(); ++i) {
-    if ((word[i] | 0x20) != small[i]) return false;
+    if (SmallLetter(word[i]) != small[i]) return false;
   }
   return true;
 }
@@ -81,8 +98,8 @@ void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
     const std::size_t inLow = std::min<std::size_t>(n, 8), inHigh = std::min<std::size_t>(n, 16) - inLow;
     const std::uint64_t lowMask = ((1ull << (4 * inLow)) << (4 * inLow)) - 1;
     const std::uint64_t highMask = ((1ull << (4 * inHigh)) << (4 * inHigh)) - 1;
-    key.low = (first | kSmall) & lowMask;
-    key.high = (second | kSmall) & highMask;
+    key.low = (first | kSmall | YoShift(first)) & lowMask;
+    key.high = (second | kSmall | YoShift(second)) & highMask;
   } else {
     key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
     key.high = n > 8 ? SmallLetters(word, 8, std::min<std::size_t>(n, 16) - 8) : 0;
@@ -123,7 +140,7 @@ void WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
       slot.hash = hash;
       slot.index = word.size() > kInSlot ? index | kLonger : index;
       slot.count = count;
-      for (char letter : word) arena_ += static_cast<char>(letter | 0x20);
+      for (char letter : word) arena_ += SmallLetter(letter);
       starts_.push_back(arena_.size());
       if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
       return;
@@ -171,7 +188,8 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
   const __m128i latinLow = _mm_set1_epi8(static_cast<char>(('a' - 1) ^ 0x80));
   const __m128i latinHigh = _mm_set1_epi8(static_cast<char>(('z' + 1) ^ 0x80));
   const __m128i cyrillicLow = _mm_set1_epi8(static_cast<char>(0xDF ^ 0x80));
-  // ё by its own byte: 0x98 | 0x20 is 0xB8 too. Ё was made ё before the scan.
+  // ё and Ё are the bytes that OR 0x10 makes 0xB8 (0x98 | 0x20 would be 0xB8 too).
+  const __m128i yoBit = _mm_set1_epi8(0x10);
   const __m128i yo = _mm_set1_epi8(static_cast<char>(kSmallYo));
   const bool latin = lang_ != lnRussian;
   const bool cyrillic = lang_ != lnEnglish;
@@ -181,7 +199,7 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
     const __m128i x = _mm_xor_si128(_mm_or_si128(bytes, small), flip);
     __m128i letter = _mm_setzero_si128();
     if (latin) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
-    if (cyrillic) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), _mm_cmpeq_epi8(bytes, yo)));
+    if (cyrillic) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), _mm_cmpeq_epi8(_mm_or_si128(bytes, yoBit), yo)));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
   }
   return mask;
@@ -193,18 +211,6 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
 }
 
 void WordTally::Feed(std::string_view piece) {
-  // Ё is the one capital whose small letter is not its byte OR 0x20; a piece
-  // that holds it (rarely) is counted from a copy where it is ё.
-  if (letters_[kCapitalYo] && !piece.empty() && std::memchr(piece.data(), kCapitalYo, piece.size())) {
-    std::string small(piece);
-    std::replace(small.begin(), small.end(), static_cast<char>(kCapitalYo), static_cast<char>(kSmallYo));
-    FeedSmallYo(small);
-    return;
-  }
-  FeedSmallYo(piece);
-}
-
-void WordTally::FeedSmallYo(std::string_view piece) {
   textLength_ += piece.size();
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   const auto* const end = p + piece.size();

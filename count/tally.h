@@ -14,8 +14,8 @@
 //
 // Words are letters of the letter sets, in either case: OR-ing a letter's byte
 // with 0x20 gives its small form (A-Z to a-z, 0xC0-0xDF to 0xE0-0xFF, ё to
-// itself), so a word is lower-cased as it is hashed, compared and stored,
-// without a copy. Ё is made ё before a word is looked up.
+// itself; Ё takes 0x10 more, found eight letters at a time), so a word is
+// lower-cased as it is hashed, compared and stored, without a copy.
 // Lookup is through an open-addressing hash table whose slots hold a word's
 // first 16 letters and its count, so counting a word of up to 16 letters
 // touches one slot only.
@@ -92,7 +92,6 @@ class WordTally {
   };
   static constexpr std::size_t kBatch = 32;
 
-  void FeedSmallYo(std::string_view piece);
   std::uint64_t LetterMask(const unsigned char* block) const;
   void FeedWords(const unsigned char* begin, const unsigned char* end);
   void WordFound(std::string_view word, bool sixteenReadable);

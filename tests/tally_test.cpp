@@ -50,6 +50,10 @@ TEST(Tally, CutsWordsByTheChosenLetters) {
       {"Ёлка ёлка ЁЛКА", lnBoth, {{"ёлка", 3}}, 3},
       {"всё ещё пришёл", lnRussian, {{"всё", 1}, {"ещё", 1}, {"пришёл", 1}}, 3},
       {"всё", lnEnglish, {}, 0},
+      // Ё in every place of a key: the first eight letters, the next eight, beyond sixteen.
+      {"ЁЛКАЁЛКАЁЛКАЁЛКАЁЛКА ёлкаёлкаёлкаёлкаёлка ЁлкаёЛКАЁлкаёЛКАЁлка", lnRussian,
+       {{"ёлкаёлкаёлкаёлкаёлка", 3}}, 3},
+      {"ЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁ ёёёёёёёёёёёёёёёёёёёёё ЁЁ ёё", lnBoth, {{"ёёёёёёёёёёёёёёёёёёёёё", 2}, {"ёё", 2}}, 4},
       {"abc123def", lnEnglish, {{"abc", 1}, {"def", 1}}, 2},
       {"яблокоapple", lnBoth, {{"яблокоapple", 1}}, 1},
       {"яблокоapple", lnRussian, {{"яблоко", 1}}, 1},
