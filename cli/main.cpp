@@ -2,15 +2,21 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli/progressline.h"
+#include "count/formats.h"
+#include "count/limits.h"
 #include "count/textio.h"
 #include "platform/filewrite.h"
 
@@ -19,24 +25,29 @@ namespace {
 constexpr const char* kProgram = "tallyvane-count";
 
 constexpr const char* kUsage =
-    "Usage: tallyvane-count [OPTION]... [FILE]\n"
-    "Count the words of a text FILE and list the distinct words with their\n"
-    "counts. With no FILE, or when FILE is -, read standard input.\n"
+    "Usage: tallyvane-count [OPTION]... [FILE]...\n"
+    "Count the words of the FILEs, taken as one text, and list the distinct words\n"
+    "with their counts. With no FILE, or when FILE is -, read standard input.\n"
     "\n"
-    "  -l, --lang=LANG          letters that make words: ru, en or both (0, 1, 2);\n"
-    "                           default both\n"
+    "  -l, --lang=LANG          letters that make words: ru, en or both (0, 1, 2;\n"
+    "                           -1 is both); default both\n"
     "      --min=N              list words longer than N letters (0: no limit)\n"
     "      --max=N              list words shorter than N letters (0: no limit)\n"
     "      --repeat=N           list words occurring more than N times (0: all)\n"
-    "  -s, --sort=ORDER         alpha, count or none (0, 1, 2); default none\n"
+    "  -s, --sort=ORDER         alpha, count or none (0, 1, 2; -1 is none);\n"
+    "                           default none, the order of first appearance\n"
+    "      --top=N              list only the first N words of the order\n"
+    "      --stop-words=FILE    leave out the words of FILE, one word a line; ru and\n"
+    "                           en name the lists that come with the program\n"
+    "  -f, --format=FORMAT      report (default), tsv, csv or json\n"
     "  -e, --encoding=ENC       the input's encoding: auto (default), UTF-8,\n"
     "                           UTF-16, UTF-16LE, UTF-16BE, cp1251, or any name\n"
     "                           iconv knows (koi8-r, cp866, ...)\n"
     "      --report-encoding=ENC  the report's encoding: utf-8 or cp1251; by\n"
     "                           default cp1251 for a Windows-1251 text, else utf-8\n"
-    "  -o, --output=FILE        write the report to FILE instead of standard output\n"
+    "  -o, --output=FILE        write the list to FILE (- for standard output)\n"
     "  -j, --jobs=N             count a FILE with N threads (default: the number of\n"
-    "                           processors); the report is the same for any N\n"
+    "                           processors); the list is the same for any N\n"
     "  -q, --quiet              do not print the summary on standard error\n"
     "      --progress           show the progress of a long count on standard error\n"
     "                           (the default when it is a terminal)\n"
@@ -44,25 +55,40 @@ constexpr const char* kUsage =
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
     "\n"
+    "A word is a run of letters of the chosen language, in any case; the list\n"
+    "holds it in small letters. A word never runs from one FILE into the next.\n"
+    "\n"
     "With --encoding=auto a byte-order mark tells UTF-8 and UTF-16; otherwise\n"
     "a start (the first MiB) of valid UTF-8 holding non-ASCII bytes is read as\n"
-    "UTF-8, and anything else as Windows-1251.\n"
+    "UTF-8, and anything else as Windows-1251. Each FILE is told on its own.\n"
     "\n"
     "The report has one line per word: the word padded to 20 characters, two\n"
-    "blanks and the count, each line ended by CR LF. The summary goes to\n"
-    "standard error.\n"
+    "blanks and the count, each line ended by CR LF. tsv is word TAB count\n"
+    "lines; csv has the header word,count; json is one object with the total,\n"
+    "the shown count and the words. tsv, csv and json are always UTF-8. The\n"
+    "summary goes to standard error.\n"
+    "\n"
+    "Examples:\n"
+    "  tallyvane-count -s count book.txt | head       the ten most frequent words\n"
+    "  tallyvane-count -f tsv --stop-words=ru *.txt   word TAB count, no stop words\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
     "2 on bad usage.\n";
 
+constexpr const char* kVersion =
+    "tallyvane-count (Tallyvane) 1.0\n"
+    "This is free software: you are free to change and redistribute it.\n";
+
 struct Arguments {
   CountOptions options;
+  ListLimits limits;
+  ListFormat format = ListFormat::Report;
   TextEncoding encoding;
   std::optional<ReportEncoding> reportEncoding;
   bool quiet = false;
   std::optional<bool> progress;  // by default when standard error is a terminal
-  std::string input = "-";
-  std::optional<std::string> output;
+  std::vector<std::string> inputs = {"-"};
+  std::optional<std::string> output;  // none for standard output
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -71,29 +97,73 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-int WholeNumber(const std::string& text, const char* option) {
-  int value = 0;
+// A whole number in decimal, with an optional sign.
+long long WholeNumber(std::string text, const char* option, long long least, long long most) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.erase(0, 1);
+  long long value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end) {
+  if (text.empty() || ptr != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
     throw UsageError(std::string("invalid number for --") + option + ": '" + text + "'");
+  }
+  if (error == std::errc::result_out_of_range || value < least || value > most) {
+    throw UsageError(std::string("number out of range for --") + option + ": '" + text + "'");
   }
   return value;
 }
 
+int Limit(const std::string& text, const char* option) {
+  return static_cast<int>(WholeNumber(text, option, INT_MIN, INT_MAX));
+}
+
+// One of three names or their numbers 0-2, or -1 as the settings file can hold.
 int Choice(const std::string& text, const char* option, const char* const names[3]) {
+  if (text == "-1") return -1;
   for (int i = 0; i < 3; ++i) {
     if (text == names[i] || text == std::to_string(i)) return i;
   }
   throw UsageError(std::string("invalid value for --") + option + ": '" + text + "'");
 }
 
+// The lists that come with the program are found beside it, in the build
+// folder, or in the installed data folder.
+std::string StopWordFile(const std::string& name) {
+  if (name != "ru" && name != "en") return name;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  for (const std::filesystem::path& place : {folder / "stopwords", folder / TALLYVANE_DATA_FROM_BIN / "stopwords"}) {
+    const std::filesystem::path file = place / (name + ".txt");
+    if (std::filesystem::exists(file, error)) return file.string();
+  }
+  throw FileError("Cannot open file " + name + ".txt", "the program's stop-word lists are not installed");
+}
+
+// Writes to standard output and makes sure it arrived.
+void WriteStandardOutput(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    throw FileError("Stream write error", std::strerror(errno));
+  }
+}
+
+// --help and --version: exit 1 when the text cannot be written.
+[[noreturn]] void PrintAndExit(const char* text) {
+  try {
+    WriteStandardOutput(text);
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "%s: write error: %s\n", kProgram, error.Reason().c_str());
+    std::exit(1);
+  }
+  std::exit(0);
+}
+
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat, kReportEncoding, kProgress, kNoProgress };
+  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
-      {"sort", required_argument, nullptr, 's'},   {"encoding", required_argument, nullptr, 'e'},
+      {"sort", required_argument, nullptr, 's'},   {"top", required_argument, nullptr, kTop},
+      {"stop-words", required_argument, nullptr, kStopWords},
+      {"format", required_argument, nullptr, 'f'}, {"encoding", required_argument, nullptr, 'e'},
       {"report-encoding", required_argument, nullptr, kReportEncoding},
       {"progress", no_argument, nullptr, kProgress},   {"no-progress", no_argument, nullptr, kNoProgress},
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
@@ -105,15 +175,28 @@ Arguments Parse(int argc, char** argv) {
   static const char* const kSorts[3] = {"alpha", "count", "none"};
 
   Arguments args;
-  opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, ":l:s:e:o:j:qhV", kLong, nullptr)) != -1;) {
+  // getopt's own messages name the option at fault, headed by this name.
+  argv[0] = const_cast<char*>(kProgram);
+  for (int c; (c = getopt_long(argc, argv, "l:s:f:e:o:j:qhV", kLong, nullptr)) != -1;) {
     const std::string value = optarg ? optarg : "";
     switch (c) {
       case 'l': args.options.Lang = Choice(value, "lang", kLangs); break;
-      case kMin: args.options.Min = WholeNumber(value, "min"); break;
-      case kMax: args.options.Max = WholeNumber(value, "max"); break;
-      case kRepeat: args.options.Repeat = WholeNumber(value, "repeat"); break;
+      case kMin: args.options.Min = Limit(value, "min"); break;
+      case kMax: args.options.Max = Limit(value, "max"); break;
+      case kRepeat: args.options.Repeat = Limit(value, "repeat"); break;
       case 's': args.options.Sort = Choice(value, "sort", kSorts); break;
+      case kTop: args.limits.top = static_cast<std::uint64_t>(WholeNumber(value, "top", 0, LLONG_MAX)); break;
+      case kStopWords: {
+        StopWords words = ReadStopWords(StopWordFile(value));
+        args.limits.stopWords.merge(words);
+        break;
+      }
+      case 'f': {
+        const std::optional<ListFormat> format = ListFormatNamed(value);
+        if (!format) throw UsageError("invalid format '" + value + "' (report, tsv, csv or json)");
+        args.format = *format;
+        break;
+      }
       case 'e': {
         const std::optional<TextEncoding> encoding = EncodingNamed(value);
         if (!encoding) throw UsageError("unknown encoding '" + value + "'");
@@ -128,36 +211,38 @@ Arguments Parse(int argc, char** argv) {
         args.reportEncoding = encoding->kind == TextEncoding::Utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp1251;
         break;
       }
-      case 'o': args.output = value; break;
-      case 'j': {
-        const int jobs = WholeNumber(value, "jobs");
-        if (jobs < 1) throw UsageError("invalid number for --jobs: '" + value + "'");
-        args.jobs = static_cast<unsigned>(jobs);
+      case 'o':
+        if (value == "-") {
+          args.output.reset();
+        } else {
+          args.output = value;
+        }
         break;
-      }
+      case 'j': args.jobs = static_cast<unsigned>(WholeNumber(value, "jobs", 1, 4096)); break;
       case 'q': args.quiet = true; break;
       case kProgress: args.progress = true; break;
       case kNoProgress: args.progress = false; break;
-      case 'h': std::fputs(kUsage, stdout); std::exit(0);
-      case 'V': std::puts("tallyvane-count (Tallyvane) 1.0"); std::exit(0);
-      case ':': throw UsageError(std::string("option requires an argument -- '") + argv[optind - 1] + "'");
-      default: throw UsageError(std::string("unrecognized option '") + argv[optind - 1] + "'");
+      case 'h': PrintAndExit(kUsage);
+      case 'V': PrintAndExit(kVersion);
+      default: throw UsageError("");  // getopt has said what is wrong
     }
   }
-  if (argc - optind > 1) throw UsageError(std::string("extra operand '") + argv[optind + 1] + "'");
-  if (argc - optind == 1) args.input = argv[optind];
+  if (optind < argc) args.inputs.assign(argv + optind, argv + argc);
   return args;
 }
 
-void WriteStandardOutput(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-    throw FileError("Stream write error");
-  }
+Text InputText(const std::string& input, const Arguments& args, CountProgress& progress) {
+  if (input == "-") return StreamText(STDIN_FILENO, args.encoding, &progress);
+  return FileText(input, args.encoding, &progress);
 }
 
-std::optional<CountReport> CountInput(const Arguments& args, CountProgress& progress) {
-  if (args.input != "-") return CountFile(args.input, args.options, args.jobs, args.encoding, &progress);
-  return CountText(StreamText(STDIN_FILENO, args.encoding, &progress), args.options);
+std::optional<CountReport> CountInputs(const Arguments& args, CountProgress& progress) {
+  if (args.inputs.size() == 1 && args.inputs.front() != "-") {
+    return CountFile(args.inputs.front(), args.options, args.jobs, args.encoding, &progress);
+  }
+  std::vector<Text> texts;
+  for (const std::string& input : args.inputs) texts.push_back(InputText(input, args, progress));
+  return CountText(JoinedTexts(std::move(texts)), args.options);
 }
 
 int Run(const Arguments& args) {
@@ -169,19 +254,23 @@ int Run(const Arguments& args) {
     if (args.progress.value_or(::isatty(STDERR_FILENO) == 1)) {
       line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
     }
-    report = CountInput(args, progress);
+    report = CountInputs(args, progress);
   }
-  if (!report) {
+  const bool empty = !report;
+  if (empty) {
     std::fputs("Файл не содержит текста.\n", stderr);
-    return 0;
+    // A program reading the other formats still gets a list, an empty one.
+    if (args.format == ListFormat::Report) return 0;
+    report.emplace();
   }
-  const std::string out = EncodedFileBytes(report->Lines, args.reportEncoding.value_or(report->Encoding));
+  LimitReport(*report, args.limits);
+  const std::string out = FormattedList(*report, args.format, args.reportEncoding.value_or(report->Encoding));
   if (args.output) {
     WriteReportFile(*args.output, out);
   } else {
     WriteStandardOutput(out);
   }
-  if (!args.quiet) std::fprintf(stderr, "%s\n", report->Summary.c_str());
+  if (!args.quiet && !empty) std::fprintf(stderr, "%s\n", report->Summary.c_str());
   return 0;
 }
 
@@ -192,10 +281,13 @@ int main(int argc, char** argv) {
   try {
     return Run(Parse(argc, argv));
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, error.what(), kProgram);
+    if (*error.what()) std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
     return 2;
   } catch (const FileError& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+    // The system's reason follows the message, as in other programs of a shell.
+    const std::string reason = error.Reason().empty() ? "" : ": " + error.Reason();
+    std::fprintf(stderr, "%s: %s%s\n", kProgram, error.what(), reason.c_str());
     return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", kProgram);

@@ -1,5 +1,7 @@
 #include "cli/progressline.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -30,8 +32,9 @@ void ProgressLine::Run(std::chrono::milliseconds delay) {
 }
 
 void ProgressLine::Draw(double seconds) {
-  const double read = static_cast<double>(progress_.read.load());
   const double size = static_cast<double>(progress_.size.load());
+  // A stream among files reads past the files' sizes.
+  const double read = std::min(static_cast<double>(progress_.read.load()), size > 0 ? size : INFINITY);
   const double speed = seconds > 0 ? read / seconds : 0;
   constexpr double kMB = 1e6;
   if (size > 0) {

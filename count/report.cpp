@@ -65,6 +65,15 @@ std::string ReportLine(std::string_view word, std::uint64_t count) {
   return line;
 }
 
+std::string_view LineWord(std::string_view line) { return line.substr(0, line.find(' ')); }
+
+std::uint64_t LineCount(std::string_view line) {
+  const std::string_view digits = line.substr(line.find_last_of(' ') + 1);
+  std::uint64_t count = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  return count;
+}
+
 std::string SwapCountLine(std::string_view key) {
   std::string count(key.substr(0, kCountField));
   if (count[0] == '0') {

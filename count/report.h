@@ -17,6 +17,10 @@
 std::string ReportLine(std::string_view word, std::uint64_t count);
 void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count);
 
+// The word and the count of a report line.
+std::string_view LineWord(std::string_view line);
+std::uint64_t LineCount(std::string_view line);
+
 // Turns a count key ("007" + blank + the word padded to 20) into its report line.
 std::string SwapCountLine(std::string_view key);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -110,7 +111,8 @@ struct OpenedText {
 
   ReportEncoding Read(const TextEncoding& encoding, CountProgress* progress, const PieceSink& sink) const {
     if (!file) return ReportEncoding::Cp1251;
-    if (progress) progress->size = size.value_or(0);
+    // Several files read in turn add up to one size.
+    if (progress) progress->size += size.value_or(0);
     return ReadText(file->get(), size, encoding, progress, sink);
   }
 
@@ -127,7 +129,7 @@ struct OpenedText {
 };
 
 OpenedText OpenText(const std::string& path) {
-  const auto cannotOpen = [&] { return FileError("Cannot open file " + FullFileName(path)); };
+  const auto cannotOpen = [&] { return FileError("Cannot open file " + FullFileName(path), std::strerror(errno)); };
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) throw cannotOpen();
   if (S_ISSOCK(info.st_mode)) return {};  // nothing to read; opening one would fail
@@ -135,7 +137,11 @@ OpenedText OpenText(const std::string& path) {
   // reading waits instead, where it can be cancelled.
   OpenedText opened;
   opened.file.emplace(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0 || S_ISDIR(info.st_mode)) throw cannotOpen();
+  if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0) throw cannotOpen();
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    throw cannotOpen();
+  }
   if (S_ISREG(info.st_mode) && info.st_size > 0) opened.size = static_cast<std::uint64_t>(info.st_size);
   return opened;
 }
@@ -253,6 +259,26 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
   return [fd, encoding = std::move(encoding), progress](const PieceSink& sink) {
     return ReadText(fd, std::nullopt, encoding, progress, sink);
+  };
+}
+
+Text JoinedTexts(std::vector<Text> texts) {
+  return [texts = std::move(texts)](const PieceSink& sink) {
+    ReportEncoding encoding = ReportEncoding::Cp1251;
+    bool fed = false, separate = false;
+    // A separator goes between two texts only, so that empty texts stay empty.
+    const PieceSink joined = [&](std::string_view piece) {
+      if (piece.empty()) return;
+      if (separate) sink("\n");  // a separator in every letter set
+      separate = false;
+      fed = true;
+      sink(piece);
+    };
+    for (const Text& text : texts) {
+      if (text(joined) == ReportEncoding::Utf8) encoding = ReportEncoding::Utf8;
+      separate = fed;
+    }
+    return encoding;
   };
 }
 

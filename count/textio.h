@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "count/options.h"
 #include "count/progress.h"
@@ -13,9 +15,16 @@
 #include "platform/decode.h"
 
 // A failure the user can cause with a file; its message is shown as it is.
+// `Reason()` is the system's word on it ("No such file or directory"), for a
+// program that adds it; it may be empty.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, std::string reason = {})
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 using PieceSink = std::function<void(std::string_view)>;
@@ -43,6 +52,10 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
 
 // An open descriptor read to its end, such as standard input.
 Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nullptr);
+
+// Several texts counted as one: each ends where it ends, so a word never runs
+// from one into the next. The report is UTF-8 when any of them was decoded.
+Text JoinedTexts(std::vector<Text> texts);
 
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);

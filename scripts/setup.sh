@@ -3,12 +3,14 @@
 # fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for;
 # qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons;
 # libicu-dev: NFC composition of decoded texts.
-PACKAGES=(cmake g++ make libicu-dev libgtest-dev qt6-base-dev qt6-translations-l10n xvfb xauth fonts-liberation
-  clang libclang-rt-14-dev)
+PROGRAM_PACKAGES=(cmake g++ make libicu-dev qt6-base-dev qt6-translations-l10n fonts-liberation)
+# The tests, the fuzz targets, and the checks of the installed files and the package.
+TEST_PACKAGES=(libgtest-dev xvfb xauth clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc)
 
+# ensure_packages PACKAGE...: installs those that are missing.
 ensure_packages() {
   local missing=()
-  for package in "${PACKAGES[@]}"; do
+  for package in "$@"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -21,10 +23,11 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
 
+# configure_and_build ON|OFF: a Release build in build/, with the tests or without.
 configure_and_build() {
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALLYVANE_WERROR="$werror"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALLYVANE_WERROR="$werror" -DTALLYVANE_TESTS="$1"
   cmake --build build -j"$(nproc)"
 }
 

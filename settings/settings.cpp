@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 
@@ -103,6 +104,19 @@ std::string SettingsPath() {
   return SettingsPathIn(error ? "." : executable.parent_path().string());
 }
 
+std::string ConfigHome() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return config;
+  const char* home = std::getenv("HOME");
+  return (std::filesystem::path(home && *home ? home : "/") / ".config").string();
+}
+
+std::string ChooseSettingsPath(const std::string& programFolder) {
+  const std::string beside = SettingsPathIn(programFolder);
+  if (::access(beside.c_str(), F_OK) == 0 || ::access(programFolder.c_str(), W_OK) == 0) return beside;
+  return SettingsPathIn((std::filesystem::path(ConfigHome()) / "Tallyvane").string());
+}
+
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   LoadedSettings loaded;
   CountOptions& options = loaded.options;
@@ -126,6 +140,9 @@ LoadedSettings LoadSettings(const std::string& path) {
 }
 
 void SaveSettings(const std::string& path, const CountOptions& options) {
+  // A failure here shows as the first key that cannot be written.
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   const std::pair<const char*, int> keys[] = {{"Lang", options.Lang},
                                               {"Min", options.Min},
                                               {"Max", options.Max},

@@ -17,6 +17,16 @@ std::string SettingsPathIn(const std::string& folder);
 // The settings file beside the running executable.
 std::string SettingsPath();
 
+// Where the program in `programFolder` keeps its settings: beside it when the
+// file is there already or the folder can be written (a program carried on a
+// stick), otherwise in the user's configuration folder, $XDG_CONFIG_HOME or
+// ~/.config, under Tallyvane/.
+std::string ChooseSettingsPath(const std::string& programFolder);
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, otherwise $HOME/.config.
+std::string ConfigHome();
+
 struct LoadedSettings {
   CountOptions options;
   // "'<text>' is not a valid floating point value" for a stored number that
@@ -29,7 +39,8 @@ struct LoadedSettings {
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator);
 LoadedSettings LoadSettings(const std::string& path);
 
-// Writes the five keys in the same order. Throws SettingsError "Unable to
+// Writes the five keys in the same order, creating the file's folder when it
+// is missing. Throws SettingsError "Unable to
 // write to <full name>" when a key cannot be written; the keys after it are not.
 void SaveSettings(const std::string& path, const CountOptions& options);
 

@@ -86,6 +86,72 @@ TEST_F(Cli, ReadsTheNamedEncodingAndWritesTheReportInUtf8) {
   EXPECT_NE(unknown.err.find("unknown encoding 'klingon'"), std::string::npos);
 }
 
+TEST_F(Cli, WritesTheListInEachFormatWithTopAndStopWords) {
+  // "the" 3, "ёж" 2, "и" 2, "cat" 1, "dog" 1: 9 words.
+  const std::string text = "The cat, the Ёж and... no: the dog и ёж и";
+  WriteBytes(dir_ / "stop.txt", W("  AND \r\nno\n\nИ\n"));
+  struct Case {
+    std::string arguments, out, summary;
+  };
+  const Case cases[] = {
+      {"-f tsv -s count", "the\t3\nи\t2\nёж\t2\nno\t1\ndog\t1\ncat\t1\nand\t1\n", "11, из них показано - 7"},
+      {"-f tsv -s count --top 2", "the\t3\nи\t2\n", "11, из них показано - 2"},
+      {"-f tsv -s count --top 0", "", "11, из них показано - 0"},
+      {"--format=tsv --stop-words=" + (dir_ / "stop.txt"), "the\t3\ncat\t1\nёж\t2\ndog\t1\n", "11, из них показано - 4"},
+      {"-f tsv --stop-words=en -s alpha --top=3", "cat\t1\ndog\t1\nёж\t2\n", "11, из них показано - 3"},
+      {"-f tsv --stop-words=ru --stop-words=en -s alpha --min 1", "cat\t1\ndog\t1\nёж\t2\n", "11, из них показано - 3"},
+      {"-f csv -s count --repeat 1", "word,count\r\nthe,3\r\nи,2\r\nёж,2\r\n", "11, из них показано - 3"},
+      {"-f json -s count --min 2 --top 2",
+       "{\"total\": 11, \"shown\": 2, \"words\": [\n  {\"word\": \"the\", \"count\": 3},\n"
+       "  {\"word\": \"dog\", \"count\": 1}\n]}\n",
+       "11, из них показано - 2"},
+      {"-f json --repeat 5", "{\"total\": 11, \"shown\": 0, \"words\": []}\n", "11, из них показано - 0"},
+      {"-f report -s count --top 1", W("the                     3\r\n"), "11, из них показано - 1"},
+  };
+  for (const Case& c : cases) {
+    // The list formats are UTF-8 whatever the text's encoding.
+    for (const std::string& input : {text, W(text)}) {
+      const Outcome outcome = Run(c.arguments, input);
+      EXPECT_EQ(outcome.status, 0) << c.arguments << outcome.err;
+      const bool report = c.arguments.find("report") != std::string::npos;
+      EXPECT_EQ(outcome.out, report && input == text ? cp1251::ToUtf8(c.out) : c.out) << c.arguments;
+      EXPECT_EQ(outcome.err, "Всего слов - " + c.summary + "\n") << c.arguments;
+    }
+  }
+  // An empty text still gives the other formats an empty list.
+  EXPECT_EQ(Run("-f csv", "").out, "word,count\r\n");
+  EXPECT_EQ(Run("-f json", "").out, "{\"total\": 0, \"shown\": 0, \"words\": []}\n");
+  const Outcome missing = Run("--stop-words=" + (dir_ / "none.txt"), "word");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(Cli, CountsSeveralFilesAsOneTextWithoutJoiningWords) {
+  // The first file ends inside a word, the second starts with one; each is
+  // told apart on its own; the third ends at its NUL.
+  WriteBytes(dir_ / "a.txt", W("Мама мыла ра"));
+  WriteBytes(dir_ / "b.txt", "му мама");
+  WriteBytes(dir_ / "c.txt", std::string("мыла\0 хвост", 16));
+  const Outcome outcome =
+      Run("-f tsv -s alpha " + (dir_ / "a.txt") + " - " + (dir_ / "b.txt") + " " + (dir_ / "c.txt"), "ра");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "мама\t2\nму\t1\nмыла\t2\nра\t2\n");
+  EXPECT_EQ(outcome.err, "Всего слов - 7, из них показано - 4\n");
+
+  // The report is UTF-8 when any file was decoded.
+  EXPECT_EQ(Run("-q " + (dir_ / "a.txt") + " " + (dir_ / "b.txt")).out, cp1251::ToUtf8(Count(W("Мама мыла ра\nму мама"), {})->Lines.FileBytes()));
+
+  // A file that cannot be read stops the run, and nothing is written.
+  const Outcome missing = Run((dir_ / "a.txt") + " " + (dir_ / "missing.txt") + " -o " + (dir_ / "out.txt"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + ": No such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.txt"));
+
+  // "-o -" is standard output, not a file named "-".
+  EXPECT_EQ(Run("-q -f tsv -o - " + (dir_ / "b.txt"), "", "cd " + dir_.path().string() + " && ").out, "му\t1\nмама\t1\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
+}
+
 TEST_F(Cli, WritesTheReportFileQuietly) {
   const Outcome outcome = Run("-q -s alpha -o " + (dir_ / "report.txt"), "b a b");
   EXPECT_EQ(outcome.status, 0);
@@ -110,7 +176,7 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
 
   const Outcome missing = Run(dir_ / "missing.txt");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + "\n");
+  EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + ": No such file or directory\n");
 
   const Outcome device = Run("/dev/zero");  // NUL first: empty at once
   EXPECT_EQ(device.status, 0);
@@ -118,22 +184,53 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
 
   const Outcome folder = Run(dir_.path().string());
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "tallyvane-count: Cannot open file " + dir_.path().string() + "\n");
+  EXPECT_EQ(folder.err, "tallyvane-count: Cannot open file " + dir_.path().string() + ": Is a directory\n");
 
   const Outcome unwritable = Run("-o " + (dir_ / "no/report.txt"), "word");
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "tallyvane-count: Cannot create file " + (dir_ / "no/report.txt") + "\n");
 }
 
-TEST_F(Cli, RejectsBadUsage) {
-  for (const char* arguments : {"--lang=fr", "--min x", "--min", "--sort 3", "-e klingon", "--frobnicate", "a b"}) {
-    const Outcome outcome = Run(arguments, "word");
-    EXPECT_EQ(outcome.status, 2) << arguments;
-    EXPECT_NE(outcome.err.find("Try 'tallyvane-count --help'"), std::string::npos) << arguments;
+TEST_F(Cli, FollowsTheUsageConventionsOfGnuPrograms) {
+  struct Case {
+    std::string arguments, message;  // the message's first line; empty when the usage is good
+  };
+  const Case cases[] = {
+      {"--lang=fr", "invalid value for --lang: 'fr'"},
+      {"--min x", "invalid number for --min: 'x'"},
+      {"--min", "option '--min' requires an argument"},
+      {"--min 99999999999", "number out of range for --min: '99999999999'"},
+      {"--top -1", "number out of range for --top: '-1'"},
+      {"-j 0", "number out of range for --jobs: '0'"},
+      {"--sort 3", "invalid value for --sort: '3'"},
+      {"-e klingon", "unknown encoding 'klingon'"},
+      {"-f xml", "invalid format 'xml' (report, tsv, csv or json)"},
+      {"--frobnicate", "unrecognized option '--frobnicate'"},
+      {"-xq", "invalid option -- 'x'"},
+      {"-qx", "invalid option -- 'x'"},
+      {"--quiet=3", "option '--quiet' doesn't allow an argument"},
+      // Values the settings file can hold, and a sign before a number.
+      {"--lang -1 --sort -1 --min +3 --top=+1", ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.arguments, "word");
+    if (c.message.empty()) {
+      EXPECT_EQ(outcome.status, 0) << c.arguments << outcome.err;
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 2) << c.arguments;
+    EXPECT_EQ(outcome.err, "tallyvane-count: " + c.message + "\nTry 'tallyvane-count --help' for more information.\n")
+        << c.arguments;
   }
   const Outcome help = Run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tallyvane-count", 0), 0u);
+  // --help and --version fail when their text cannot be written.
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command = std::string(TALLYVANE_COUNT) + " " + option + " >/dev/full 2>" + (dir_ / "err");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1) << option;
+    EXPECT_EQ(ReadBytes(dir_ / "err"), "tallyvane-count: write error: No space left on device\n") << option;
+  }
 }
 
 TEST_F(Cli, ReadsPipesAndFifosAsStreams) {

@@ -1,5 +1,10 @@
 #include "settings/settings.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "files.h"
@@ -118,12 +123,14 @@ TEST(Settings, AddsTheSectionAfterALastLineWithoutBreak) {
 
 TEST(Settings, AFailedWriteNamesTheFileAndKeepsTheOldOne) {
   TempDir dir;
-  const std::string inMissingFolder = dir / "gone/Tallyvane.ini";
+  // A folder that cannot be made: a file stands in its place.
+  WriteBytes(dir / "file", "");
+  const std::string underAFile = dir / "file/Tallyvane.ini";
   try {
-    SaveSettings(inMissingFolder, kDefaults);
+    SaveSettings(underAFile, kDefaults);
     FAIL() << "no error";
   } catch (const SettingsError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to write to " + inMissingFolder);
+    EXPECT_EQ(std::string(error.what()), "Unable to write to " + underAFile);
   }
   // A settings path that is a folder cannot be replaced; the folder stays.
   std::filesystem::create_directory(dir / "Tallyvane.ini");
@@ -134,4 +141,45 @@ TEST(Settings, AFailedWriteNamesTheFileAndKeepsTheOldOne) {
 TEST(Settings, ThePathIsBesideTheProgram) {
   EXPECT_EQ(SettingsPathIn("/opt/tally"), "/opt/tally/Tallyvane.ini");
   EXPECT_EQ(SettingsPath(), (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tallyvane.ini").string());
+}
+
+// Sets an environment variable for one test, and puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Settings, AProgramInAFolderItCannotWriteKeepsThemInTheUsersConfigFolder) {
+  TempDir dir;
+  const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  // Carried on a stick: a folder the program can write.
+  EXPECT_EQ(ChooseSettingsPath(dir.path().string()), dir / "Tallyvane.ini");
+  // Installed: /proc/self cannot be written, not even by root.
+  const std::string path = ChooseSettingsPath("/proc/self");
+  EXPECT_EQ(path, dir / "config/Tallyvane/Tallyvane.ini");
+  // The folder is made on the first save.
+  const CountOptions options{.Lang = lnEnglish, .Min = 3, .Max = 0, .Repeat = 1, .Sort = soCount};
+  SaveSettings(path, options);
+  EXPECT_EQ(LoadSettings(path, '.').options, options);
+
+  {
+    const ScopedEnv relative("XDG_CONFIG_HOME", "config");  // not absolute: ignored
+    const ScopedEnv home("HOME", dir.path().c_str());
+    EXPECT_EQ(ChooseSettingsPath("/proc/self"), dir / ".config/Tallyvane/Tallyvane.ini");
+  }
+  if (::geteuid() != 0) {  // root may write any folder
+    std::filesystem::create_directory(dir / "stick");
+    WriteBytes(dir / "stick/Tallyvane.ini", "[Option]\r\n");
+    std::filesystem::permissions(dir / "stick", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(ChooseSettingsPath(dir / "stick"), dir / "stick/Tallyvane.ini");  // a file that is there is used
+    std::filesystem::permissions(dir / "stick", std::filesystem::perms::owner_all);
+  }
 }

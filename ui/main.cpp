@@ -1,7 +1,7 @@
 // Start-up: the application, the main window, then the hidden help window.
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QStyle>
+#include <QIcon>
 #include <QTimer>
 #include <QTranslator>
 
@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tallyvane"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
-  QApplication::setWindowIcon(app.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 256}) icon.addFile(QStringLiteral(":/icons/tallyvane-%1.png").arg(size));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvane"), icon));
   // The interface is Russian whatever the locale, the dialogs' own buttons included.
   QTranslator qtTexts;
   if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
   }
 
   QtDialogs dialogs;
-  TForm1 Form1(dialogs, SettingsPathIn(QApplication::applicationDirPath().toStdString()));
+  TForm1 Form1(dialogs, ChooseSettingsPath(QApplication::applicationDirPath().toStdString()));
   TForm2 Form2(dialogs);
   Form1.Form2 = &Form2;
   Form1.show();

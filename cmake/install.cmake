@@ -1,0 +1,34 @@
+# What `cmake --install` puts where, and the Debian package made by `cpack -G DEB`.
+
+install(TARGETS tallyvane-count RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/stopwords/ru.txt data/stopwords/en.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyvane/stopwords)
+install(FILES man/tallyvane-count.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES data/completion/tallyvane-count DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+if(TALLYVANE_WINDOW)
+  install(TARGETS tallyvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES man/tallyvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES data/tallyvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES data/icons/tallyvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size 16 24 32 48 64 128 256)
+    install(FILES data/icons/tallyvane-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tallyvane.png)
+  endforeach()
+endif()
+
+set(CPACK_PACKAGE_NAME tallyvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word counter for Russian and English texts")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tallyvane counts the words of a text file or of the clipboard and lists the distinct words with their counts, filtered by length and repetition and ordered by alphabet, by count or by first appearance. It reads UTF-8, UTF-16 and Windows-1251. The window is in Russian; tallyvane-count is the same count for a shell.")
+set(CPACK_PACKAGE_CONTACT "Tallyvane developers <tallyvane@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+# The libraries the programs link are worked out from the binaries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's fonts and the Russian texts of Qt's own dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,93 @@
+#include "count/formats.h"
+
+#include "platform/codepage.h"
+
+namespace {
+
+// A field quoted when it holds a comma, a quote or a line break.
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::string Tsv(const LineList& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += LineWord(lines[i]);
+    out += '\t';
+    out += std::to_string(LineCount(lines[i]));
+    out += '\n';
+  }
+  return cp1251::ToUtf8(out);
+}
+
+std::string Csv(const LineList& lines) {
+  std::string out = "word,count\r\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    AppendCsvField(out, cp1251::ToUtf8(LineWord(lines[i])));
+    out += ',';
+    out += std::to_string(LineCount(lines[i]));
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string Json(const CountReport& report) {
+  std::string out = "{\"total\": " + std::to_string(report.TotalWords) +
+                    ", \"shown\": " + std::to_string(report.ShownCount) + ", \"words\": [";
+  for (std::size_t i = 0; i < report.Lines.size(); ++i) {
+    out += i == 0 ? "\n  " : ",\n  ";
+    out += "{\"word\": ";
+    AppendJsonString(out, cp1251::ToUtf8(LineWord(report.Lines[i])));
+    out += ", \"count\": " + std::to_string(LineCount(report.Lines[i])) + "}";
+  }
+  out += report.Lines.empty() ? "]}\n" : "\n]}\n";
+  return out;
+}
+
+}  // namespace
+
+std::optional<ListFormat> ListFormatNamed(std::string_view name) {
+  if (name == "report") return ListFormat::Report;
+  if (name == "tsv") return ListFormat::Tsv;
+  if (name == "csv") return ListFormat::Csv;
+  if (name == "json") return ListFormat::Json;
+  return std::nullopt;
+}
+
+std::string FormattedList(const CountReport& report, ListFormat format, ReportEncoding reportEncoding) {
+  switch (format) {
+    case ListFormat::Tsv: return Tsv(report.Lines);
+    case ListFormat::Csv: return Csv(report.Lines);
+    case ListFormat::Json: return Json(report);
+    case ListFormat::Report: break;
+  }
+  return EncodedFileBytes(report.Lines, reportEncoding);
+}

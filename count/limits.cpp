@@ -1,0 +1,40 @@
+#include "count/limits.h"
+
+#include "count/textio.h"
+#include "platform/codepage.h"
+
+StopWords ParseStopWords(std::string_view text) {
+  StopWords words;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    if (line.empty()) continue;
+    std::string word(line);
+    cp1251::ToLower(word);
+    words.insert(std::move(word));
+  }
+  return words;
+}
+
+StopWords ReadStopWords(const std::string& path) {
+  std::string text;
+  FileText(path)([&](std::string_view piece) { text += piece; });
+  return ParseStopWords(text);
+}
+
+void LimitReport(CountReport& report, const ListLimits& limits) {
+  if (limits.None()) return;
+  LineList kept;
+  for (std::size_t i = 0; i < report.Lines.size() && (!limits.top || kept.size() < *limits.top); ++i) {
+    const std::string_view line = report.Lines[i];
+    if (limits.stopWords.contains(std::string(LineWord(line)))) continue;
+    kept.Append(LineWord(line), LineCount(line));
+  }
+  report.Lines = std::move(kept);
+  report.ShownCount = report.Lines.size();
+  report.Summary = SummaryText(report.TotalWords, report.ShownCount);
+}

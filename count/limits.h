@@ -1,0 +1,32 @@
+// Limits a list can take beyond the count options: a stop-word list, whose
+// words are left out, and a number of lines to keep from the top.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "count/report.h"
+
+// Words in small Windows-1251 letters, as the report lines hold them.
+using StopWords = std::unordered_set<std::string>;
+
+// A stop-word list's text: one word a line, blanks around it ignored,
+// lower-cased as the tally lower-cases.
+StopWords ParseStopWords(std::string_view text);
+
+// A stop-word file, read by the same encoding rule as any text. Throws
+// FileError as reading a text does.
+StopWords ReadStopWords(const std::string& path);
+
+struct ListLimits {
+  StopWords stopWords;
+  std::optional<std::uint64_t> top;
+
+  bool None() const { return stopWords.empty() && !top; }
+};
+
+// Leaves the stop words and the lines after the first `top` out of the list
+// and of the shown count; the total stays the text's.
+void LimitReport(CountReport& report, const ListLimits& limits);

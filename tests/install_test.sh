@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the Debian package,
+# then checks what they hold and runs the counter from each.
+# Usage: install_test.sh BUILD_FOLDER
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/tallyvane bin/tallyvane-count \
+    share/applications/tallyvane.desktop \
+    share/icons/hicolor/scalable/apps/tallyvane.svg \
+    share/icons/hicolor/16x16/apps/tallyvane.png share/icons/hicolor/256x256/apps/tallyvane.png \
+    share/man/man1/tallyvane.1 share/man/man1/tallyvane-count.1 \
+    share/bash-completion/completions/tallyvane-count \
+    share/tallyvane/stopwords/ru.txt share/tallyvane/stopwords/en.txt; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+desktop-file-validate "$prefix/share/applications/tallyvane.desktop" || fail "desktop entry"
+for page in "$prefix"/share/man/man1/*.1; do
+  mandoc -T lint -W warning "$page" || fail "man page $page"
+done
+bash -n "$prefix/share/bash-completion/completions/tallyvane-count" || fail "completion script"
+
+# The installed counter finds its stop-word lists in the data folder.
+text='The cat and the dog и кот'
+counted=$(printf '%s' "$text" | "$prefix/bin/tallyvane-count" -q -f tsv -s alpha --stop-words=en --stop-words=ru)
+[ "$counted" = "$(printf 'cat\t1\ndog\t1\nкот\t1')" ] || fail "installed counter printed: $counted"
+
+# The package: its files, its worked-out dependencies, and the counter run from it.
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
+deb=$(ls "$work"/package/tallyvane_*.deb)
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/tallyvane ./usr/bin/tallyvane-count ./usr/share/applications/tallyvane.desktop \
+    ./usr/share/man/man1/tallyvane-count.1 ./usr/share/tallyvane/stopwords/ru.txt; do
+  grep -qF " $file" <<<"$contents" || fail "not in the package: $file"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libicu libqt6widgets6 libstdc++6; do
+  grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
+done
+dpkg-deb -x "$deb" "$work/unpacked"
+counted=$(printf '%s' "$text" | "$work/unpacked/usr/bin/tallyvane-count" -q -f tsv -s alpha --stop-words=en)
+[ "$counted" = "$(printf 'cat\t1\ndog\t1\nи\t1\nкот\t1')" ] || fail "packaged counter printed: $counted"
+echo "installed files, package and counters as expected"
