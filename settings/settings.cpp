@@ -111,9 +111,23 @@ std::string ConfigHome() {
   return (std::filesystem::path(home && *home ? home : "/") / ".config").string();
 }
 
+namespace {
+
+// A folder of the system's programs, where a program run by root could write
+// but should not leave a settings file.
+bool SystemFolder(const std::string& folder) {
+  for (const char* system : {"/usr/", "/bin", "/sbin"}) {
+    if ((folder + "/").starts_with(system)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string ChooseSettingsPath(const std::string& programFolder) {
   const std::string beside = SettingsPathIn(programFolder);
-  if (::access(beside.c_str(), F_OK) == 0 || ::access(programFolder.c_str(), W_OK) == 0) return beside;
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  if (!SystemFolder(programFolder) && ::access(programFolder.c_str(), W_OK) == 0) return beside;
   return SettingsPathIn((std::filesystem::path(ConfigHome()) / "Tallyvane").string());
 }
 

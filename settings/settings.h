@@ -19,7 +19,8 @@ std::string SettingsPath();
 
 // Where the program in `programFolder` keeps its settings: beside it when the
 // file is there already or the folder can be written (a program carried on a
-// stick), otherwise in the user's configuration folder, $XDG_CONFIG_HOME or
+// stick) and is not a system folder such as /usr/bin, which root could write;
+// otherwise in the user's configuration folder, $XDG_CONFIG_HOME or
 // ~/.config, under Tallyvane/.
 std::string ChooseSettingsPath(const std::string& programFolder);
 

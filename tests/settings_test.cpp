@@ -165,6 +165,8 @@ TEST(Settings, AProgramInAFolderItCannotWriteKeepsThemInTheUsersConfigFolder) {
   // Installed: /proc/self cannot be written, not even by root.
   const std::string path = ChooseSettingsPath("/proc/self");
   EXPECT_EQ(path, dir / "config/Tallyvane/Tallyvane.ini");
+  // Installed with the system's programs, even when run by root.
+  EXPECT_EQ(ChooseSettingsPath("/usr/bin"), path);
   // The folder is made on the first save.
   const CountOptions options{.Lang = lnEnglish, .Min = 3, .Max = 0, .Repeat = 1, .Sort = soCount};
   SaveSettings(path, options);
