@@ -14,27 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/filedescriptor.h"
 #include "platform/filewrite.h"
 
 namespace {
 
 constexpr std::size_t kPieceSize = 1 << 18;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // One read into `buffer` at offset `at` of a file of known size; reading
 // nothing means the file shrank.

@@ -1,11 +1,18 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
+#include <unicode/ustring.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
+#include "platform/filedescriptor.h"
 #include "platform/filewrite.h"
 
 namespace {
@@ -68,6 +75,132 @@ std::string ReadAll(const std::string& path) {
   return data.str();
 }
 
+// How a profile file's bytes hold its text: as they are, or as UTF-16 after a
+// byte-order mark.
+enum class FileText { Bytes, Utf16LE, Utf16BE };
+
+FileText TextOf(std::string_view start) {
+  if (start.starts_with("\xFF\xFE")) return FileText::Utf16LE;
+  if (start.starts_with("\xFE\xFF")) return FileText::Utf16BE;
+  return FileText::Bytes;
+}
+
+// UTF-16 bytes to UTF-8, arriving in pieces: an odd byte or a leading
+// surrogate at a piece's end waits for the next piece. Unpaired surrogates
+// become U+FFFD.
+class Utf16Reader {
+ public:
+  explicit Utf16Reader(bool bigEndian) : bigEndian_(bigEndian) {}
+
+  std::string_view Convert(std::string_view bytes, bool last) {
+    carry_.append(bytes);
+    units_.clear();
+    std::size_t at = 0;
+    for (; at + 1 < carry_.size(); at += 2) {
+      const auto high = static_cast<unsigned char>(carry_[at + (bigEndian_ ? 0 : 1)]);
+      const auto low = static_cast<unsigned char>(carry_[at + (bigEndian_ ? 1 : 0)]);
+      units_.push_back(static_cast<char16_t>(high << 8 | low));
+    }
+    carry_.erase(0, at);
+    if (!last && !units_.empty() && units_.back() >= 0xD800 && units_.back() < 0xDC00) {
+      const char16_t lead = units_.back();
+      units_.pop_back();
+      const char high = static_cast<char>(lead >> 8), low = static_cast<char>(lead & 0xFF);
+      std::string rest = std::exchange(carry_, {});
+      carry_ += bigEndian_ ? high : low;
+      carry_ += bigEndian_ ? low : high;
+      carry_ += rest;
+    }
+    out_ = ToUtf8(units_);
+    return out_;
+  }
+
+  static std::string ToUtf8(std::u16string_view units) {
+    std::string out(units.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, units.data(),
+                       static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
+    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return out;
+  }
+
+ private:
+  bool bigEndian_;
+  std::string carry_;
+  std::u16string units_;
+  std::string out_;
+};
+
+// A UTF-8 text as UTF-16 bytes after a byte-order mark.
+std::string Utf16Bytes(std::string_view utf8, bool bigEndian) {
+  std::u16string units(utf8.size() + 1, u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
+                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+  units.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+  units.insert(units.begin(), u'\uFEFF');
+  std::string bytes;
+  bytes.reserve(units.size() * 2);
+  for (char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+// Hands each line of a profile file that is not blank to `line`, until it
+// returns false. Lines end at LF or CR. Only the line being gathered
+// is held, so a huge file takes the memory of its longest line.
+template <typename OnLine>
+void ForEachLine(const std::string& path, OnLine line) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return;
+  std::vector<char> buffer(1 << 16);
+  std::optional<Utf16Reader> utf16;
+  std::string current;
+  bool first = true;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  // false once `line` has had enough
+  const auto take = [&](std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+      const char c = text[at];
+      if (c == '\n' || c == '\r') {
+        // A blank line says nothing, so CR LF needs no care: it ends a line and a blank one.
+        if (!std::all_of(current.begin(), current.end(), blank) && !line(current)) return false;
+        current.clear();
+        ++at;
+        continue;
+      }
+      const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      current.append(text, at, end - at);
+      at = end;
+    }
+    return true;
+  };
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    const bool last = n <= 0;
+    std::string_view piece(buffer.data(), last ? 0 : static_cast<std::size_t>(n));
+    if (first && !last) {
+      first = false;
+      // A mark cut after its first byte is not looked for again: profile
+      // files are read from disk in whole pieces.
+      const FileText text = TextOf(piece);
+      if (text != FileText::Bytes) {
+        utf16.emplace(text == FileText::Utf16BE);
+        piece.remove_prefix(2);
+      }
+    }
+    if (!take(utf16 ? utf16->Convert(piece, last) : piece)) return;
+    if (last) break;
+  }
+  if (!std::all_of(current.begin(), current.end(), blank)) line(current);
+}
+
 // Where a key was found, or where a new one would go.
 struct Place {
   bool sectionFound = false;
@@ -109,18 +242,44 @@ std::string Unquoted(std::string_view value) {
 
 }  // namespace
 
+std::vector<std::optional<std::string>> ReadProfileStrings(const std::string& path, std::string_view section,
+                                                           const std::vector<std::string_view>& keys) {
+  std::vector<std::optional<std::string>> values(keys.size());
+  std::size_t left = keys.size();
+  bool inSection = false, sectionFound = false;
+  ForEachLine(path, [&](std::string_view text) {
+    if (const auto name = SectionName(text)) {
+      if (sectionFound && inSection) return false;  // the section ended
+      inSection = SameName(*name, section);
+      sectionFound = sectionFound || inSection;
+      return true;
+    }
+    if (!inSection) return true;
+    const auto entry = KeyLine(text);
+    if (!entry) return true;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!values[i] && SameName(entry->key, keys[i])) {
+        values[i] = Unquoted(entry->value);
+        --left;
+      }
+    }
+    return left > 0;
+  });
+  return values;
+}
+
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view fallback) {
-  const std::string data = ReadAll(path);
-  const Place place = Find(data, section, key);
-  if (!place.keyLine) return std::string(fallback);
-  const Line& line = *place.keyLine;
-  return Unquoted(KeyLine(std::string_view(data).substr(line.start, line.end - line.start))->value);
+  return ReadProfileStrings(path, section, {key}).front().value_or(std::string(fallback));
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) {
   std::string data = ReadAll(path);
+  const FileText text = TextOf(data);
+  if (text != FileText::Bytes) {
+    data = Utf16Reader(text == FileText::Utf16BE).Convert(std::string_view(data).substr(2), true);
+  }
   const Place place = Find(data, section, key);
   const std::string entry = std::string(key) + "=" + std::string(value);
   if (place.keyLine) {
@@ -133,5 +292,6 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     added.append(entry).append("\r\n");
     data.insert(at, added);
   }
+  if (text != FileText::Bytes) data = Utf16Bytes(data, text == FileText::Utf16BE);
   return ReplaceFile(path, data) == WriteResult::Written;
 }

@@ -1,13 +1,22 @@
-// INI profile files: one key of one section read or written at a time,
-// straight from and to the file, as Windows' private profile functions do.
+// INI profile files: keys of one section read or written straight from and to
+// the file, as Windows' private profile functions do. A file that starts with
+// a UTF-16 byte-order mark is read, and written, as UTF-16; its text is UTF-8
+// here. Any other file is taken byte for byte.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The value of `key` in `section`, trimmed of blanks and of matching quotes;
-// `fallback` when the file, the section or the key is missing. Names compare
-// without case.
+// The values of `keys` in `section`, trimmed of blanks and of matching quotes;
+// none for a key, a section or a file that is missing. Names compare without
+// case; the first section of the name is searched, and the first line of a
+// key is taken. One pass over the file, holding one line at a time.
+std::vector<std::optional<std::string>> ReadProfileStrings(const std::string& path, std::string_view section,
+                                                           const std::vector<std::string_view>& keys);
+
+// One key's value, or `fallback`.
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view fallback);
 

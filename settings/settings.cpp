@@ -46,6 +46,23 @@ std::optional<int> WholeNumber(std::string_view text) {
   return static_cast<int>(value);
 }
 
+// The power of ten of a plain decimal number's first significant digit, as
+// in 1.5e3 -> 3 and 0.02 -> -2, saturating far beyond any double's range.
+long long DecimalExponent(std::string_view plain) {
+  const std::size_t e = std::min(plain.find_first_of("eE"), plain.size());
+  long long exponent = 0;
+  std::string_view digits = plain.substr(e + (e < plain.size()));
+  const bool negative = digits.starts_with('-');
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  for (char c : digits) exponent = std::min<long long>(exponent * 10 + (c - '0'), 1LL << 40);
+  if (negative) exponent = -exponent;
+  const std::string_view mantissa = plain.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  return exponent + (first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point));
+}
+
 // A floating-point number: blanks, a sign, digits with the locale's decimal
 // separator, an exponent. No "inf", "nan" or hexadecimal.
 std::optional<double> FloatNumber(std::string_view text, char separator) {
@@ -55,7 +72,8 @@ std::optional<double> FloatNumber(std::string_view text, char separator) {
   std::size_t at = 0;
   const auto take = [&](auto accept) {
     const std::size_t from = at;
-    while (at < text.size() && accept(text[at])) plain += text[at++];
+    while (at < text.size() && accept(text[at])) ++at;
+    plain.append(text.substr(from, at - from));
     return at - from;
   };
   const auto sign = [](char c) { return c == '-' || c == '+'; };
@@ -74,14 +92,39 @@ std::optional<double> FloatNumber(std::string_view text, char separator) {
   }
   if (at != text.size()) return std::nullopt;
   if (plain.front() == '+') plain.erase(0, 1);
+  // Far beyond a double's range, too large or too small, as the power of ten
+  // of its first digit tells (0.001e-400 is tiny, 1000e400 huge); the number's
+  // sign stays. Deciding it here also spares converting a million digits.
+  const long long exponent = DecimalExponent(plain);
+  const double signOf = plain.front() == '-' ? -1.0 : 1.0;
+  if (exponent > 400) return signOf * HUGE_VAL;
+  if (exponent < -400) return signOf * 0.0;
   double value = 0;
   const auto [ptr, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error != std::errc() || ptr != plain.data() + plain.size()) return std::nullopt;
+  if (ptr != plain.data() + plain.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return signOf * (exponent > 0 ? HUGE_VAL : 0.0);
+  if (error != std::errc()) return std::nullopt;
   return value;
 }
 
-int LoadChoice(const std::string& path, const char* key) {
-  return BoundChoice(WholeNumber(ReadProfileString(path, kSection, key, "2")).value_or(2));
+int LoadChoice(const std::optional<std::string>& stored) {
+  return BoundChoice(WholeNumber(stored.value_or("2")).value_or(2));
+}
+
+// "'<text>' is not a valid floating point value", quoting at most the text's
+// first 40 characters, then «…».
+std::string NotANumberMessage(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::size_t characters = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    const bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;  // not a UTF-8 continuation
+    if (starts && characters++ == kShown) break;
+  }
+  std::string message = "'";
+  message.append(text.substr(0, at));
+  if (at < text.size()) message.append("…");
+  message.append("' is not a valid floating point value");
+  return message;
 }
 
 }  // namespace
@@ -132,19 +175,23 @@ std::string ChooseSettingsPath(const std::string& programFolder) {
 }
 
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
+  const std::vector<std::optional<std::string>> stored =
+      ReadProfileStrings(path, kSection, {"Lang", "Min", "Max", "Repeat", "Sort"});
   LoadedSettings loaded;
   CountOptions& options = loaded.options;
-  options.Lang = LoadChoice(path, "Lang");
-  for (auto [key, field] : {std::pair{"Min", &options.Min}, {"Max", &options.Max}, {"Repeat", &options.Repeat}}) {
-    const std::string text = ReadProfileString(path, kSection, key, "0");
+  options.Lang = LoadChoice(stored[0]);
+  int* const numbers[] = {&options.Min, &options.Max, &options.Repeat};
+  for (std::size_t i = 0; i < 3; ++i) {
+    static const std::string kZero = "0";
+    const std::string& text = stored[i + 1] ? *stored[i + 1] : kZero;
     const std::optional<double> value = FloatNumber(text, decimalSeparator);
     if (!value) {
-      loaded.error = "'" + text + "' is not a valid floating point value";
+      loaded.error = NotANumberMessage(text);
       return loaded;
     }
-    *field = BoundNumber(*value);
+    *numbers[i] = BoundNumber(*value);
   }
-  options.Sort = LoadChoice(path, "Sort");
+  options.Sort = LoadChoice(stored[4]);
   return loaded;
 }
 

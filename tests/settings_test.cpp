@@ -34,6 +34,10 @@ TEST(Settings, LoadsAndBoundsTheStoredOptions) {
       {"Min 150, -3", Ini("Min=150\r\nMax=-3\r\n"), {2, 99, 0, 0, 2}},
       {"halves to even", Ini("Min=2.5\r\nMax=3.5\r\nRepeat=-0\r\n"), {2, 2, 4, 0, 2}},
       {"exponent", Ini("Min=1e1\r\nMax=1E-300\r\n"), {2, 10, 0, 0, 2}},
+      // Beyond a double's range: the bound it passes, or 0 when it is too small.
+      {"overflow", Ini("Min=1e400\r\nMax=-1e400\r\nRepeat=1e-400\r\n"), {2, 99, 0, 0, 2}},
+      {"overflow by digits", Ini("Min=" + std::string(400, '9') + "\r\nMax=0.001e-400\r\nRepeat=-1E-999999999999999999999\r\n"), {2, 99, 0, 0, 2}},
+      {"tiny mantissa, huge exponent", Ini("Min=0.0000001e+400\r\nMax=0.000e999999999999999999\r\n"), {2, 99, 0, 0, 2}},
       {"hexadecimal", Ini("Lang=$1\r\nSort=0x1\r\n"), {1, 0, 0, 0, 1}},
       {"0x alone is not hexadecimal", Ini("Sort=0x\r\n"), kDefaults},
       {"garbage choice", Ini("Lang=russian\r\nSort=1.0\r\n"), kDefaults},
@@ -65,12 +69,52 @@ TEST(Settings, NumbersUseTheLocalesDecimalSeparator) {
 
 TEST(Settings, ABadNumberIsReportedAndTheKeysAfterItKeepTheirDefaults) {
   TempDir dir;
-  for (const std::string bad : {"abc", "", "1e400", "nan", "inf", "0x10", "1.2.3", "٣"}) {
+  for (const std::string bad : {"abc", "", "1e", "nan", "inf", "0x10", "1.2.3", "٣"}) {
     WriteBytes(dir / "s.ini", Ini("Lang=0\r\nMin=5\r\nMax=" + bad + "\r\nRepeat=3\r\nSort=0\r\n"));
     const LoadedSettings loaded = LoadSettings(dir / "s.ini", '.');
     EXPECT_EQ(loaded.error, "'" + bad + "' is not a valid floating point value") << bad;
     EXPECT_EQ(loaded.options, (CountOptions{0, 5, 0, 0, 2})) << bad;
   }
+}
+
+TEST(Settings, ALongBadNumberIsQuotedShort) {
+  TempDir dir;
+  WriteBytes(dir / "s.ini", Ini("Min=" + std::string(5'000'000, '7') + "x\r\n"));
+  EXPECT_EQ(LoadSettings(dir / "s.ini", '.').error, "'" + std::string(40, '7') + "…' is not a valid floating point value");
+  // Characters, not bytes, are counted.
+  const std::string letters = "ёжик ёжик ёжик ёжик ёжик ёжик ёжик ёжик ";  // 40 characters
+  WriteBytes(dir / "s.ini", Ini("Min=" + letters + "\r\n"));
+  EXPECT_EQ(LoadSettings(dir / "s.ini", '.').error, "'" + letters.substr(0, letters.size() - 1) + "' is not a valid floating point value");
+  WriteBytes(dir / "s.ini", Ini("Min=" + letters + "!!\r\n"));
+  EXPECT_EQ(LoadSettings(dir / "s.ini", '.').error, "'" + letters + "…' is not a valid floating point value");
+}
+
+// The bytes of a UTF-8 text as UTF-16 with a byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+TEST(Settings, AUtf16FileIsReadAndSavedInUtf16) {
+  TempDir dir;
+  for (const bool bigEndian : {false, true}) {
+    const std::string path = dir / "utf16.ini";
+    WriteBytes(path, Utf16("; written by Notepad\r\n[Option]\r\nLang=0\r\nMin=3\r\nSort=1\r\n", bigEndian));
+    EXPECT_EQ(LoadSettings(path, '.').options, (CountOptions{0, 3, 0, 0, 1})) << bigEndian;
+    SaveSettings(path, {1, 4, 5, 6, 0});
+    EXPECT_EQ(ReadBytes(path), Utf16("; written by Notepad\r\n[Option]\r\nLang=1\r\nMin=4\r\nSort=0\r\nMax=5\r\n"
+                                      "Repeat=6\r\n", bigEndian))
+        << bigEndian;
+    EXPECT_EQ(LoadSettings(path, '.').options, (CountOptions{1, 4, 5, 6, 0})) << bigEndian;
+  }
+  // Characters beyond ASCII and beyond the BMP stay as they were.
+  const std::string path = dir / "other.ini";
+  WriteBytes(path, std::string("\xFF\xFE;\0\x16\x04=\0\x3D\xD8\x00\xDE\r\0\n\0", 16));
+  ASSERT_TRUE(WriteProfileString(path, "Option", "Lang", "1"));
+  EXPECT_EQ(ReadBytes(path), std::string("\xFF\xFE;\0\x16\x04=\0\x3D\xD8\x00\xDE\r\0\n\0", 16) +
+                                 Utf16("[Option]\r\nLang=1\r\n", false).substr(2));
+  EXPECT_EQ(ReadProfileString(path, "Option", "Lang", ""), "1");
 }
 
 TEST(Settings, SavingAFreshFileWritesTheFiveKeys) {

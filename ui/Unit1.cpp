@@ -199,8 +199,16 @@ void TForm1::ReportError(const std::exception& error) {
 
 void TForm1::FormCreate() {
   // A stored number that is not one is reported once; the options after it
-  // keep their defaults and start-up goes on.
-  const LoadedSettings loaded = LoadSettings(iniFile_);
+  // keep their defaults and start-up goes on. So does a file that cannot be
+  // read at all, such as one too large for memory.
+  LoadedSettings loaded;
+  try {
+    loaded = LoadSettings(iniFile_);
+  } catch (const std::bad_alloc&) {
+    loaded = {.options = {}, .error = "Out of memory"};
+  } catch (const std::exception& error) {
+    loaded = {.options = {}, .error = error.what()};
+  }
   const CountOptions& o = loaded.options;
   RGr1->SetItemIndex(o.Lang);
   RSpin_Min->SetValue(o.Min);
