@@ -193,11 +193,11 @@ Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) 
 }
 
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding, CountProgress* progress) {
+                                     TextEncoding encoding, CountProgress* progress, std::uint64_t leastPart) {
   const OpenedText opened = OpenText(path);
   // A stream and a small file are read in one pass, and so is a decoded text.
   const std::uint64_t size = opened.size.value_or(0);
-  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / kPieceSize, 1, std::max(jobs, 1u)));
+  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(leastPart, 1), 1, std::max(jobs, 1u)));
   // A file's start is looked at once, where it lies, so that the reader need
   // not gather it; only a Windows-1251 text is cut into parts.
   if (opened.size) encoding.kind = opened.Encoding(encoding);

@@ -1,6 +1,7 @@
 // Reading a run's text from a file and writing report files.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -44,11 +45,17 @@ using Text = std::function<ReportEncoding(const PieceSink&)>;
 // `progress` asks to stop. `progress`, when given, follows the reading.
 Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
+// The least size of a part of a parallel count: a file smaller than two
+// parts is counted on one thread.
+inline constexpr std::uint64_t kLeastPart = 1 << 18;
+
 // A file's whole run. A Windows-1251 file is cut into `jobs` parts at
 // separators and tallied in parallel (with fewer threads when no more can be
-// had); the outcome is exactly that of one thread.
+// had); the outcome is exactly that of one thread. Tests make `leastPart`
+// small so that small files are split.
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding = {}, CountProgress* progress = nullptr);
+                                     TextEncoding encoding = {}, CountProgress* progress = nullptr,
+                                     std::uint64_t leastPart = kLeastPart);
 
 // An open descriptor read to its end, such as standard input.
 Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nullptr);

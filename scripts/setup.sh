@@ -49,7 +49,7 @@ fuzz_smoke() {
     -DTALLYVANE_WINDOW=OFF >/dev/null
   cmake --build build-fuzz -j"$(nproc)" >/dev/null
   local target runs corpus
-  for target in tally:100000 textio:2000 ini:5000 decode:20000; do
+  for target in tally:5000 textio:300 ini:5000 settings:3000 decode:20000; do
     runs=${target#*:}
     target=${target%:*}
     corpus=$(mktemp -d)

@@ -1,8 +1,12 @@
-// The file reader, for a Windows-1251 file, against a plain model of the
-// line rules: a NUL ends the text; CR LF, CR and LF each end a line; every
-// line gets CR LF.
+// The file reader against plain models, on files that cross its 256 KiB read
+// size: a Windows-1251 file's text is its bytes up to the first NUL, and
+// counts as the text built line by line (CR LF, CR and LF each end a line,
+// every line gets CR LF); a file of unknown encoding reads as the whole file
+// decoded by the encoding its start shows, up to the first U+0000, both when
+// read as a text and when counted.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -12,7 +16,7 @@
 
 namespace {
 
-std::string ModelText(std::string_view data) {
+std::string LineByLine(std::string_view data) {
   std::string text;
   std::size_t at = 0;
   while (at < data.size() && data[at] != '\0') {
@@ -26,19 +30,64 @@ std::string ModelText(std::string_view data) {
   return text;
 }
 
+// The text of a file of unknown encoding, decoded whole.
+std::string DecodedWhole(std::string_view file, TextEncoding::Kind& kind) {
+  const std::string_view start = file.substr(0, std::min(file.size(), kDetectionSize));
+  const std::size_t nul = start.find('\0');
+  kind = DetectEncoding(start.substr(0, nul), nul == std::string_view::npos && file.size() > start.size());
+  std::string text = DecodeText(file, {kind, {}});
+  return text.substr(0, text.find('\0'));
+}
+
+struct ReadText {
+  std::string text;
+  ReportEncoding encoding;
+};
+
+ReadText Read(const Text& text) {
+  ReadText read;
+  read.encoding = text([&](std::string_view piece) { read.text += piece; });
+  return read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/tallyvane-fuzz-textio-" + std::to_string(::getpid()) + ".txt";
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const CountOptions options{.Lang = size ? data[0] % 3 : 2};
-  const auto fromFile = CountText(FileText(path, {TextEncoding::Cp1251, {}}), options);
-  const auto fromModel = Count(ModelText(bytes), options);
-  FUZZ_CHECK(fromFile.has_value() == fromModel.has_value());
-  if (fromFile) {
-    FUZZ_CHECK(fromFile->Lines.FileBytes() == fromModel->Lines.FileBytes());
-    FUZZ_CHECK(fromFile->TotalWords == fromModel->TotalWords);
+  if (size < 2) return 0;
+  // The input once, or repeated past the read size.
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t times = data[0] % 4 != 0 ? 1 : (1u << 18) / input.size() + data[0] / 4 % 2 + 1;
+  std::string file;
+  file.reserve(input.size() * times);
+  for (std::size_t i = 0; i < times; ++i) file += input;
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
+  const CountOptions options{.Lang = data[0] % 3, .Sort = data[0] / 3 % 3};
+
+  const ReadText plain = Read(FileText(path, {TextEncoding::Cp1251, {}}));
+  FUZZ_CHECK(plain.text == file.substr(0, file.find('\0')));
+  FUZZ_CHECK(plain.encoding == ReportEncoding::Cp1251);
+  const auto counted = CountText(FileText(path, {TextEncoding::Cp1251, {}}), options);
+  const auto byLines = Count(LineByLine(file), options);
+  FUZZ_CHECK(counted.has_value() == byLines.has_value());
+  if (counted) {
+    FUZZ_CHECK(counted->Lines.FileBytes() == byLines->Lines.FileBytes());
+    FUZZ_CHECK(counted->TotalWords == byLines->TotalWords);
+  }
+
+  TextEncoding::Kind kind;
+  const std::string decoded = DecodedWhole(file, kind);
+  const ReportEncoding encoding = kind == TextEncoding::Cp1251 ? ReportEncoding::Cp1251 : ReportEncoding::Utf8;
+  const ReadText automatic = Read(FileText(path));
+  FUZZ_CHECK(automatic.text == decoded);
+  FUZZ_CHECK(decoded.empty() || automatic.encoding == encoding);
+  const auto whole = CountFile(path, options, 1 + data[0] % 4, {}, nullptr, 1 << 12);
+  const auto expected = Count(decoded, options);
+  FUZZ_CHECK(whole.has_value() == expected.has_value());
+  if (whole) {
+    FUZZ_CHECK(whole->Lines.FileBytes() == expected->Lines.FileBytes());
+    FUZZ_CHECK(whole->TotalWords == expected->TotalWords);
+    FUZZ_CHECK(whole->Encoding == encoding);
   }
   return 0;
 }
