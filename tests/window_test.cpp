@@ -518,7 +518,7 @@ class WindowTest : public QObject {
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("binary") << QByteArray("\x00\xFF[Option]\x00Lang=\x01\r\nMin=\xC0\r\n", 22);
     QTest::newRow("keys twice") << QByteArray("[Option]\r\nLang=0\r\nLang=1\r\nMin=3\r\nMin=x\r\n");
-    QTest::newRow("1e400") << QByteArray("[Option]\r\nMin=1e400\r\nMax=nan\r\n");
+    QTest::newRow("1e-400") << QByteArray("[Option]\r\nMin=1e-400\r\nMax=nan\r\n");
     QTest::newRow("odd numbers") << QByteArray("[Option]\r\nMin=-0\r\nMax=\xD9\xA3\r\nRepeat=inf\r\n");
     QTest::newRow("huge") << QByteArray("[Option]\r\n") + QByteArray(30 << 20, 'x') + QByteArray("\r\nSort=0\r\n");
   }
