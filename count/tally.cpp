@@ -173,14 +173,14 @@ void WordList::Grow() {
   }
 }
 
-WordTally::WordTally(const CountOptions& options) : lang_(options.Lang), min_(options.Min), max_(options.Max) {
+WordScanner::WordScanner(int lang) : latin_(lang != lnRussian), cyrillic_(lang != lnEnglish) {
   // A byte is a letter when its small form is in the set.
-  const LetterSet small = LetterSetFor(options.Lang);
+  const LetterSet small = LetterSetFor(lang);
   for (int b = 0; b < 256; ++b) letters_[b] = small[cp1251::ToLower(static_cast<unsigned char>(b))];
 }
 
 // Bit i is set when byte i of the 64-byte block is a letter.
-std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
+std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
 #if defined(__SSE2__)
   // (b | 0x20) in a-z or in 0xE0-0xFF, compared as signed bytes after a flip of the top bit.
   const __m128i small = _mm_set1_epi8(0x20);
@@ -191,15 +191,13 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
   // ё and Ё are the bytes that OR 0x10 makes 0xB8 (0x98 | 0x20 would be 0xB8 too).
   const __m128i yoBit = _mm_set1_epi8(0x10);
   const __m128i yo = _mm_set1_epi8(static_cast<char>(kSmallYo));
-  const bool latin = lang_ != lnRussian;
-  const bool cyrillic = lang_ != lnEnglish;
   std::uint64_t mask = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
     const __m128i x = _mm_xor_si128(_mm_or_si128(bytes, small), flip);
     __m128i letter = _mm_setzero_si128();
-    if (latin) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
-    if (cyrillic) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), _mm_cmpeq_epi8(_mm_or_si128(bytes, yoBit), yo)));
+    if (latin_) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
+    if (cyrillic_) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), _mm_cmpeq_epi8(_mm_or_si128(bytes, yoBit), yo)));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
   }
   return mask;
@@ -210,13 +208,15 @@ std::uint64_t WordTally::LetterMask(const unsigned char* block) const {
 #endif
 }
 
+WordTally::WordTally(const CountOptions& options) : scanner_(options.Lang), min_(options.Min), max_(options.Max) {}
+
 void WordTally::Feed(std::string_view piece) {
   textLength_ += piece.size();
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   const auto* const end = p + piece.size();
   // A word left open by the previous piece runs on here.
   if (!openWord_.empty()) {
-    const auto* const rest = std::find_if_not(p, end, [this](unsigned char c) { return letters_[c]; });
+    const auto* const rest = std::find_if_not(p, end, [this](unsigned char c) { return scanner_.IsLetter(c); });
     openWord_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(rest - p));
     p = rest;
     if (p == end) return;
@@ -229,37 +229,10 @@ void WordTally::Feed(std::string_view piece) {
 }
 
 void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
-  const unsigned char* open = nullptr;  // the start of a word not yet ended
-  bool previousIsLetter = false;
-  // A block's words run from a letter after a separator (a start) to a
-  // separator after a letter (an end); starts and ends alternate.
-  const auto block = [&](const unsigned char* base, std::uint64_t letters, std::size_t length) {
-    const std::uint64_t before = letters << 1 | std::uint64_t(previousIsLetter);
-    std::uint64_t starts = letters & ~before;
-    std::uint64_t ends = ~letters & before;
-    if (length < 64) ends &= (1ull << length) - 1;  // past the piece's end nothing has ended
-    for (; ends; ends &= ends - 1) {
-      const unsigned char* start = open;
-      if (!start) {
-        start = base + std::countr_zero(starts);
-        starts &= starts - 1;
-      }
-      open = nullptr;
-      const unsigned char* stop = base + std::countr_zero(ends);
-      WordFound(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)),
-                end - start >= 16);
-    }
-    if (starts) open = base + std::countr_zero(starts);
-    previousIsLetter = letters >> 63;
-  };
-  const unsigned char* p = begin;
-  for (; end - p >= 64; p += 64) block(p, LetterMask(p), 64);
-  if (p < end) {
-    unsigned char last[64] = {};
-    std::memcpy(last, p, static_cast<std::size_t>(end - p));
-    // The copy's letters are found in place of the piece's, which stay the word's bytes.
-    block(p, LetterMask(last), static_cast<std::size_t>(end - p));
-  }
+  const unsigned char* open = scanner_.Scan(begin, end, nullptr, [&](const unsigned char* start, const unsigned char* stop) {
+    WordFound(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)),
+              end - start >= 16);
+  });
   if (open) openWord_.assign(reinterpret_cast<const char*>(open), static_cast<std::size_t>(end - open));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "count/options.h"
+#include "count/wordscan.h"
 
 // Distinct words in order of first appearance, with their counts.
 //
@@ -77,7 +78,7 @@ class WordTally {
   // Adds the tally of the text that follows this one; both must be finished.
   void Append(const WordTally& later);
 
-  bool IsLetter(unsigned char byte) const { return letters_[byte]; }
+  bool IsLetter(unsigned char byte) const { return scanner_.IsLetter(byte); }
   bool TextEmpty() const { return textLength_ == 0; }
   // Whether the last piece ended inside a word.
   bool WordOpen() const { return !openWord_.empty(); }
@@ -92,14 +93,12 @@ class WordTally {
   };
   static constexpr std::size_t kBatch = 32;
 
-  std::uint64_t LetterMask(const unsigned char* block) const;
   void FeedWords(const unsigned char* begin, const unsigned char* end);
   void WordFound(std::string_view word, bool sixteenReadable);
   void CountPending();
   bool PassesLimits(std::size_t length) const;
 
-  LetterSet letters_{};  // by byte, either case
-  int lang_;
+  WordScanner scanner_;
   int min_ = 0;
   int max_ = 0;
   std::string openWord_;  // the letters that end the last piece

@@ -1,0 +1,64 @@
+// Finding a text's words: runs of letters of the chosen languages, in either
+// case, found 64 bytes at a time.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "count/options.h"
+
+class WordScanner {
+ public:
+  explicit WordScanner(int lang);
+
+  bool IsLetter(unsigned char byte) const { return letters_[byte]; }
+
+  // Bit i is set when byte i of the 64 bytes at `block` is a letter.
+  std::uint64_t LetterMask(const unsigned char* block) const;
+
+  // Calls onWord(start, stop) for each word of [begin, end) that ends before
+  // `end`; a word that runs to `end` is left open and its start returned
+  // (nullptr when none is). `open` is a word that runs in from before `begin`.
+  template <typename OnWord>
+  const unsigned char* Scan(const unsigned char* begin, const unsigned char* end, const unsigned char* open,
+                            OnWord&& onWord) const;
+
+ private:
+  LetterSet letters_{};  // by byte, either case
+  bool latin_, cyrillic_;
+};
+
+template <typename OnWord>
+const unsigned char* WordScanner::Scan(const unsigned char* begin, const unsigned char* end, const unsigned char* open,
+                                       OnWord&& onWord) const {
+  bool previousIsLetter = open != nullptr;
+  // A block's words run from a letter after a separator (a start) to a
+  // separator after a letter (an end); starts and ends alternate.
+  const auto block = [&](const unsigned char* base, std::uint64_t letters, std::size_t length) {
+    const std::uint64_t before = letters << 1 | std::uint64_t(previousIsLetter);
+    std::uint64_t starts = letters & ~before;
+    std::uint64_t ends = ~letters & before;
+    if (length < 64) ends &= (1ull << length) - 1;  // past the end nothing has ended
+    for (; ends; ends &= ends - 1) {
+      const unsigned char* start = open;
+      if (!start) {
+        start = base + std::countr_zero(starts);
+        starts &= starts - 1;
+      }
+      open = nullptr;
+      onWord(start, base + std::countr_zero(ends));
+    }
+    if (starts) open = base + std::countr_zero(starts);
+    previousIsLetter = letters >> 63;
+  };
+  const unsigned char* p = begin;
+  for (; end - p >= 64; p += 64) block(p, LetterMask(p), 64);
+  if (p < end) {
+    unsigned char last[64] = {};
+    std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    // The copy's letters are found in place of the text's, which stay the word's bytes.
+    block(p, LetterMask(last), static_cast<std::size_t>(end - p));
+  }
+  return open;
+}
