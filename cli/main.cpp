@@ -98,12 +98,13 @@ class UsageError : public std::runtime_error {
 };
 
 // A whole number in decimal, with an optional sign.
-long long WholeNumber(std::string text, const char* option, long long least, long long most) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.erase(0, 1);
+long long WholeNumber(const std::string& text, const char* option, long long least, long long most) {
+  std::string_view digits = text;
+  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
   long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ptr != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, error] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || ptr != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
     throw UsageError(std::string("invalid number for --") + option + ": '" + text + "'");
   }
   if (error == std::errc::result_out_of_range || value < least || value > most) {

@@ -198,6 +198,7 @@ TEST_F(Cli, FollowsTheUsageConventionsOfGnuPrograms) {
   const Case cases[] = {
       {"--lang=fr", "invalid value for --lang: 'fr'"},
       {"--min x", "invalid number for --min: 'x'"},
+      {"--max +x", "invalid number for --max: '+x'"},
       {"--min", "option '--min' requires an argument"},
       {"--min 99999999999", "number out of range for --min: '99999999999'"},
       {"--top -1", "number out of range for --top: '-1'"},
