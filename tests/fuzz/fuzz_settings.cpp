@@ -1,15 +1,15 @@
 // Loading and saving the settings on any file: loading never throws; every
 // option stays in its control's bounds; an error appears exactly for the
-// first of Min, Max and Repeat whose stored text is not a number (checked by
-// a regular expression and strtod, not the loader's parser), quoting it
-// shortened; and saving what was loaded loads again the same, without error.
+// first of Min, Max and Repeat whose stored text is not a number (judged by
+// strtod, not by the loader's parser), quoting it shortened; and saving what
+// was loaded loads again the same, without error.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "check.h"
@@ -18,11 +18,17 @@
 
 namespace {
 
-// What a stored number loads as; none for a text that is not a number.
-std::optional<int> ModelNumber(const std::string& text) {
-  static const std::regex number(R"( *[-+]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][-+]?[0-9]+)? *)");
-  if (!std::regex_match(text, number)) return std::nullopt;
-  const double value = std::strtod(text.c_str(), nullptr);  // the C locale: '.' separates
+// What a stored number loads as; none for a text that is not a number: after
+// blanks are trimmed, only digits, signs, '.' and exponents, and strtod takes
+// it all (which rules out "1e", ".", "1 2" and "--1").
+std::optional<int> ModelNumber(const std::string& stored) {
+  const std::size_t first = stored.find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  const std::string text = stored.substr(first, stored.find_last_not_of(' ') + 1 - first);
+  if (text.find_first_not_of("0123456789+-.eE") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);  // the C locale: '.' separates
+  if (end != text.c_str() + text.size()) return std::nullopt;
   return static_cast<int>(std::clamp(std::nearbyint(value), 0.0, 99.0));
 }
 
