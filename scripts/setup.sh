@@ -39,7 +39,11 @@ sanitized_tests() {
     -DTALLYVANE_WERROR="$werror" >/dev/null
   cmake --build build-asan -j"$(nproc)" >/dev/null
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-  (cd build-asan && ctest -j"$(nproc)" | tail -3)
+  if ! (cd build-asan && ctest -j"$(nproc)" --output-on-failure >ctest.log 2>&1); then
+    tail -60 build-asan/ctest.log
+    return 1
+  fi
+  grep -E "tests passed" build-asan/ctest.log
 }
 
 # Each fuzz target for a fixed number of runs from the seed corpus.
