@@ -162,14 +162,13 @@ void ForEachLine(const std::string& path, OnLine line) {
   std::optional<Utf16Reader> utf16;
   std::string current;
   bool first = true;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   // false once `line` has had enough
   const auto take = [&](std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
       const char c = text[at];
       if (c == '\n' || c == '\r') {
         // A blank line says nothing, so CR LF needs no care: it ends a line and a blank one.
-        if (!std::all_of(current.begin(), current.end(), blank) && !line(current)) return false;
+        if (!Trim(current).empty() && !line(current)) return false;
         current.clear();
         ++at;
         continue;
@@ -198,7 +197,7 @@ void ForEachLine(const std::string& path, OnLine line) {
     if (!take(utf16 ? utf16->Convert(piece, last) : piece)) return;
     if (last) break;
   }
-  if (!std::all_of(current.begin(), current.end(), blank)) line(current);
+  if (!Trim(current).empty()) line(current);
 }
 
 // Where a key was found, or where a new one would go.

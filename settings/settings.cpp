@@ -159,7 +159,7 @@ namespace {
 // A folder of the system's programs, where a program run by root could write
 // but should not leave a settings file.
 bool SystemFolder(const std::string& folder) {
-  for (const char* system : {"/usr/", "/bin", "/sbin"}) {
+  for (const char* system : {"/usr/", "/bin/", "/sbin/"}) {
     if ((folder + "/").starts_with(system)) return true;
   }
   return false;
