@@ -121,13 +121,13 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const {
   return (slot.index & kLonger) && SameWord(word, (*this)[slot.index & ~kLonger]);
 }
 
-void WordList::Add(std::string_view word, std::uint64_t count) {
+std::size_t WordList::Add(std::string_view word, std::uint64_t count) {
   Key key;
   MakeKey(word, false, key);
-  Add(word, key, count);
+  return Add(word, key, count);
 }
 
-void WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
+std::size_t WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
   const std::uint64_t low = key.low, high = key.high;
   const std::uint32_t hash = key.hash;
   const std::size_t mask = slots_.size() - 1;
@@ -143,12 +143,12 @@ void WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
       for (char letter : word) arena_ += SmallLetter(letter);
       starts_.push_back(arena_.size());
       if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
-      return;
+      return index;
     }
     if (slot.hash == hash && slot.low == low && slot.high == high &&
         (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
       slot.count += count;
-      return;
+      return slot.index & ~kLonger;
     }
   }
 }
@@ -159,6 +159,19 @@ std::vector<std::uint64_t> WordList::Counts() const {
     if (slot.index != kFree) counts[slot.index & ~kLonger] = slot.count;
   }
   return counts;
+}
+
+void WordList::Clear() {
+  arena_.clear();
+  starts_.resize(1);
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+}
+
+void WordList::DropLookup() { std::vector<Slot>().swap(slots_); }
+
+void WordList::PushBack(std::string_view smallWord) {
+  arena_ += smallWord;
+  starts_.push_back(arena_.size());
 }
 
 void WordList::Grow() {
@@ -209,6 +222,15 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
 }
 
 WordTally::WordTally(const CountOptions& options) : scanner_(options.Lang), min_(options.Min), max_(options.Max) {}
+
+WordTally::WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts,
+                     std::uint64_t totalWords, std::uint64_t textLength)
+    : WordTally(options) {
+  textLength_ = textLength;
+  totalWords_ = totalWords;
+  wordList_ = std::move(words);
+  wordCounts_ = std::move(counts);
+}
 
 void WordTally::Feed(std::string_view piece) {
   textLength_ += piece.size();

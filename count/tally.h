@@ -22,6 +22,9 @@
 // touches one slot only.
 class WordList {
  public:
+  // `slots`, a power of two, is where the lookup starts.
+  explicit WordList(std::size_t slots = 1024) : slots_(slots) {}
+
   std::size_t size() const { return starts_.size() - 1; }
   // The word in small letters.
   std::string_view operator[](std::size_t i) const {
@@ -40,11 +43,20 @@ class WordList {
 
   // Starts loading the slot where a word of this hash is looked up first.
   void Prefetch(std::uint32_t hash) const;
-  // Adds `count` occurrences of `word`, appending it when it is new.
-  void Add(std::string_view word, const Key& key, std::uint64_t count);
-  void Add(std::string_view word, std::uint64_t count);
+  // Adds `count` occurrences of `word`, appending it when it is new; returns
+  // the word's place in the list.
+  std::size_t Add(std::string_view word, const Key& key, std::uint64_t count);
+  std::size_t Add(std::string_view word, std::uint64_t count);
   // The count of every word, in list order.
   std::vector<std::uint64_t> Counts() const;
+  // Empties the list, keeping its memory for the words to come.
+  void Clear();
+
+  // Once every word is in, the lookup can go: what is left is the list.
+  // A list without lookup is only read, or grown by PushBack.
+  void DropLookup();
+  // Appends a word, in small letters, to a list without lookup.
+  void PushBack(std::string_view smallWord);
 
  private:
   static constexpr std::size_t kInSlot = 16;
@@ -63,12 +75,16 @@ class WordList {
 
   std::string arena_;                       // the words' small letters, back to back
   std::vector<std::size_t> starts_ = {0};   // where each word starts, then the end
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);  // linear probing
+  std::vector<Slot> slots_;  // linear probing
 };
 
 class WordTally {
  public:
   explicit WordTally(const CountOptions& options);
+  // A finished tally of words counted elsewhere: `words` in order of first
+  // appearance, `counts` in the same order.
+  WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts, std::uint64_t totalWords,
+            std::uint64_t textLength);
 
   // Feeds the next piece of the text; a word may run on into the next piece.
   void Feed(std::string_view piece);
@@ -77,12 +93,15 @@ class WordTally {
   void Finish();
   // Adds the tally of the text that follows this one; both must be finished.
   void Append(const WordTally& later);
+  // Forgets the listed words, keeping the totals; between pieces only.
+  void ForgetWords() { wordList_.Clear(); }
 
   bool IsLetter(unsigned char byte) const { return scanner_.IsLetter(byte); }
   bool TextEmpty() const { return textLength_ == 0; }
   // Whether the last piece ended inside a word.
   bool WordOpen() const { return !openWord_.empty(); }
   std::uint64_t TotalWords() const { return totalWords_; }
+  std::uint64_t TextLength() const { return textLength_; }
   const WordList& Words() const { return wordList_; }
   const std::vector<std::uint64_t>& WordCounts() const { return wordCounts_; }
 

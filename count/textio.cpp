@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "count/sharedwords.h"
 #include "platform/filedescriptor.h"
 #include "platform/filewrite.h"
 
@@ -131,19 +132,51 @@ OpenedText OpenText(const std::string& path) {
   return opened;
 }
 
-// One part of a file's text, tallied on its own.
+std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
+                                           unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
+                                           const PartSizes& partSizes);
+
+// One part of a file's text, tallied on its own. A part that has listed
+// many words hands them over to the count's shared list and goes on with an
+// empty one; once one part has, every part hands over the rest of its words
+// when it ends.
 struct Part {
-  explicit Part(const CountOptions& options) : tally(options) {}
+  Part(const CountOptions& options, unsigned index, SharedWords& shared, std::size_t mostWords)
+      : tally(options), index(index), shared(shared), mostWords(mostWords) {}
+
+  void Feed(std::string_view piece) {
+    tally.Feed(piece);
+    if (tally.Words().size() >= mostWords) HandOver(tally.Words().Counts());
+  }
+  void Finish() {
+    tally.Finish();
+    if (shared.Used()) HandOverRest();
+  }
+  void HandOverRest() {
+    if (tally.Words().size() > 0) HandOver(tally.WordCounts());
+  }
+
   WordTally tally;
-  bool endsAtNul = false;
+  unsigned index;
+  SharedWords& shared;
+  std::size_t mostWords;
+  std::uint64_t handedOver = 0;
+  std::optional<std::uint64_t> nulAt;  // where the part's text ends at a NUL
   std::exception_ptr error;
+
+ private:
+  void HandOver(const std::vector<std::uint64_t>& counts) {
+    shared.Add(tally.Words(), counts, SharedWords::Order(index, handedOver));
+    handedOver += tally.Words().size();
+    tally.ForgetWords();
+  }
 };
 
 // Tallies bytes [from, to) of a file. A word that runs in from before `from`
 // belongs to the part before, which reads on past its own end to finish it.
 void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, CountProgress* progress, Part& part) {
   std::vector<char> buffer(std::min<std::uint64_t>(kPieceSize, std::max<std::uint64_t>(to - from, 1)));
-  WordTally& tally = part.tally;
+  const WordTally& tally = part.tally;
   const auto leadingLetters = [&](std::string_view piece) {
     const auto letter = [&](char c) { return tally.IsLetter(static_cast<unsigned char>(c)); };
     return static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
@@ -162,58 +195,39 @@ void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size,
   }
   for (std::uint64_t at = from; at < to;) {
     std::string_view piece = readAt(at, to);
-    at += piece.size();
     const std::size_t nul = piece.find('\0');
-    part.endsAtNul = nul != std::string_view::npos;
+    if (nul != std::string_view::npos) part.nulAt = at + nul;
+    at += piece.size();
     piece = piece.substr(0, nul);
     if (inPartBefore) {
       const std::size_t own = leadingLetters(piece);
       inPartBefore = own == piece.size();
       piece.remove_prefix(own);
     }
-    tally.Feed(piece);
-    if (part.endsAtNul) return;
+    part.Feed(piece);
+    if (part.nulAt) return;
   }
   // Finish a word that runs on past the part's end.
   for (std::uint64_t at = to; !inPartBefore && tally.WordOpen() && at < size;) {
     const std::string_view piece = readAt(at, size);
     at += piece.size();
     const std::size_t letters = leadingLetters(piece);
-    tally.Feed(piece.substr(0, letters));
+    part.Feed(piece.substr(0, letters));
     if (letters < piece.size()) break;
   }
 }
 
-}  // namespace
-
-Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) {
-  return [path = std::move(path), encoding = std::move(encoding), progress](const PieceSink& sink) {
-    return OpenText(path).Read(encoding, progress, sink);
-  };
-}
-
-std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding, CountProgress* progress, std::uint64_t leastPart) {
-  const OpenedText opened = OpenText(path);
-  // A stream and a small file are read in one pass, and so is a decoded text.
-  const std::uint64_t size = opened.size.value_or(0);
-  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(leastPart, 1), 1, std::max(jobs, 1u)));
-  // A file's start is looked at once, where it lies, so that the reader need
-  // not gather it; only a Windows-1251 text is cut into parts.
-  if (opened.size) encoding.kind = opened.Encoding(encoding);
-  if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
-  if (jobs == 1) {
-    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress);
-  }
-  if (progress) progress->size = size;
-
+// The first `size` bytes of a file counted in `jobs` parts at once.
+std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
+                                        unsigned jobs, CountProgress* progress, const PartSizes& partSizes) {
+  SharedWords shared;
   std::vector<Part> parts;
   parts.reserve(jobs);
-  for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options);
+  for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options, i, shared, partSizes.mostWords);
   const auto tallyPart = [&](unsigned i) {
     try {
       TallyPart(opened.file->get(), size * i / jobs, size * (i + 1) / jobs, size, progress, parts[i]);
-      parts[i].tally.Finish();
+      parts[i].Finish();
     } catch (...) {
       parts[i].error = std::current_exception();
     }
@@ -230,15 +244,60 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
     tallyPart(0);
     for (unsigned i = started; i < jobs; ++i) tallyPart(i);
   }
-  // The parts in order, up to the one whose text ends at a NUL.
-  WordTally& whole = parts.front().tally;
-  for (unsigned i = 0; i < jobs; ++i) {
-    if (parts[i].error) std::rethrow_exception(parts[i].error);
-    if (i > 0) whole.Append(parts[i].tally);
-    if (parts[i].endsAtNul) break;
+  std::uint64_t totalWords = 0, textLength = 0;
+  for (const Part& part : parts) {
+    if (part.error) std::rethrow_exception(part.error);
+    // The text ends at its first NUL: the parts after it counted what is no
+    // text, so the text before it is counted again. A NUL is rare in a text.
+    if (part.nulAt && &part != &parts.back()) {
+      return CountFirstBytes(opened, *part.nulAt, options, jobs, {TextEncoding::Cp1251, {}}, progress, partSizes);
+    }
+    totalWords += part.tally.TotalWords();
+    textLength += part.tally.TextLength();
   }
-  if (whole.TextEmpty()) return std::nullopt;
+  if (textLength == 0) return std::nullopt;
+  if (shared.Used()) {
+    for (Part& part : parts) part.HandOverRest();
+    auto [words, counts] = shared.TakeInOrder();
+    return MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options,
+                      progress);
+  }
+  // No part listed many words: the lists are added up in order.
+  WordTally& whole = parts.front().tally;
+  for (std::size_t i = 1; i < parts.size(); ++i) whole.Append(parts[i].tally);
   return MakeReport(whole, options, progress);
+}
+
+// The text of a file's first `size` bytes (all of a stream when its size is
+// unknown); a small part of a file is read in one pass, and so is a decoded text.
+std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
+                                           unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
+                                           const PartSizes& partSizes) {
+  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(partSizes.leastBytes, 1), 1,
+                                                         std::max(jobs, 1u)));
+  if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
+  if (jobs == 1) {
+    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress);
+  }
+  if (progress) progress->size += size;
+  return CountInParts(opened, size, options, jobs, progress, partSizes);
+}
+
+}  // namespace
+
+Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) {
+  return [path = std::move(path), encoding = std::move(encoding), progress](const PieceSink& sink) {
+    return OpenText(path).Read(encoding, progress, sink);
+  };
+}
+
+std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
+                                     TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
+  const OpenedText opened = OpenText(path);
+  // A file's start is looked at once, where it lies, so that the reader need
+  // not gather it; only a Windows-1251 text is cut into parts.
+  if (opened.size) encoding.kind = opened.Encoding(encoding);
+  return CountFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
 }
 
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {

@@ -45,17 +45,22 @@ using Text = std::function<ReportEncoding(const PieceSink&)>;
 // `progress` asks to stop. `progress`, when given, follows the reading.
 Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
-// The least size of a part of a parallel count: a file smaller than two
-// parts is counted on one thread.
-inline constexpr std::uint64_t kLeastPart = 1 << 18;
+// How a parallel count cuts its work; tests make both small.
+struct PartSizes {
+  // The least size of a part: a file smaller than two parts is counted on
+  // one thread.
+  std::uint64_t leastBytes = 1 << 18;
+  // The distinct words a part lists before it hands them over to the count's
+  // shared list, which bounds the memory each part adds.
+  std::size_t mostWords = 1 << 16;
+};
 
 // A file's whole run. A Windows-1251 file is cut into `jobs` parts at
 // separators and tallied in parallel (with fewer threads when no more can be
-// had); the outcome is exactly that of one thread. Tests make `leastPart`
-// small so that small files are split.
+// had) into one list of words; the outcome is exactly that of one thread.
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding = {}, CountProgress* progress = nullptr,
-                                     std::uint64_t leastPart = kLeastPart);
+                                     PartSizes partSizes = {});
 
 // An open descriptor read to its end, such as standard input.
 Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nullptr);

@@ -1,5 +1,7 @@
 #include "count/tally.h"
 
+#include "count/sharedwords.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -123,6 +125,40 @@ TEST(Tally, AppendingTheTallyOfTheRestKeepsFirstAppearanceOrder) {
     EXPECT_EQ(head.WordCounts()[i], whole.words[i].second);
   }
   EXPECT_EQ(head.TotalWords(), whole.total);
+}
+
+// Parts of a text handed over in any order, some in several hand-overs,
+// gather into the list of the whole text.
+TEST(SharedWords, GatherThePartsInOrderOfFirstAppearance) {
+  const std::vector<std::string> parts = {"b a b ", "c a d c ", "e b e f"};
+  SharedWords shared;
+  // The last part first; the middle one in two hand-overs, the second of
+  // which lists again a word it has handed over before.
+  for (std::size_t p : {2u, 0u, 1u}) {
+    WordTally tally({});
+    std::uint64_t handedOver = 0;
+    const auto handOver = [&] {
+      shared.Add(tally.Words(), tally.Words().Counts(), SharedWords::Order(p, handedOver));
+      handedOver += tally.Words().size();
+      tally.ForgetWords();
+    };
+    if (p == 1) {
+      tally.Feed("c a ");
+      handOver();
+      tally.Feed("d c ");
+    } else {
+      tally.Feed(parts[p]);
+    }
+    tally.Finish();
+    handOver();
+  }
+  const auto [words, counts] = shared.TakeInOrder();
+  const Tallied whole = TallyOf(parts, {});
+  ASSERT_EQ(words.size(), whole.words.size());
+  for (std::size_t i = 0; i < whole.words.size(); ++i) {
+    EXPECT_EQ(words[i], whole.words[i].first);
+    EXPECT_EQ(counts[i], whole.words[i].second);
+  }
 }
 
 TEST(Tally, AMillionDistinctWordsKeepTheirOrder) {

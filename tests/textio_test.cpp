@@ -208,7 +208,9 @@ TEST(ReportFile, CannotCreateNamesTheFile) {
 TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   TempDir dir;
   std::string text;
-  for (int i = 0; text.size() < (5 << 20); ++i) text += "word" + std::to_string(i % 977) + "x, Слово\r\n";
+  // 977 distinct words, so that parts listing few words hand them over often.
+  const auto letters = [](int n) { return std::string{char('a' + n % 26), char('a' + n / 26 % 26)}; };
+  for (int i = 0; text.size() < (5 << 20); ++i) text += "word" + letters(i % 977) + "x, Слово\r\n";
   const std::string giant(3 << 20, 'g');
   struct Case {
     const char* name;
@@ -227,12 +229,15 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
     for (int sort : {soNone, soCount}) {
       const CountOptions options{.Sort = sort};
       const auto one = CountText(FileText(dir / "in.txt"), options);
-      for (unsigned jobs : {2u, 3u, 7u}) {
-        const auto parts = CountFile(dir / "in.txt", options, jobs);
-        ASSERT_EQ(parts.has_value(), one.has_value()) << c.name;
-        if (!one) continue;
-        EXPECT_EQ(parts->Lines.FileBytes(), one->Lines.FileBytes()) << c.name << " jobs " << jobs;
-        EXPECT_EQ(parts->TotalWords, one->TotalWords) << c.name << " jobs " << jobs;
+      // Parts that hold few words hand them over many times as they go.
+      for (std::size_t mostWords : {std::size_t{1} << 16, std::size_t{50}}) {
+        for (unsigned jobs : {2u, 3u, 7u}) {
+          const auto parts = CountFile(dir / "in.txt", options, jobs, {}, nullptr, {.mostWords = mostWords});
+          ASSERT_EQ(parts.has_value(), one.has_value()) << c.name;
+          if (!one) continue;
+          EXPECT_EQ(parts->Lines.FileBytes(), one->Lines.FileBytes()) << c.name << " jobs " << jobs << " " << mostWords;
+          EXPECT_EQ(parts->TotalWords, one->TotalWords) << c.name << " jobs " << jobs << " " << mostWords;
+        }
       }
     }
   }

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view fileText = text.substr(0, text.find('\0'));
   const model::Report fileModel = model::Count(fileText, options);
   const unsigned jobs = 1 + Next(seed) % 8;
-  const std::uint64_t leastPart = 1 + Next(seed) % 64;
-  const auto parallel = CountFile(path, options, jobs, {TextEncoding::Cp1251, {}}, nullptr, leastPart);
+  const PartSizes partSizes{1 + Next(seed) % 64, 1 + Next(seed) % 16};
+  const auto parallel = CountFile(path, options, jobs, {TextEncoding::Cp1251, {}}, nullptr, partSizes);
   FUZZ_CHECK(parallel.has_value() == !fileText.empty());
   if (parallel) CheckAgainstModel(*parallel, fileModel);
   return 0;

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReadText automatic = Read(FileText(path));
   FUZZ_CHECK(automatic.text == decoded);
   FUZZ_CHECK(decoded.empty() || automatic.encoding == encoding);
-  const auto whole = CountFile(path, options, 1 + data[0] % 4, {}, nullptr, 1 << 12);
+  const auto whole = CountFile(path, options, 1 + data[0] % 4, {}, nullptr, {1 << 12, 1 + data[0] % 64u});
   const auto expected = Count(decoded, options);
   FUZZ_CHECK(whole.has_value() == expected.has_value());
   if (whole) {
