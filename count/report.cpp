@@ -23,28 +23,44 @@ std::vector<std::uint32_t> SelectedEntries(const WordTally& tally, int repeat) {
 
 // Distinct words padded with blanks compare as their lines do: after a word
 // come at least two blanks, which sort before any letter. So the words
-// themselves can be ordered in place of the lines.
+// themselves can be ordered in place of the lines. Each entry carries its
+// count and the order of its first letters, so that most comparisons need
+// not read the words.
 void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress) {
+  if (sort != soAlphabet && sort != soCount) return;
   const WordList& words = tally.Words();
   const auto& counts = tally.WordCounts();
+  struct Entry {
+    std::uint64_t count;
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Entry> sorted;
+  sorted.reserve(entries.size());
+  for (std::uint32_t i : entries) sorted.push_back({counts[i], cp1251::LinePrefix(words[i]), i});
   // Sorting millions of words takes seconds; a cancel is looked for now and then.
   std::uint32_t comparisons = 0;
   const auto lookForCancel = [&] {
     if (progress && ++comparisons % (1u << 16) == 0) progress->Check();
   };
+  const auto alphabetical = [&](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return cp1251::CompareLines(words[a.index], words[b.index]) < 0;
+  };
   if (sort == soAlphabet) {
-    std::sort(entries.begin(), entries.end(), [&](std::uint32_t a, std::uint32_t b) {
+    std::sort(sorted.begin(), sorted.end(), [&](const Entry& a, const Entry& b) {
       lookForCancel();
-      return cp1251::CompareLines(words[a], words[b]) < 0;
+      return alphabetical(a, b);
     });
-  } else if (sort == soCount) {
+  } else {
     // Most frequent first; among equal counts, the word descending.
-    std::sort(entries.begin(), entries.end(), [&](std::uint32_t a, std::uint32_t b) {
+    std::sort(sorted.begin(), sorted.end(), [&](const Entry& a, const Entry& b) {
       lookForCancel();
-      if (counts[a] != counts[b]) return counts[a] > counts[b];
-      return cp1251::CompareLines(words[a], words[b]) > 0;
+      if (a.count != b.count) return a.count > b.count;
+      return alphabetical(b, a);
     });
   }
+  for (std::size_t i = 0; i < sorted.size(); ++i) entries[i] = sorted[i].index;
 }
 
 }  // namespace

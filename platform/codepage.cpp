@@ -66,6 +66,25 @@ constexpr std::array<int, 256> MakeWeightTable() {
 
 constexpr std::array<int, 256> kWeight = MakeWeightTable();
 
+// Each byte's weight as a rank among the weights, from 1: a rank fits a byte,
+// and 0 is left for the end of a text, which sorts first.
+constexpr std::array<unsigned char, 256> MakeRankTable() {
+  std::array<unsigned char, 256> rank{};
+  for (int b = 0; b < 256; ++b) {
+    std::array<bool, 2 * 256> lighter{};
+    for (int other = 0; other < 256; ++other) {
+      if (kWeight[other] < kWeight[b]) lighter[kWeight[other]] = true;
+    }
+    int distinctLighter = 0;
+    for (bool is : lighter) distinctLighter += is;
+    if (distinctLighter >= 255) throw "the ranks do not fit a byte";  // stops the build
+    rank[b] = static_cast<unsigned char>(1 + distinctLighter);
+  }
+  return rank;
+}
+
+constexpr std::array<unsigned char, 256> kRank = MakeRankTable();
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -115,6 +134,14 @@ int CompareLines(std::string_view a, std::string_view b) {
     if (x != y) return x - y;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::uint64_t LinePrefix(std::string_view text) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < text.size() ? kRank[static_cast<unsigned char>(text[i])] : 0);
+  }
+  return prefix;
 }
 
 char32_t ToUnicode(unsigned char byte) {

@@ -2,6 +2,7 @@
 // conversion to and from UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ void ToLower(std::string& text);
 // alphabet's order (ё between е and ж), letters compared without case.
 // Returns <0, 0 or >0 like strcmp.
 int CompareLines(std::string_view a, std::string_view b);
+
+// A number that orders texts as CompareLines orders their first 8 characters:
+// a smaller number is a smaller text; texts with equal numbers are told
+// apart by CompareLines. Sorting millions of words compares these in place
+// and reads the words only on a tie.
+std::uint64_t LinePrefix(std::string_view text);
 
 // Every byte has a character; 0x98, unassigned, maps to U+0098.
 char32_t ToUnicode(unsigned char byte);
