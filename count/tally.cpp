@@ -1,7 +1,9 @@
 #include "count/tally.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -86,20 +88,40 @@ bool SameWord(std::string_view word, std::string_view small) {
   return true;
 }
 
+// Row n keeps the first n of 16 bytes.
+constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
+  std::array<std::array<unsigned char, 16>, 17> keep{};
+  for (std::size_t n = 0; n <= 16; ++n) {
+    for (std::size_t i = 0; i < n; ++i) keep[n][i] = 0xFF;
+  }
+  return keep;
+}();
+
 }  // namespace
 
-void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
+[[gnu::always_inline]] inline void WordList::MakeKeyInline(std::string_view word, bool sixteenReadable, Key& key) {
   const std::size_t n = word.size();
   if (sixteenReadable) {
-    std::uint64_t first, second;
+    // The first 16 bytes made small and cut to the word's letters, without
+    // branches: short words come in every length.
+    const std::size_t inKey = n + ((kInSlot - n) & -std::size_t{n > kInSlot});  // at most 16
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
+    const __m128i yoShift = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCapitalYo))),
+                                          _mm_set1_epi8(0x10));
+    __m128i small = _mm_or_si128(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), yoShift);
+    small = _mm_and_si128(small, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes[inKey].data())));
+    key.low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(small));
+    key.high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(small, small)));
+#else
+    std::uint64_t first, second, keepLow, keepHigh;
     std::memcpy(&first, word.data(), 8);
     std::memcpy(&second, word.data() + 8, 8);
-    // Masks of the word's bytes, without branches: short words come in every length.
-    const std::size_t inLow = std::min<std::size_t>(n, 8), inHigh = std::min<std::size_t>(n, 16) - inLow;
-    const std::uint64_t lowMask = ((1ull << (4 * inLow)) << (4 * inLow)) - 1;
-    const std::uint64_t highMask = ((1ull << (4 * inHigh)) << (4 * inHigh)) - 1;
-    key.low = (first | kSmall | YoShift(first)) & lowMask;
-    key.high = (second | kSmall | YoShift(second)) & highMask;
+    std::memcpy(&keepLow, kKeepBytes[inKey].data(), 8);
+    std::memcpy(&keepHigh, kKeepBytes[inKey].data() + 8, 8);
+    key.low = (first | kSmall | YoShift(first)) & keepLow;
+    key.high = (second | kSmall | YoShift(second)) & keepHigh;
+#endif
   } else {
     key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
     key.high = n > 8 ? SmallLetters(word, 8, std::min<std::size_t>(n, 16) - 8) : 0;
@@ -113,6 +135,8 @@ void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
   }
   key.hash = static_cast<std::uint32_t>(h ^ (h >> 32));
 }
+
+void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) { MakeKeyInline(word, sixteenReadable, key); }
 
 void WordList::Prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
 
@@ -159,6 +183,13 @@ std::vector<std::uint64_t> WordList::Counts() const {
     if (slot.index != kFree) counts[slot.index & ~kLonger] = slot.count;
   }
   return counts;
+}
+
+void WordList::Reserve(std::size_t words) {
+  const std::size_t slots = std::bit_ceil(words + words / 4 + 1);  // at most 80% full
+  if (slots > slots_.size() && size() == 0) slots_.assign(slots, Slot{});
+  starts_.reserve(words + 1);
+  arena_.reserve(words * 8);
 }
 
 void WordList::Clear() {
@@ -221,7 +252,12 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
 #endif
 }
 
-WordTally::WordTally(const CountOptions& options) : scanner_(options.Lang), min_(options.Min), max_(options.Max) {}
+WordTally::WordTally(const CountOptions& options, std::uint64_t textSize)
+    : scanner_(options.Lang), min_(options.Min), max_(options.Max) {
+  // A text's vocabulary grows about as the square root of its length: 40
+  // thousand distinct words in 44 MB of English or Russian prose.
+  wordList_.Reserve(static_cast<std::size_t>(6 * std::sqrt(static_cast<double>(textSize))));
+}
 
 WordTally::WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts,
                      std::uint64_t totalWords, std::uint64_t textLength)
@@ -264,7 +300,7 @@ void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
   // Looked up in batches, so that the table's cache misses overlap.
   PendingWord& pending = pending_[pendingCount_++];
   pending.word = word;
-  WordList::MakeKey(word, sixteenReadable, pending.key);
+  WordList::MakeKeyInline(word, sixteenReadable, pending.key);
   wordList_.Prefetch(pending.key.hash);
   if (pendingCount_ == kBatch) CountPending();
 }

@@ -49,6 +49,8 @@ class WordList {
   std::size_t Add(std::string_view word, std::uint64_t count);
   // The count of every word, in list order.
   std::vector<std::uint64_t> Counts() const;
+  // Makes room for `words` distinct words at once, sparing the table's growth.
+  void Reserve(std::size_t words);
   // Empties the list, keeping its memory for the words to come.
   void Clear();
 
@@ -70,6 +72,8 @@ class WordList {
   static constexpr std::uint32_t kLonger = 1u << 31;
   static_assert(sizeof(Slot) == 32);
 
+  friend class WordTally;
+  static void MakeKeyInline(std::string_view word, bool sixteenReadable, Key& key);
   bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
 
@@ -80,7 +84,9 @@ class WordList {
 
 class WordTally {
  public:
-  explicit WordTally(const CountOptions& options);
+  // `textSize`, when known, makes room at once for the words such a text
+  // usually holds.
+  explicit WordTally(const CountOptions& options, std::uint64_t textSize = 0);
   // A finished tally of words counted elsewhere: `words` in order of first
   // appearance, `counts` in the same order.
   WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts, std::uint64_t totalWords,

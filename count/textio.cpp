@@ -141,8 +141,8 @@ std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64
 // empty one; once one part has, every part hands over the rest of its words
 // when it ends.
 struct Part {
-  Part(const CountOptions& options, unsigned index, SharedWords& shared, std::size_t mostWords)
-      : tally(options), index(index), shared(shared), mostWords(mostWords) {}
+  Part(const CountOptions& options, std::uint64_t partSize, unsigned index, SharedWords& shared, std::size_t mostWords)
+      : tally(options, partSize), index(index), shared(shared), mostWords(mostWords) {}
 
   void Feed(std::string_view piece) {
     tally.Feed(piece);
@@ -223,7 +223,7 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
   SharedWords shared;
   std::vector<Part> parts;
   parts.reserve(jobs);
-  for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options, i, shared, partSizes.mostWords);
+  for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options, size / jobs, i, shared, partSizes.mostWords);
   const auto tallyPart = [&](unsigned i) {
     try {
       TallyPart(opened.file->get(), size * i / jobs, size * (i + 1) / jobs, size, progress, parts[i]);
@@ -277,7 +277,8 @@ std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64
                                                          std::max(jobs, 1u)));
   if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
   if (jobs == 1) {
-    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress);
+    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress,
+                     size);
   }
   if (progress) progress->size += size;
   return CountInParts(opened, size, options, jobs, progress, partSizes);
@@ -333,8 +334,9 @@ Text MemoryText(std::string_view text) {
   };
 }
 
-std::optional<CountReport> CountText(const Text& text, const CountOptions& options, const CountProgress* progress) {
-  WordTally tally(options);
+std::optional<CountReport> CountText(const Text& text, const CountOptions& options, const CountProgress* progress,
+                                     std::uint64_t textSize) {
+  WordTally tally(options, textSize);
   const ReportEncoding encoding = text([&](std::string_view piece) { tally.Feed(piece); });
   if (tally.TextEmpty()) return std::nullopt;
   tally.Finish();

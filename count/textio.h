@@ -72,9 +72,10 @@ Text JoinedTexts(std::vector<Text> texts);
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);
 
-// A whole run; no value for an empty text.
+// A whole run; no value for an empty text. `textSize`, when known, is the
+// text's length in bytes.
 std::optional<CountReport> CountText(const Text& text, const CountOptions& options,
-                                     const CountProgress* progress = nullptr);
+                                     const CountProgress* progress = nullptr, std::uint64_t textSize = 0);
 
 // Writes a report file: the lines, each followed by CR LF. Throws FileError:
 // "Cannot create file <full name>", "Stream write error". A failed write
