@@ -12,18 +12,19 @@
 
 // Words are kept in shards chosen by hash, each behind a lock of its own, so
 // parts hand over their words at the same time without waiting on each other.
-// Each word keeps the order of its first appearance: its part, then its place
-// among that part's words.
+// Each word keeps the order of its first appearance, as numbers that the
+// parts give it; the least number a word was given is its order.
 class SharedWords {
  public:
-  // The order of a part's `n`th word (counting every word the part ever
-  // listed); parts are numbered in the order of the text.
+  // The order of a word first seen in the text's `part` as the `n`th word of
+  // the list it was counted in; parts are numbered in the order of the text.
   static std::uint64_t Order(std::uint64_t part, std::uint64_t n) { return part << 40 | n; }
 
-  // Adds a part's listed words with their counts; the first of them has
-  // order `first`, the rest follow in list order.
-  void Add(const WordList& words, const std::vector<std::uint64_t>& counts, std::uint64_t first);
+  // `expectedWords` distinct words are made room for at once.
+  explicit SharedWords(std::size_t expectedWords = 0);
 
+  // Adds listed words with their counts and orders (by list index).
+  void Add(const WordList& words, const std::vector<std::uint64_t>& orders);
   // Whether any words were added.
   bool Used() const { return used_.load(std::memory_order_relaxed); }
 
@@ -41,5 +42,18 @@ class SharedWords {
   static std::size_t ShardOf(std::uint32_t hash) { return hash >> (32 - kShardBits); }
 
   std::array<Shard, 1 << kShardBits> shards_;
+  std::size_t wordsPerShard_;
   std::atomic<bool> used_{false};
+  std::atomic<std::uint32_t> nextStart_{0};
 };
+
+// A list of words, with their counts, and their orders by list index.
+struct OrderedList {
+  WordList words;
+  std::vector<std::uint64_t> orders;
+};
+
+// The words of a few lists gathered into the first of them, then put in order
+// of first appearance with their counts: for lists that were never handed
+// over, as they already fit in memory together.
+std::pair<WordList, std::vector<std::uint64_t>> GatherInOrder(std::vector<OrderedList> lists);

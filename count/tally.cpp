@@ -254,9 +254,13 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
 
 WordTally::WordTally(const CountOptions& options, std::uint64_t textSize)
     : scanner_(options.Lang), min_(options.Min), max_(options.Max) {
+  wordList_.Reserve(UsualWords(textSize));
+}
+
+std::size_t WordTally::UsualWords(std::uint64_t textSize) {
   // A text's vocabulary grows about as the square root of its length: 40
   // thousand distinct words in 44 MB of English or Russian prose.
-  wordList_.Reserve(static_cast<std::size_t>(6 * std::sqrt(static_cast<double>(textSize))));
+  return static_cast<std::size_t>(6 * std::sqrt(static_cast<double>(textSize)));
 }
 
 WordTally::WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts,
@@ -310,10 +314,14 @@ void WordTally::CountPending() {
   pendingCount_ = 0;
 }
 
-void WordTally::Finish() {
+void WordTally::EndWord() {
   if (!openWord_.empty()) WordFound(openWord_, false);
   CountPending();
   openWord_.clear();
+}
+
+void WordTally::Finish() {
+  EndWord();
   wordCounts_ = wordList_.Counts();
 }
 
@@ -323,10 +331,3 @@ bool WordTally::PassesLimits(std::size_t length) const {
   return (min_ == 0 || n > min_) && (max_ == 0 || n < max_);
 }
 
-void WordTally::Append(const WordTally& later) {
-  textLength_ += later.textLength_;
-  totalWords_ += later.totalWords_;
-  const WordList& words = later.wordList_;
-  for (std::size_t i = 0; i < words.size(); ++i) wordList_.Add(words[i], later.wordCounts_[i]);
-  wordCounts_ = wordList_.Counts();
-}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "count/options.h"
@@ -87,6 +88,8 @@ class WordTally {
   // `textSize`, when known, makes room at once for the words such a text
   // usually holds.
   explicit WordTally(const CountOptions& options, std::uint64_t textSize = 0);
+  // The distinct words a text of `textSize` bytes usually holds.
+  static std::size_t UsualWords(std::uint64_t textSize);
   // A finished tally of words counted elsewhere: `words` in order of first
   // appearance, `counts` in the same order.
   WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts, std::uint64_t totalWords,
@@ -97,8 +100,11 @@ class WordTally {
   // Ends the text: a word that runs to its end is counted, and WordCounts
   // is complete.
   void Finish();
-  // Adds the tally of the text that follows this one; both must be finished.
-  void Append(const WordTally& later);
+  // Counts a word that runs to the end of the last piece, as if the text
+  // ended there, and goes on with the pieces that follow.
+  void EndWord();
+  // The finished list, taken away: the tally keeps only its totals.
+  WordList TakeWords() { return std::exchange(wordList_, WordList(1)); }
   // Forgets the listed words, keeping the totals; between pieces only.
   void ForgetWords() { wordList_.Clear(); }
 

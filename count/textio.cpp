@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -136,136 +137,191 @@ std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
                                            const PartSizes& partSizes);
 
-// One part of a file's text, tallied on its own. A part that has listed
-// many words hands them over to the count's shared list and goes on with an
-// empty one; once one part has, every part hands over the rest of its words
-// when it ends.
-struct Part {
-  Part(const CountOptions& options, std::uint64_t partSize, unsigned index, SharedWords& shared, std::size_t mostWords)
-      : tally(options, partSize), index(index), shared(shared), mostWords(mostWords) {}
+// A parallel count's stretch of the file: a run of chunks, taken one at a
+// time by each thread, so that the threads end together even where the
+// text is denser in words in one place than another.
+struct Chunks {
+  std::uint64_t size;   // of the text
+  std::uint64_t count;  // chunks in it
+  std::atomic<std::uint64_t> next{0};
 
+  std::uint64_t From(std::uint64_t chunk) const { return size * chunk / count; }
+};
+
+// One thread's share of a parallel count: its tally over the chunks it took,
+// in the order it took them. A word's order of first appearance is its
+// chunk, then its place among the words the thread listed. A thread that has
+// listed many words hands them over to the count's shared list and goes on
+// with an empty one, so memory does not grow with the threads.
+class Share {
+ public:
+  Share(const CountOptions& options, std::uint64_t textSize, SharedWords& shared, std::size_t mostWords)
+      : tally(options, textSize), shared_(shared), mostWords_(mostWords) {}
+
+  void StartChunk(std::uint64_t chunk) { chunkStarts_.push_back({chunk, handedOver_ + tally.Words().size()}); }
   void Feed(std::string_view piece) {
     tally.Feed(piece);
-    if (tally.Words().size() >= mostWords) HandOver(tally.Words().Counts());
+    if (tally.Words().size() >= mostWords_) HandOver();
   }
-  void Finish() {
-    tally.Finish();
-    if (shared.Used()) HandOverRest();
-  }
+  // Once any share has handed words over, all of them hand over the rest.
   void HandOverRest() {
-    if (tally.Words().size() > 0) HandOver(tally.WordCounts());
+    if (tally.Words().size() > 0) HandOver();
+  }
+  // The words listed and never handed over, with their orders.
+  OrderedList TakeWords() {
+    std::vector<std::uint64_t> orders = Orders();
+    return {tally.TakeWords(), std::move(orders)};
   }
 
   WordTally tally;
-  unsigned index;
-  SharedWords& shared;
-  std::size_t mostWords;
-  std::uint64_t handedOver = 0;
-  std::optional<std::uint64_t> nulAt;  // where the part's text ends at a NUL
-  std::exception_ptr error;
+  std::vector<char> buffer = std::vector<char>(kPieceSize);
+  std::optional<std::uint64_t> nulAt;  // where the text ends at a NUL
 
  private:
-  void HandOver(const std::vector<std::uint64_t>& counts) {
-    shared.Add(tally.Words(), counts, SharedWords::Order(index, handedOver));
-    handedOver += tally.Words().size();
+  struct ChunkStart {
+    std::uint64_t chunk;
+    std::uint64_t firstWord;  // counting every word the share ever listed
+  };
+
+  // The orders of the words listed now.
+  std::vector<std::uint64_t> Orders() {
+    std::vector<std::uint64_t> orders(tally.Words().size());
+    auto start = chunkStarts_.begin();
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      const std::uint64_t word = handedOver_ + i;
+      while (start + 1 != chunkStarts_.end() && (start + 1)->firstWord <= word) ++start;
+      orders[i] = SharedWords::Order(start->chunk, word);
+    }
+    chunkStarts_.erase(chunkStarts_.begin(), start);
+    return orders;
+  }
+  void HandOver() {
+    shared_.Add(tally.Words(), Orders());
+    handedOver_ += tally.Words().size();
     tally.ForgetWords();
   }
+
+  SharedWords& shared_;
+  std::size_t mostWords_;
+  std::uint64_t handedOver_ = 0;
+  std::vector<ChunkStart> chunkStarts_;
 };
 
 // Tallies bytes [from, to) of a file. A word that runs in from before `from`
-// belongs to the part before, which reads on past its own end to finish it.
-void TallyPart(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, CountProgress* progress, Part& part) {
-  std::vector<char> buffer(std::min<std::uint64_t>(kPieceSize, std::max<std::uint64_t>(to - from, 1)));
-  const WordTally& tally = part.tally;
+// belongs to the chunk before, which reads on past its own end to finish it.
+void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, CountProgress* progress,
+                Share& share) {
+  std::vector<char>& buffer = share.buffer;
+  const WordTally& tally = share.tally;
   const auto leadingLetters = [&](std::string_view piece) {
     const auto letter = [&](char c) { return tally.IsLetter(static_cast<unsigned char>(c)); };
     return static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
   };
-  const auto readAt = [&](std::uint64_t at, std::uint64_t end) {
+  const auto readAt = [&](std::uint64_t at, std::uint64_t end, std::size_t most) {
     if (progress) progress->Check();
-    const std::size_t n = ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), end - at), at);
+    const std::size_t n = ReadAt(fd, buffer.data(), std::min<std::uint64_t>(most, end - at), at);
     if (progress && at < to) progress->Add(std::min<std::uint64_t>(n, to - at));
     return std::string_view(buffer.data(), n);
   };
-  bool inPartBefore = false;
+  bool inChunkBefore = false;
   if (from > 0) {
     char before;
     ReadAt(fd, &before, 1, from - 1);
-    inPartBefore = leadingLetters(std::string_view(&before, 1)) == 1;
+    inChunkBefore = leadingLetters(std::string_view(&before, 1)) == 1;
   }
   for (std::uint64_t at = from; at < to;) {
-    std::string_view piece = readAt(at, to);
+    std::string_view piece = readAt(at, to, buffer.size());
     const std::size_t nul = piece.find('\0');
-    if (nul != std::string_view::npos) part.nulAt = at + nul;
+    if (nul != std::string_view::npos) share.nulAt = at + nul;
     at += piece.size();
     piece = piece.substr(0, nul);
-    if (inPartBefore) {
+    if (inChunkBefore) {
       const std::size_t own = leadingLetters(piece);
-      inPartBefore = own == piece.size();
+      inChunkBefore = own == piece.size();
       piece.remove_prefix(own);
     }
-    part.Feed(piece);
-    if (part.nulAt) return;
+    share.Feed(piece);
+    if (share.nulAt) break;
   }
-  // Finish a word that runs on past the part's end.
-  for (std::uint64_t at = to; !inPartBefore && tally.WordOpen() && at < size;) {
-    const std::string_view piece = readAt(at, size);
+  // Finish a word that runs on past the chunk's end, reading little at first:
+  // words are short.
+  std::size_t most = 256;
+  for (std::uint64_t at = to; !share.nulAt && !inChunkBefore && tally.WordOpen() && at < size; most = buffer.size()) {
+    const std::string_view piece = readAt(at, size, std::min(most, buffer.size()));
     at += piece.size();
     const std::size_t letters = leadingLetters(piece);
-    part.Feed(piece.substr(0, letters));
+    share.Feed(piece.substr(0, letters));
     if (letters < piece.size()) break;
   }
+  share.tally.EndWord();
 }
 
-// The first `size` bytes of a file counted in `jobs` parts at once.
+// The first `size` bytes of a file counted by `jobs` threads at once.
 std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                         unsigned jobs, CountProgress* progress, const PartSizes& partSizes) {
-  SharedWords shared;
-  std::vector<Part> parts;
-  parts.reserve(jobs);
-  for (unsigned i = 0; i < jobs; ++i) parts.emplace_back(options, size / jobs, i, shared, partSizes.mostWords);
-  const auto tallyPart = [&](unsigned i) {
+  // Some sixteen chunks a thread, each at least the least part.
+  Chunks chunks{size, std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(partSizes.leastBytes, 1), jobs,
+                                                std::uint64_t{16} * jobs)};
+  // Each thread makes its share's table itself.
+  SharedWords shared(WordTally::UsualWords(size));
+  std::vector<std::optional<Share>> shares(jobs);
+  std::vector<std::exception_ptr> errors(jobs);
+  const auto tallyShare = [&](unsigned i) {
     try {
-      TallyPart(opened.file->get(), size * i / jobs, size * (i + 1) / jobs, size, progress, parts[i]);
-      parts[i].Finish();
+      Share& share = shares[i].emplace(options, size / jobs, shared, partSizes.mostWords);
+      for (std::uint64_t chunk; !share.nulAt && (chunk = chunks.next++) < chunks.count;) {
+        share.StartChunk(chunk);
+        TallyChunk(opened.file->get(), chunks.From(chunk), chunks.From(chunk + 1), size, progress, share);
+      }
+      share.tally.Finish();
+      if (shared.Used()) share.HandOverRest();
     } catch (...) {
-      parts[i].error = std::current_exception();
+      errors[i] = std::current_exception();
     }
   };
   {
-    // Part 0 is tallied here; a part whose thread cannot be had is tallied
-    // here too, after it.
+    // Threads that cannot be had leave their chunks to the others.
     std::vector<std::jthread> threads;
-    unsigned started = 1;
     try {
-      for (; started < jobs; ++started) threads.emplace_back(tallyPart, started);
+      for (unsigned i = 1; i < jobs; ++i) threads.emplace_back(tallyShare, i);
     } catch (const std::system_error&) {
     }
-    tallyPart(0);
-    for (unsigned i = started; i < jobs; ++i) tallyPart(i);
+    tallyShare(0);
   }
   std::uint64_t totalWords = 0, textLength = 0;
-  for (const Part& part : parts) {
-    if (part.error) std::rethrow_exception(part.error);
-    // The text ends at its first NUL: the parts after it counted what is no
-    // text, so the text before it is counted again. A NUL is rare in a text.
-    if (part.nulAt && &part != &parts.back()) {
-      return CountFirstBytes(opened, *part.nulAt, options, jobs, {TextEncoding::Cp1251, {}}, progress, partSizes);
-    }
-    totalWords += part.tally.TotalWords();
-    textLength += part.tally.TextLength();
+  std::optional<std::uint64_t> nulAt;
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+  for (const std::optional<Share>& share : shares) {
+    if (!share) continue;
+    if (share->nulAt) nulAt = std::min(nulAt.value_or(size), *share->nulAt);
+    totalWords += share->tally.TotalWords();
+    textLength += share->tally.TextLength();
+  }
+  // The text ends at its first NUL: what was counted past it is no text, so
+  // the text before it is counted again. A NUL is rare in a text.
+  if (nulAt && chunks.From(chunks.count - 1) > *nulAt) {
+    return CountFirstBytes(opened, *nulAt, options, jobs, {TextEncoding::Cp1251, {}}, progress, partSizes);
   }
   if (textLength == 0) return std::nullopt;
-  if (shared.Used()) {
-    for (Part& part : parts) part.HandOverRest();
-    auto [words, counts] = shared.TakeInOrder();
-    return MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options,
-                      progress);
-  }
-  // No part listed many words: the lists are added up in order.
-  WordTally& whole = parts.front().tally;
-  for (std::size_t i = 1; i < parts.size(); ++i) whole.Append(parts[i].tally);
-  return MakeReport(whole, options, progress);
+  auto [words, counts] = [&] {
+    if (shared.Used()) {
+      for (std::optional<Share>& share : shares) {
+        if (share) share->HandOverRest();
+      }
+      shares.clear();
+      return shared.TakeInOrder();
+    }
+    std::vector<OrderedList> lists;
+    for (std::optional<Share>& share : shares) {
+      if (share) lists.push_back(share->TakeWords());
+    }
+    shares.clear();
+    return GatherInOrder(std::move(lists));
+  }();
+  return MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options,
+                    progress);
 }
 
 // The text of a file's first `size` bytes (all of a stream when its size is

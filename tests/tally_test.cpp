@@ -110,23 +110,6 @@ TEST(Tally, PiecesGiveTheSameTallyAsTheWholeText) {
   }
 }
 
-TEST(Tally, AppendingTheTallyOfTheRestKeepsFirstAppearanceOrder) {
-  const std::string first = "b a b ", rest = "c a d c";
-  WordTally head({}), tail({});
-  head.Feed(first);
-  head.Finish();
-  tail.Feed(rest);
-  tail.Finish();
-  head.Append(tail);
-  const Tallied whole = TallyOf(first + rest, {});
-  ASSERT_EQ(head.Words().size(), whole.words.size());
-  for (std::size_t i = 0; i < whole.words.size(); ++i) {
-    EXPECT_EQ(head.Words()[i], whole.words[i].first);
-    EXPECT_EQ(head.WordCounts()[i], whole.words[i].second);
-  }
-  EXPECT_EQ(head.TotalWords(), whole.total);
-}
-
 // Parts of a text handed over in any order, some in several hand-overs,
 // gather into the list of the whole text.
 TEST(SharedWords, GatherThePartsInOrderOfFirstAppearance) {
@@ -138,7 +121,9 @@ TEST(SharedWords, GatherThePartsInOrderOfFirstAppearance) {
     WordTally tally({});
     std::uint64_t handedOver = 0;
     const auto handOver = [&] {
-      shared.Add(tally.Words(), tally.Words().Counts(), SharedWords::Order(p, handedOver));
+      std::vector<std::uint64_t> orders;
+      for (std::size_t i = 0; i < tally.Words().size(); ++i) orders.push_back(SharedWords::Order(p, handedOver + i));
+      shared.Add(tally.Words(), orders);
       handedOver += tally.Words().size();
       tally.ForgetWords();
     };

@@ -1,5 +1,6 @@
 #include "count/textio.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -211,6 +212,14 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   // 977 distinct words, so that parts listing few words hand them over often.
   const auto letters = [](int n) { return std::string{char('a' + n % 26), char('a' + n / 26 % 26)}; };
   for (int i = 0; text.size() < (5 << 20); ++i) text += "word" + letters(i % 977) + "x, Слово\r\n";
+  // New words all along the text, each seen again later, often in a later part.
+  std::string spread;
+  const auto fourLetters = [](int n) {
+    std::string word;
+    for (int i = 0; i < 4; ++i, n /= 26) word += char('a' + n % 26);
+    return word;
+  };
+  for (int i = 0; spread.size() < (3 << 20); ++i) spread += fourLetters(i) + " " + fourLetters(i / 3) + "\n";
   const std::string giant(3 << 20, 'g');
   struct Case {
     const char* name;
@@ -218,6 +227,7 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   };
   const Case cases[] = {
       {"many words", text},
+      {"new words all along", spread},
       {"one word across every part", giant + " tail " + giant},
       {"NUL in a later part", text + std::string(1, '\0') + text},
       {"NUL in the first part", "head" + std::string(1, '\0') + text},
@@ -235,7 +245,12 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
           const auto parts = CountFile(dir / "in.txt", options, jobs, {}, nullptr, {.mostWords = mostWords});
           ASSERT_EQ(parts.has_value(), one.has_value()) << c.name;
           if (!one) continue;
-          EXPECT_EQ(parts->Lines.FileBytes(), one->Lines.FileBytes()) << c.name << " jobs " << jobs << " " << mostWords;
+          // Megabytes of lines: a failure names the first line that differs, not a diff.
+          const std::string& got = parts->Lines.FileBytes();
+          const std::string& want = one->Lines.FileBytes();
+          const auto differ = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+          EXPECT_TRUE(got == want) << c.name << " jobs " << jobs << " " << mostWords << ": line "
+                                   << std::count(got.begin(), differ.first, '\n') + 1;
           EXPECT_EQ(parts->TotalWords, one->TotalWords) << c.name << " jobs " << jobs << " " << mostWords;
         }
       }
