@@ -198,7 +198,7 @@ void WordList::Clear() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
 }
 
-void WordList::DropLookup() { std::vector<Slot>().swap(slots_); }
+void WordList::DropLookup() { decltype(slots_)().swap(slots_); }
 
 void WordList::PushBack(std::string_view smallWord) {
   arena_ += smallWord;
@@ -206,7 +206,7 @@ void WordList::PushBack(std::string_view smallWord) {
 }
 
 void WordList::Grow() {
-  std::vector<Slot> old = std::move(slots_);
+  const decltype(slots_) old = std::move(slots_);
   slots_.assign(old.size() * 2, Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

@@ -11,6 +11,7 @@
 
 #include "count/options.h"
 #include "count/wordscan.h"
+#include "platform/hugepages.h"
 
 // Distinct words in order of first appearance, with their counts.
 //
@@ -80,7 +81,7 @@ class WordList {
 
   std::string arena_;                       // the words' small letters, back to back
   std::vector<std::size_t> starts_ = {0};   // where each word starts, then the end
-  std::vector<Slot> slots_;  // linear probing
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;  // linear probing
 };
 
 class WordTally {
