@@ -42,11 +42,13 @@ struct Entry {
 
 // The words in order, copied from where `entries` say they are.
 template <typename WordAt, typename CountAt>
-std::pair<WordList, std::vector<std::uint64_t>> InOrder(std::vector<Entry>& entries, WordAt wordAt, CountAt countAt) {
+std::pair<WordList, std::vector<std::uint64_t>> InOrder(std::vector<Entry>& entries, std::size_t letters,
+                                                        WordAt wordAt, CountAt countAt) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
   std::pair<WordList, std::vector<std::uint64_t>> inOrder{WordList(1), {}};
   auto& [words, counts] = inOrder;
   words.DropLookup();
+  words.ReserveList(entries.size(), letters);
   counts.reserve(entries.size());
   for (const Entry& e : entries) {
     words.PushBack(wordAt(e));
@@ -60,8 +62,11 @@ std::pair<WordList, std::vector<std::uint64_t>> InOrder(std::vector<Entry>& entr
 std::pair<WordList, std::vector<std::uint64_t>> SharedWords::TakeInOrder() {
   std::vector<Entry> entries;
   std::array<std::vector<std::uint64_t>, 1 << kShardBits> shardCounts;
-  std::size_t total = 0;
-  for (const Shard& shard : shards_) total += shard.words.size();
+  std::size_t total = 0, letters = 0;
+  for (const Shard& shard : shards_) {
+    total += shard.words.size();
+    letters += shard.words.Letters();
+  }
   entries.reserve(total);
   for (std::uint32_t s = 0; s < shards_.size(); ++s) {
     Shard& shard = shards_[s];
@@ -71,7 +76,7 @@ std::pair<WordList, std::vector<std::uint64_t>> SharedWords::TakeInOrder() {
     std::vector<std::uint64_t>().swap(shard.firstOrder);
   }
   auto inOrder = InOrder(
-      entries, [&](const Entry& e) { return shards_[e.list].words[e.index]; },
+      entries, letters, [&](const Entry& e) { return shards_[e.list].words[e.index]; },
       [&](const Entry& e) { return shardCounts[e.list][e.index]; });
   for (Shard& shard : shards_) shard.words = WordList(64);
   return inOrder;
@@ -95,5 +100,5 @@ std::pair<WordList, std::vector<std::uint64_t>> GatherInOrder(std::vector<Ordere
   std::vector<Entry> entries(first.orders.size());
   for (std::uint32_t i = 0; i < entries.size(); ++i) entries[i] = {first.orders[i], 0, i};
   return InOrder(
-      entries, [&](const Entry& e) { return first.words[e.index]; }, [&](const Entry& e) { return counts[e.index]; });
+      entries, first.words.Letters(), [&](const Entry& e) { return first.words[e.index]; }, [&](const Entry& e) { return counts[e.index]; });
 }

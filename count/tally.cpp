@@ -200,6 +200,11 @@ void WordList::Clear() {
 
 void WordList::DropLookup() { decltype(slots_)().swap(slots_); }
 
+void WordList::ReserveList(std::size_t words, std::size_t letters) {
+  starts_.reserve(words + 1);
+  arena_.reserve(letters);
+}
+
 void WordList::PushBack(std::string_view smallWord) {
   arena_ += smallWord;
   starts_.push_back(arena_.size());

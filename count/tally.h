@@ -61,6 +61,10 @@ class WordList {
   void DropLookup();
   // Appends a word, in small letters, to a list without lookup.
   void PushBack(std::string_view smallWord);
+  // Makes room in a list without lookup for words of `letters` letters in all.
+  void ReserveList(std::size_t words, std::size_t letters);
+  // The letters of all the words.
+  std::size_t Letters() const { return arena_.size(); }
 
  private:
   static constexpr std::size_t kInSlot = 16;
