@@ -47,17 +47,18 @@ Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progr
 
 // How a parallel count cuts its work; tests make both small.
 struct PartSizes {
-  // The least size of a part: a file smaller than two parts is counted on
-  // one thread.
+  // The least size of a chunk that a thread takes: a file smaller than two
+  // chunks is counted on one thread.
   std::uint64_t leastBytes = 1 << 18;
-  // The distinct words a part lists before it hands them over to the count's
-  // shared list, which bounds the memory each part adds.
-  std::size_t mostWords = 1 << 16;
+  // The distinct words a thread lists before it hands them over to the
+  // count's shared list: enough for the vocabulary of most texts, and a bound
+  // on the memory each thread adds (some 25 MB) when there are millions.
+  std::size_t mostWords = 1 << 18;
 };
 
-// A file's whole run. A Windows-1251 file is cut into `jobs` parts at
-// separators and tallied in parallel (with fewer threads when no more can be
-// had) into one list of words; the outcome is exactly that of one thread.
+// A file's whole run. A Windows-1251 file is cut into chunks at separators
+// and tallied by `jobs` threads (fewer when no more can be had) into one list
+// of words; the outcome is exactly that of one thread.
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding = {}, CountProgress* progress = nullptr,
                                      PartSizes partSizes = {});
