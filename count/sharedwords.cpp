@@ -4,15 +4,33 @@
 
 SharedWords::SharedWords(std::size_t expectedWords) : wordsPerShard_(expectedWords / (1 << kShardBits)) {}
 
+namespace {
+
+// Notes the order of the word at `at` of a list: a new word's is the one
+// given, a word seen before keeps the least.
+void NoteOrder(std::vector<std::uint64_t>& orders, std::size_t at, std::uint64_t order) {
+  if (at == orders.size()) {
+    orders.push_back(order);
+  } else {
+    orders[at] = std::min(orders[at], order);
+  }
+}
+
+}  // namespace
+
 void SharedWords::Add(const WordList& words, const std::vector<std::uint64_t>& orders) {
   used_.store(true, std::memory_order_relaxed);
-  const std::vector<std::uint64_t> counts = words.Counts();  // Grouped by shard first, so that each shard is locked once.
-  std::vector<WordList::Key> keys(words.size());
-  std::array<std::vector<std::uint32_t>, 1 << kShardBits> byShard;
-  for (std::uint32_t i = 0; i < words.size(); ++i) {
-    WordList::MakeKey(words[i], false, keys[i]);
-    byShard[ShardOf(keys[i].hash)].push_back(i);
-  }
+  // Grouped by shard first, so that each shard is locked once; the keys are
+  // the list's own.
+  struct Handed {
+    WordList::Key key;
+    std::uint64_t count;
+    std::uint32_t index;
+  };
+  std::array<std::vector<Handed>, 1 << kShardBits> byShard;
+  words.ForEachWord([&](std::size_t i, const WordList::Key& key, std::uint64_t count) {
+    byShard[ShardOf(key.hash)].push_back({key, count, static_cast<std::uint32_t>(i)});
+  });
   // Threads that hand over together start at different shards.
   const std::size_t start = nextStart_.fetch_add(1, std::memory_order_relaxed) % shards_.size();
   for (std::size_t n = 0; n < shards_.size(); ++n) {
@@ -21,13 +39,12 @@ void SharedWords::Add(const WordList& words, const std::vector<std::uint64_t>& o
     const std::lock_guard guard(shard.lock);
     // Made room for by the threads that use it, rather than all at once.
     if (shard.words.size() == 0) shard.words.Reserve(wordsPerShard_);
-    for (std::uint32_t i : byShard[s]) {
-      const std::size_t at = shard.words.Add(words[i], keys[i], counts[i]);
-      if (at == shard.firstOrder.size()) {
-        shard.firstOrder.push_back(orders[i]);
-      } else {
-        shard.firstOrder[at] = std::min(shard.firstOrder[at], orders[i]);
-      }
+    const std::vector<Handed>& handed = byShard[s];
+    for (std::size_t h = 0; h < handed.size(); ++h) {
+      constexpr std::size_t kAhead = 8;  // so that the table's cache misses overlap
+      if (h + kAhead < handed.size()) shard.words.Prefetch(handed[h + kAhead].key.hash);
+      const Handed& word = handed[h];
+      NoteOrder(shard.firstOrder, shard.words.Add(words[word.index], word.key, word.count), orders[word.index]);
     }
   }
 }
@@ -86,15 +103,9 @@ std::pair<WordList, std::vector<std::uint64_t>> GatherInOrder(std::vector<Ordere
   OrderedList& first = lists.front();
   for (std::size_t l = 1; l < lists.size(); ++l) {
     const OrderedList& list = lists[l];
-    const std::vector<std::uint64_t> listCounts = list.words.Counts();
-    for (std::size_t i = 0; i < list.words.size(); ++i) {
-      const std::size_t at = first.words.Add(list.words[i], listCounts[i]);
-      if (at == first.orders.size()) {
-        first.orders.push_back(list.orders[i]);
-      } else {
-        first.orders[at] = std::min(first.orders[at], list.orders[i]);
-      }
-    }
+    list.words.ForEachWord([&](std::size_t i, const WordList::Key& key, std::uint64_t count) {
+      NoteOrder(first.orders, first.words.Add(list.words[i], key, count), list.orders[i]);
+    });
   }
   const std::vector<std::uint64_t> counts = first.words.Counts();
   std::vector<Entry> entries(first.orders.size());

@@ -51,6 +51,9 @@ class WordList {
   std::size_t Add(std::string_view word, std::uint64_t count);
   // The count of every word, in list order.
   std::vector<std::uint64_t> Counts() const;
+  // Calls visit(i, key, count) for every word i, in no particular order.
+  template <typename Visit>
+  void ForEachWord(Visit&& visit) const;
   // Makes room for `words` distinct words at once, sparing the table's growth.
   void Reserve(std::size_t words);
   // Empties the list, keeping its memory for the words to come.
@@ -87,6 +90,13 @@ class WordList {
   std::vector<std::size_t> starts_ = {0};   // where each word starts, then the end
   std::vector<Slot, HugePageAllocator<Slot>> slots_;  // linear probing
 };
+
+template <typename Visit>
+void WordList::ForEachWord(Visit&& visit) const {
+  for (const Slot& slot : slots_) {
+    if (slot.index != kFree) visit(slot.index & ~kLonger, Key{slot.low, slot.high, slot.hash}, slot.count);
+  }
+}
 
 class WordTally {
  public:
