@@ -28,6 +28,7 @@ void SharedWords::Add(const WordList& words, const std::vector<std::uint64_t>& o
     std::uint32_t index;
   };
   std::array<std::vector<Handed>, 1 << kShardBits> byShard;
+  for (auto& handed : byShard) handed.reserve(words.size() / byShard.size() * 5 / 4 + 16);  // hashes spread evenly
   words.ForEachWord([&](std::size_t i, const WordList::Key& key, std::uint64_t count) {
     byShard[ShardOf(key.hash)].push_back({key, count, static_cast<std::uint32_t>(i)});
   });
