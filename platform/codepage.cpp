@@ -69,16 +69,14 @@ constexpr std::array<int, 256> kWeight = MakeWeightTable();
 // Each byte's weight as a rank among the weights, from 1: a rank fits a byte,
 // and 0 is left for the end of a text, which sorts first.
 constexpr std::array<unsigned char, 256> MakeRankTable() {
+  std::array<bool, 2 * 256> used{};
+  for (int b = 0; b < 256; ++b) used[kWeight[b]] = true;
+  std::array<int, 2 * 256> lighter{};  // distinct weights below each weight
+  for (std::size_t w = 1; w < used.size(); ++w) lighter[w] = lighter[w - 1] + used[w - 1];
   std::array<unsigned char, 256> rank{};
   for (int b = 0; b < 256; ++b) {
-    std::array<bool, 2 * 256> lighter{};
-    for (int other = 0; other < 256; ++other) {
-      if (kWeight[other] < kWeight[b]) lighter[kWeight[other]] = true;
-    }
-    int distinctLighter = 0;
-    for (bool is : lighter) distinctLighter += is;
-    if (distinctLighter >= 255) throw "the ranks do not fit a byte";  // stops the build
-    rank[b] = static_cast<unsigned char>(1 + distinctLighter);
+    if (lighter[kWeight[b]] >= 255) throw "the ranks do not fit a byte";  // stops the build
+    rank[b] = static_cast<unsigned char>(1 + lighter[kWeight[b]]);
   }
   return rank;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cp.h"
 
 TEST(CodePage, LowerCasesTheCodePagesCapitals) {
@@ -26,6 +29,27 @@ TEST(CodePage, OrdersBlankDigitsLatinCyrillicIgnoringCase) {
   EXPECT_EQ(cp1251::CompareLines(W("МАМА"), W("мама")), 0);
   EXPECT_LT(cp1251::CompareLines("ab  ", "abc"), 0);
   EXPECT_LT(cp1251::CompareLines("ab", "abc"), 0);
+}
+
+// Line prefixes order texts as CompareLines does whenever they differ, and
+// differ whenever the first eight characters do.
+TEST(CodePage, LinePrefixesOrderAsTheLinesDo) {
+  const std::vector<std::string> texts = {
+      "", "a", "ab", "abcdefg", "abcdefgh", "abcdefghi", "abcdefgz", "ABCDEFGH", "b", "z", "1", " ",
+      W("е"), W("ё"), W("Ё"), W("ж"), W("ея"), W("ёа"), W("жжжжжжжжж"), W("жжжжжжжжя"), W("яяяяяяяя"), W("Я"),
+      W("ёжикёжик"), W("ёжикёжикё"), W("ЁЖИКЁЖИК"), std::string(1, char(0x98)), std::string(1, char(0xFF)),
+  };
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const std::uint64_t x = cp1251::LinePrefix(a), y = cp1251::LinePrefix(b);
+      const int lines = cp1251::CompareLines(a, b);
+      if (x != y) {
+        EXPECT_EQ(x < y, lines < 0) << cp1251::ToUtf8(a) << " " << cp1251::ToUtf8(b);
+      }
+      EXPECT_EQ(x == y, cp1251::CompareLines(a.substr(0, 8), b.substr(0, 8)) == 0)
+          << cp1251::ToUtf8(a) << " " << cp1251::ToUtf8(b);
+    }
+  }
 }
 
 TEST(CodePage, ConvertsToAndFromUtf8) {
