@@ -52,8 +52,8 @@ struct PartSizes {
   std::uint64_t leastBytes = 1 << 18;
   // The distinct words a thread lists before it hands them over to the
   // count's shared list: enough for the vocabulary of most texts, and a bound
-  // on the memory each thread adds (some 25 MB) when there are millions.
-  std::size_t mostWords = 1 << 18;
+  // on the memory each thread adds (some 12 MB) when there are millions.
+  std::size_t mostWords = 1 << 17;
 };
 
 // A file's whole run. A Windows-1251 file is cut into chunks at separators
