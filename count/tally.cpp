@@ -151,30 +151,37 @@ std::size_t WordList::Add(std::string_view word, std::uint64_t count) {
   return Add(word, key, count);
 }
 
-std::size_t WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
-  const std::uint64_t low = key.low, high = key.high;
-  const std::uint32_t hash = key.hash;
+// Most words are found in the first slots they look at: that path is inlined
+// where words are counted, and appending a new word is not.
+[[gnu::always_inline]] inline std::size_t WordList::AddInline(std::string_view word, const Key& key,
+                                                              std::uint64_t count) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t pos = hash & mask;; pos = (pos + 1) & mask) {
+  for (std::size_t pos = key.hash & mask;; pos = (pos + 1) & mask) {
     Slot& slot = slots_[pos];
-    if (slot.index == kFree) {
-      const auto index = static_cast<std::uint32_t>(size());
-      slot.low = low;
-      slot.high = high;
-      slot.hash = hash;
-      slot.index = word.size() > kInSlot ? index | kLonger : index;
-      slot.count = count;
-      for (char letter : word) arena_ += SmallLetter(letter);
-      starts_.push_back(arena_.size());
-      if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
-      return index;
-    }
-    if (slot.hash == hash && slot.low == low && slot.high == high &&
+    if (slot.index == kFree) return Append(word, key, count, slot);
+    if (slot.hash == key.hash && slot.low == key.low && slot.high == key.high &&
         (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
       slot.count += count;
       return slot.index & ~kLonger;
     }
   }
+}
+
+std::size_t WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
+  return AddInline(word, key, count);
+}
+
+std::size_t WordList::Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot) {
+  const auto index = static_cast<std::uint32_t>(size());
+  slot.low = key.low;
+  slot.high = key.high;
+  slot.hash = key.hash;
+  slot.index = word.size() > kInSlot ? index | kLonger : index;
+  slot.count = count;
+  for (char letter : word) arena_ += SmallLetter(letter);
+  starts_.push_back(arena_.size());
+  if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
+  return index;
 }
 
 std::vector<std::uint64_t> WordList::Counts() const {
@@ -303,7 +310,7 @@ void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) 
   if (open) openWord_.assign(reinterpret_cast<const char*>(open), static_cast<std::size_t>(end - open));
 }
 
-void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
+[[gnu::always_inline]] inline void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
   ++totalWords_;
   if (!PassesLimits(word.size())) return;
   // Looked up in batches, so that the table's cache misses overlap.
@@ -315,7 +322,7 @@ void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
 }
 
 void WordTally::CountPending() {
-  for (std::size_t i = 0; i < pendingCount_; ++i) wordList_.Add(pending_[i].word, pending_[i].key, 1);
+  for (std::size_t i = 0; i < pendingCount_; ++i) wordList_.AddInline(pending_[i].word, pending_[i].key, 1);
   pendingCount_ = 0;
 }
 

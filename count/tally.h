@@ -83,6 +83,8 @@ class WordList {
 
   friend class WordTally;
   static void MakeKeyInline(std::string_view word, bool sixteenReadable, Key& key);
+  std::size_t AddInline(std::string_view word, const Key& key, std::uint64_t count);
+  [[gnu::noinline]] std::size_t Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot);
   bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
 
