@@ -58,11 +58,13 @@ struct Entry {
   std::uint32_t list, index;
 };
 
-// The words in order, copied from where `entries` say they are.
+// The words copied from where `entries` say they are, in order when `ordered`.
 template <typename WordAt, typename CountAt>
-std::pair<WordList, std::vector<std::uint64_t>> InOrder(std::vector<Entry>& entries, std::size_t letters,
-                                                        WordAt wordAt, CountAt countAt) {
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+std::pair<WordList, std::vector<std::uint64_t>> Copied(std::vector<Entry>& entries, bool ordered, std::size_t letters,
+                                                       WordAt wordAt, CountAt countAt) {
+  if (ordered) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  }
   std::pair<WordList, std::vector<std::uint64_t>> inOrder{WordList(1), {}};
   auto& [words, counts] = inOrder;
   words.DropLookup();
@@ -77,7 +79,7 @@ std::pair<WordList, std::vector<std::uint64_t>> InOrder(std::vector<Entry>& entr
 
 }  // namespace
 
-std::pair<WordList, std::vector<std::uint64_t>> SharedWords::TakeInOrder() {
+std::pair<WordList, std::vector<std::uint64_t>> SharedWords::Take(bool ordered) {
   std::vector<Entry> entries;
   std::array<std::vector<std::uint64_t>, 1 << kShardBits> shardCounts;
   std::size_t total = 0, letters = 0;
@@ -93,14 +95,14 @@ std::pair<WordList, std::vector<std::uint64_t>> SharedWords::TakeInOrder() {
     for (std::uint32_t i = 0; i < shard.firstOrder.size(); ++i) entries.push_back({shard.firstOrder[i], s, i});
     std::vector<std::uint64_t>().swap(shard.firstOrder);
   }
-  auto inOrder = InOrder(
-      entries, letters, [&](const Entry& e) { return shards_[e.list].words[e.index]; },
+  auto taken = Copied(
+      entries, ordered, letters, [&](const Entry& e) { return shards_[e.list].words[e.index]; },
       [&](const Entry& e) { return shardCounts[e.list][e.index]; });
   for (Shard& shard : shards_) shard.words = WordList(64);
-  return inOrder;
+  return taken;
 }
 
-std::pair<WordList, std::vector<std::uint64_t>> GatherInOrder(std::vector<OrderedList> lists) {
+std::pair<WordList, std::vector<std::uint64_t>> Gather(std::vector<OrderedList> lists, bool ordered) {
   OrderedList& first = lists.front();
   for (std::size_t l = 1; l < lists.size(); ++l) {
     const OrderedList& list = lists[l];
@@ -108,9 +110,14 @@ std::pair<WordList, std::vector<std::uint64_t>> GatherInOrder(std::vector<Ordere
       NoteOrder(first.orders, first.words.Add(list.words[i], key, count), list.orders[i]);
     });
   }
-  const std::vector<std::uint64_t> counts = first.words.Counts();
+  std::vector<std::uint64_t> counts = first.words.Counts();
+  if (!ordered) {
+    first.words.DropLookup();
+    return {std::move(first.words), std::move(counts)};
+  }
   std::vector<Entry> entries(first.orders.size());
   for (std::uint32_t i = 0; i < entries.size(); ++i) entries[i] = {first.orders[i], 0, i};
-  return InOrder(
-      entries, first.words.Letters(), [&](const Entry& e) { return first.words[e.index]; }, [&](const Entry& e) { return counts[e.index]; });
+  return Copied(
+      entries, ordered, first.words.Letters(), [&](const Entry& e) { return first.words[e.index]; },
+      [&](const Entry& e) { return counts[e.index]; });
 }

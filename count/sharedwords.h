@@ -28,9 +28,10 @@ class SharedWords {
   // Whether any words were added.
   bool Used() const { return used_.load(std::memory_order_relaxed); }
 
-  // All the words in order of first appearance, and their counts. Leaves
+  // All the words with their counts, in order of first appearance when
+  // `ordered` (a report sorted by count or alphabet needs no order). Leaves
   // this empty.
-  std::pair<WordList, std::vector<std::uint64_t>> TakeInOrder();
+  std::pair<WordList, std::vector<std::uint64_t>> Take(bool ordered);
 
  private:
   static constexpr int kShardBits = 5;
@@ -53,7 +54,7 @@ struct OrderedList {
   std::vector<std::uint64_t> orders;
 };
 
-// The words of a few lists gathered into the first of them, then put in order
-// of first appearance with their counts: for lists that were never handed
-// over, as they already fit in memory together.
-std::pair<WordList, std::vector<std::uint64_t>> GatherInOrder(std::vector<OrderedList> lists);
+// The words of a few lists gathered into the first of them with their counts,
+// then put in order of first appearance when `ordered`: for lists that were
+// never handed over, as they already fit in memory together.
+std::pair<WordList, std::vector<std::uint64_t>> Gather(std::vector<OrderedList> lists, bool ordered);

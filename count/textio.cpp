@@ -305,20 +305,22 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
     return CountFirstBytes(opened, *nulAt, options, jobs, {TextEncoding::Cp1251, {}}, progress, partSizes);
   }
   if (textLength == 0) return std::nullopt;
+  // A report sorted by count or alphabet needs no order of first appearance.
+  const bool ordered = options.Sort != soAlphabet && options.Sort != soCount;
   auto [words, counts] = [&] {
     if (shared.Used()) {
       for (std::optional<Share>& share : shares) {
         if (share) share->HandOverRest();
       }
       shares.clear();
-      return shared.TakeInOrder();
+      return shared.Take(ordered);
     }
     std::vector<OrderedList> lists;
     for (std::optional<Share>& share : shares) {
       if (share) lists.push_back(share->TakeWords());
     }
     shares.clear();
-    return GatherInOrder(std::move(lists));
+    return Gather(std::move(lists), ordered);
   }();
   return MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options,
                     progress);

@@ -137,7 +137,7 @@ TEST(SharedWords, GatherThePartsInOrderOfFirstAppearance) {
     tally.Finish();
     handOver();
   }
-  const auto [words, counts] = shared.TakeInOrder();
+  const auto [words, counts] = shared.Take(true);
   const Tallied whole = TallyOf(parts, {});
   ASSERT_EQ(words.size(), whole.words.size());
   for (std::size_t i = 0; i < whole.words.size(); ++i) {
