@@ -265,7 +265,18 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
 }
 
 WordTally::WordTally(const CountOptions& options, std::uint64_t textSize)
-    : scanner_(options.Lang), min_(options.Min), max_(options.Max) {
+    : scanner_(options.Lang) {
+  // Compared as numbers: a Min of 0 or below is no limit, a Max of 0 is none,
+  // and a Max below 2 lets nothing pass.
+  const std::size_t shortest = options.Min > 0 ? std::size_t(options.Min) + 1 : 1;
+  const std::size_t longest = options.Max == 0 ? SIZE_MAX : options.Max > 1 ? std::size_t(options.Max) - 1 : 0;
+  if (longest >= shortest) {
+    shortest_ = shortest;
+    spread_ = longest - shortest;
+  } else {
+    shortest_ = SIZE_MAX;  // no length is listed
+    spread_ = 0;
+  }
   wordList_.Reserve(UsualWords(textSize));
 }
 
@@ -338,8 +349,6 @@ void WordTally::Finish() {
 }
 
 bool WordTally::PassesLimits(std::size_t length) const {
-  // Compared as numbers: a negative Min is no limit, a Max below 2 lets nothing pass.
-  const auto n = static_cast<long long>(length);
-  return (min_ == 0 || n > min_) && (max_ == 0 || n < max_);
+  return length - shortest_ <= spread_;  // one comparison: lengths below shortest_ wrap around
 }
 

@@ -147,8 +147,9 @@ class WordTally {
   bool PassesLimits(std::size_t length) const;
 
   WordScanner scanner_;
-  int min_ = 0;
-  int max_ = 0;
+  // The lengths listed: from shortest_ to shortest_ + spread_.
+  std::size_t shortest_ = 1;
+  std::size_t spread_ = SIZE_MAX;
   std::string openWord_;  // the letters that end the last piece
   std::array<PendingWord, kBatch> pending_;
   std::size_t pendingCount_ = 0;
