@@ -99,7 +99,7 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
 
 }  // namespace
 
-[[gnu::always_inline]] inline void WordList::MakeKeyInline(std::string_view word, bool sixteenReadable, Key& key) {
+[[gnu::always_inline]] inline void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
   const std::size_t n = word.size();
   if (sixteenReadable) {
     // The first 16 bytes made small and cut to the word's letters, without
@@ -136,19 +136,11 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
   key.hash = static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) { MakeKeyInline(word, sixteenReadable, key); }
-
 void WordList::Prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
 
 // For a word of more than 16 letters whose first 16 match the slot's.
 bool WordList::Matches(const Slot& slot, std::string_view word) const {
   return (slot.index & kLonger) && SameWord(word, (*this)[slot.index & ~kLonger]);
-}
-
-std::size_t WordList::Add(std::string_view word, std::uint64_t count) {
-  Key key;
-  MakeKey(word, false, key);
-  return Add(word, key, count);
 }
 
 // Most words are found in the first slots they look at: that path is inlined
@@ -327,7 +319,7 @@ void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) 
   // Looked up in batches, so that the table's cache misses overlap.
   PendingWord& pending = pending_[pendingCount_++];
   pending.word = word;
-  WordList::MakeKeyInline(word, sixteenReadable, pending.key);
+  WordList::MakeKey(word, sixteenReadable, pending.key);
   wordList_.Prefetch(pending.key.hash);
   if (pendingCount_ == kBatch) CountPending();
 }

@@ -39,16 +39,11 @@ class WordList {
     std::uint64_t low = 0, high = 0;
     std::uint32_t hash = 0;
   };
-  // `sixteenReadable`: 16 bytes may be read from the word's start, which
-  // spares the branches of reading a short word byte by byte.
-  static void MakeKey(std::string_view word, bool sixteenReadable, Key& key);
-
   // Starts loading the slot where a word of this hash is looked up first.
   void Prefetch(std::uint32_t hash) const;
   // Adds `count` occurrences of `word`, appending it when it is new; returns
   // the word's place in the list.
   std::size_t Add(std::string_view word, const Key& key, std::uint64_t count);
-  std::size_t Add(std::string_view word, std::uint64_t count);
   // The count of every word, in list order.
   std::vector<std::uint64_t> Counts() const;
   // Calls visit(i, key, count) for every word i, in no particular order.
@@ -81,8 +76,11 @@ class WordList {
   static constexpr std::uint32_t kLonger = 1u << 31;
   static_assert(sizeof(Slot) == 32);
 
+  // The tally makes keys and adds words inline, where it finds them.
   friend class WordTally;
-  static void MakeKeyInline(std::string_view word, bool sixteenReadable, Key& key);
+  // `sixteenReadable`: 16 bytes may be read from the word's start, which
+  // spares the branches of reading a short word byte by byte.
+  static void MakeKey(std::string_view word, bool sixteenReadable, Key& key);
   std::size_t AddInline(std::string_view word, const Key& key, std::uint64_t count);
   [[gnu::noinline]] std::size_t Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot);
   bool Matches(const Slot& slot, std::string_view word) const;
