@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-SharedWords::SharedWords(std::size_t expectedWords) : wordsPerShard_(expectedWords / (1 << kShardBits)) {}
-
 namespace {
 
 // Notes the order of the word at `at` of a list: a new word's is the one
@@ -16,7 +14,34 @@ void NoteOrder(std::vector<std::uint64_t>& orders, std::size_t at, std::uint64_t
   }
 }
 
+// A word's order, and where it is.
+struct Entry {
+  std::uint64_t order;
+  std::uint32_t list, index;
+};
+
+// The words copied from where `entries` say they are, in order when `ordered`.
+template <typename WordAt, typename CountAt>
+std::pair<WordList, std::vector<std::uint64_t>> Copied(std::vector<Entry>& entries, bool ordered, std::size_t letters,
+                                                       WordAt wordAt, CountAt countAt) {
+  if (ordered) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  }
+  std::pair<WordList, std::vector<std::uint64_t>> inOrder{WordList(1), {}};
+  auto& [words, counts] = inOrder;
+  words.DropLookup();
+  words.ReserveList(entries.size(), letters);
+  counts.reserve(entries.size());
+  for (const Entry& e : entries) {
+    words.PushBack(wordAt(e));
+    counts.push_back(countAt(e));
+  }
+  return inOrder;
+}
+
 }  // namespace
+
+SharedWords::SharedWords(std::size_t expectedWords) : wordsPerShard_(expectedWords / (1 << kShardBits)) {}
 
 void SharedWords::Add(const WordList& words, const std::vector<std::uint64_t>& orders) {
   used_.store(true, std::memory_order_relaxed);
@@ -49,35 +74,6 @@ void SharedWords::Add(const WordList& words, const std::vector<std::uint64_t>& o
     }
   }
 }
-
-namespace {
-
-// A word's order, and where it is.
-struct Entry {
-  std::uint64_t order;
-  std::uint32_t list, index;
-};
-
-// The words copied from where `entries` say they are, in order when `ordered`.
-template <typename WordAt, typename CountAt>
-std::pair<WordList, std::vector<std::uint64_t>> Copied(std::vector<Entry>& entries, bool ordered, std::size_t letters,
-                                                       WordAt wordAt, CountAt countAt) {
-  if (ordered) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  }
-  std::pair<WordList, std::vector<std::uint64_t>> inOrder{WordList(1), {}};
-  auto& [words, counts] = inOrder;
-  words.DropLookup();
-  words.ReserveList(entries.size(), letters);
-  counts.reserve(entries.size());
-  for (const Entry& e : entries) {
-    words.PushBack(wordAt(e));
-    counts.push_back(countAt(e));
-  }
-  return inOrder;
-}
-
-}  // namespace
 
 std::pair<WordList, std::vector<std::uint64_t>> SharedWords::Take(bool ordered) {
   std::vector<Entry> entries;
@@ -118,6 +114,6 @@ std::pair<WordList, std::vector<std::uint64_t>> Gather(std::vector<OrderedList> 
   std::vector<Entry> entries(first.orders.size());
   for (std::uint32_t i = 0; i < entries.size(); ++i) entries[i] = {first.orders[i], 0, i};
   return Copied(
-      entries, ordered, first.words.Letters(), [&](const Entry& e) { return first.words[e.index]; },
+      entries, true, first.words.Letters(), [&](const Entry& e) { return first.words[e.index]; },
       [&](const Entry& e) { return counts[e.index]; });
 }
