@@ -185,7 +185,8 @@ std::vector<std::uint64_t> WordList::Counts() const {
 }
 
 void WordList::Reserve(std::size_t words) {
-  const std::size_t slots = std::bit_ceil(words + words / 4 + 1);  // at most 80% full
+  // Half full at most, to begin with: fewer words collide, and most are found in the first slot they look at.
+  const std::size_t slots = std::bit_ceil(2 * words + 1);
   if (slots > slots_.size() && size() == 0) slots_.assign(slots, Slot{});
   starts_.reserve(words + 1);
   arena_.reserve(words * 8);
