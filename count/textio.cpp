@@ -260,8 +260,7 @@ void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size
 std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                         unsigned jobs, CountProgress* progress, const PartSizes& partSizes) {
   // Some sixteen chunks a thread, each at least the least part.
-  Chunks chunks{size, std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(partSizes.leastBytes, 1), jobs,
-                                                std::uint64_t{16} * jobs)};
+  Chunks chunks{size, std::clamp<std::uint64_t>(partSizes.LeastChunks(size), jobs, std::uint64_t{16} * jobs)};
   // Each thread makes its share's table itself.
   SharedWords shared(WordTally::UsualWords(size));
   std::vector<std::optional<Share>> shares(jobs);
@@ -331,8 +330,7 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
 std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
                                            const PartSizes& partSizes) {
-  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(partSizes.leastBytes, 1), 1,
-                                                         std::max(jobs, 1u)));
+  jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(partSizes.LeastChunks(size), 1, std::max(jobs, 1u)));
   if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
   if (jobs == 1) {
     return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress,

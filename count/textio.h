@@ -1,6 +1,7 @@
 // Reading a run's text from a file and writing report files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,6 +51,8 @@ struct PartSizes {
   // The least size of a chunk that a thread takes: a file smaller than two
   // chunks is counted on one thread.
   std::uint64_t leastBytes = 1 << 18;
+  // How many chunks of the least size `size` bytes hold.
+  std::uint64_t LeastChunks(std::uint64_t size) const { return size / std::max<std::uint64_t>(leastBytes, 1); }
   // The distinct words a thread lists before it hands them over to the
   // count's shared list: enough for the vocabulary of most texts, and a bound
   // on the memory each thread adds (some 12 MB) when there are millions.
