@@ -136,8 +136,6 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
   key.hash = static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-void WordList::Prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
-
 // For a word of more than 16 letters whose first 16 match the slot's.
 bool WordList::Matches(const Slot& slot, std::string_view word) const {
   return (slot.index & kLonger) && SameWord(word, (*this)[slot.index & ~kLonger]);
@@ -145,12 +143,15 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const {
 
 // Most words are found in the first slots they look at: that path is inlined
 // where words are counted, and appending a new word is not.
-[[gnu::always_inline]] inline std::size_t WordList::AddInline(std::string_view word, const Key& key,
+[[gnu::always_inline]] inline std::size_t WordList::AddInline(SlotView& table, std::string_view word, const Key& key,
                                                               std::uint64_t count) {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t pos = key.hash & mask;; pos = (pos + 1) & mask) {
-    Slot& slot = slots_[pos];
-    if (slot.index == kFree) return Append(word, key, count, slot);
+  for (std::size_t pos = key.hash & table.mask;; pos = (pos + 1) & table.mask) {
+    Slot& slot = table.data[pos];
+    if (slot.index == kFree) {
+      const std::size_t index = Append(word, key, count, slot);
+      table = Slots();  // the table may have grown
+      return index;
+    }
     if (slot.hash == key.hash && slot.low == key.low && slot.high == key.high &&
         (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
       slot.count += count;
@@ -160,7 +161,8 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const {
 }
 
 std::size_t WordList::Add(std::string_view word, const Key& key, std::uint64_t count) {
-  return AddInline(word, key, count);
+  SlotView table = Slots();
+  return AddInline(table, word, key, count);
 }
 
 std::size_t WordList::Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot) {
@@ -298,42 +300,54 @@ void WordTally::Feed(std::string_view piece) {
     openWord_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(rest - p));
     p = rest;
     if (p == end) return;
-    WordFound(openWord_, false);
-    CountPending();
-    openWord_.clear();
+    CountOpenWord();
   }
   FeedWords(p, end);
-  CountPending();  // before the piece's bytes go away
 }
 
+// The loop's state is kept in locals, so that it stays in registers: the
+// stores of waiting words could alias any member.
 void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
+  const std::size_t shortest = shortest_, spread = spread_;
+  PendingWord* const pending = pending_.data();
+  std::size_t waiting = 0;
+  std::uint64_t words = 0;
+  WordList::SlotView table = wordList_.Slots();
   const unsigned char* open = scanner_.Scan(begin, end, nullptr, [&](const unsigned char* start, const unsigned char* stop) {
-    WordFound(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)),
-              end - start >= 16);
+    ++words;
+    const auto length = static_cast<std::size_t>(stop - start);
+    if (length - shortest > spread) return;  // one comparison: lengths below the shortest wrap around
+    // Looked up in batches, so that the table's cache misses overlap.
+    PendingWord& word = pending[waiting++];
+    word.word = std::string_view(reinterpret_cast<const char*>(start), length);
+    WordList::MakeKey(word.word, end - start >= 16, word.key);
+    table.Prefetch(word.key.hash);
+    if (waiting == kBatch) {
+      CountPending(table, waiting);
+      waiting = 0;
+    }
   });
+  CountPending(table, waiting);  // before the piece's bytes go away
+  totalWords_ += words;
   if (open) openWord_.assign(reinterpret_cast<const char*>(open), static_cast<std::size_t>(end - open));
 }
 
-[[gnu::always_inline]] inline void WordTally::WordFound(std::string_view word, bool sixteenReadable) {
-  ++totalWords_;
-  if (!PassesLimits(word.size())) return;
-  // Looked up in batches, so that the table's cache misses overlap.
-  PendingWord& pending = pending_[pendingCount_++];
-  pending.word = word;
-  WordList::MakeKey(word, sixteenReadable, pending.key);
-  wordList_.Prefetch(pending.key.hash);
-  if (pendingCount_ == kBatch) CountPending();
+void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {
+  for (std::size_t i = 0; i < waiting; ++i) wordList_.AddInline(table, pending_[i].word, pending_[i].key, 1);
 }
 
-void WordTally::CountPending() {
-  for (std::size_t i = 0; i < pendingCount_; ++i) wordList_.AddInline(pending_[i].word, pending_[i].key, 1);
-  pendingCount_ = 0;
+void WordTally::CountOpenWord() {
+  ++totalWords_;
+  if (PassesLimits(openWord_.size())) {
+    WordList::Key key;
+    WordList::MakeKey(openWord_, false, key);
+    wordList_.Add(openWord_, key, 1);
+  }
+  openWord_.clear();
 }
 
 void WordTally::EndWord() {
-  if (!openWord_.empty()) WordFound(openWord_, false);
-  CountPending();
-  openWord_.clear();
+  if (!openWord_.empty()) CountOpenWord();
 }
 
 void WordTally::Finish() {

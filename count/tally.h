@@ -75,13 +75,21 @@ class WordList {
   static constexpr std::uint32_t kFree = UINT32_MAX;
   static constexpr std::uint32_t kLonger = 1u << 31;
   static_assert(sizeof(Slot) == 32);
+  // The table as it stands, held in registers where words are counted.
+  struct SlotView {
+    Slot* data;
+    std::size_t mask;
+    void Prefetch(std::uint32_t hash) const { __builtin_prefetch(&data[hash & mask]); }
+  };
+  SlotView Slots() { return {slots_.data(), slots_.size() - 1}; }
 
   // The tally makes keys and adds words inline, where it finds them.
   friend class WordTally;
   // `sixteenReadable`: 16 bytes may be read from the word's start, which
   // spares the branches of reading a short word byte by byte.
   static void MakeKey(std::string_view word, bool sixteenReadable, Key& key);
-  std::size_t AddInline(std::string_view word, const Key& key, std::uint64_t count);
+  // Refreshes `table` when the word is new, as the table may grow.
+  std::size_t AddInline(SlotView& table, std::string_view word, const Key& key, std::uint64_t count);
   [[gnu::noinline]] std::size_t Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot);
   bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
@@ -90,6 +98,10 @@ class WordList {
   std::vector<std::size_t> starts_ = {0};   // where each word starts, then the end
   std::vector<Slot, HugePageAllocator<Slot>> slots_;  // linear probing
 };
+
+inline void WordList::Prefetch(std::uint32_t hash) const {
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
 
 template <typename Visit>
 void WordList::ForEachWord(Visit&& visit) const {
@@ -140,8 +152,8 @@ class WordTally {
   static constexpr std::size_t kBatch = 32;
 
   void FeedWords(const unsigned char* begin, const unsigned char* end);
-  void WordFound(std::string_view word, bool sixteenReadable);
-  void CountPending();
+  void CountPending(WordList::SlotView& table, std::size_t waiting);
+  void CountOpenWord();
   bool PassesLimits(std::size_t length) const;
 
   WordScanner scanner_;
@@ -150,7 +162,6 @@ class WordTally {
   std::size_t spread_ = SIZE_MAX;
   std::string openWord_;  // the letters that end the last piece
   std::array<PendingWord, kBatch> pending_;
-  std::size_t pendingCount_ = 0;
   std::uint64_t textLength_ = 0;
   std::uint64_t totalWords_ = 0;
   WordList wordList_;
