@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/progressline.h"
@@ -265,13 +266,15 @@ int Run(const Arguments& args) {
     report.emplace();
   }
   LimitReport(*report, args.limits);
-  const std::string out = FormattedList(*report, args.format, args.reportEncoding.value_or(report->Encoding));
+  const std::string summary = report->Summary;
+  const ReportEncoding encoding = args.reportEncoding.value_or(report->Encoding);
+  const std::string out = FormattedList(std::move(*report), args.format, encoding);
   if (args.output) {
     WriteReportFile(*args.output, out);
   } else {
     WriteStandardOutput(out);
   }
-  if (!args.quiet && !empty) std::fprintf(stderr, "%s\n", report->Summary.c_str());
+  if (!args.quiet && !empty) std::fprintf(stderr, "%s\n", summary.c_str());
   return 0;
 }
 

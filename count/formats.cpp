@@ -1,5 +1,7 @@
 #include "count/formats.h"
 
+#include <utility>
+
 #include "platform/codepage.h"
 
 namespace {
@@ -82,12 +84,12 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string FormattedList(const CountReport& report, ListFormat format, ReportEncoding reportEncoding) {
+std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding) {
   switch (format) {
     case ListFormat::Tsv: return Tsv(report.Lines);
     case ListFormat::Csv: return Csv(report.Lines);
     case ListFormat::Json: return Json(report);
     case ListFormat::Report: break;
   }
-  return EncodedFileBytes(report.Lines, reportEncoding);
+  return EncodedFileBytes(std::move(report.Lines), reportEncoding);
 }

@@ -17,4 +17,4 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name);
 // tsv: "word<TAB>count" lines ended by LF, no header;
 // csv: RFC 4180, the header "word,count", lines ended by CR LF;
 // json: {"total": N, "shown": M, "words": [{"word": "...", "count": N}, ...]}.
-std::string FormattedList(const CountReport& report, ListFormat format, ReportEncoding reportEncoding);
+std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "platform/codepage.h"
 
@@ -65,6 +66,12 @@ void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort
 
 }  // namespace
 
+std::size_t ReportLineSize(std::size_t wordSize, std::uint64_t count) {
+  std::size_t digits = 1;
+  for (; count >= 10; count /= 10) ++digits;
+  return std::max(wordSize, kWordField) + 2 + std::max(digits, kCountField);
+}
+
 void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count) {
   out += word;
   if (word.size() < kWordField) out.append(kWordField - word.size(), ' ');
@@ -115,8 +122,8 @@ void LineList::Append(std::string_view word, std::uint64_t count) {
   starts_.push_back(bytes_.size());
 }
 
-std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding) {
-  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : lines.FileBytes();
+std::string EncodedFileBytes(LineList lines, ReportEncoding encoding) {
+  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : std::move(lines).TakeFileBytes();
 }
 
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
@@ -126,7 +133,7 @@ CountReport MakeReport(const WordTally& tally, const CountOptions& options, cons
   CountReport report;
   const WordList& words = tally.Words();
   std::size_t bytes = 0;
-  for (std::uint32_t i : entries) bytes += std::max(words[i].size(), kWordField) + kCountField + 4;
+  for (std::uint32_t i : entries) bytes += ReportLineSize(words[i].size(), tally.WordCounts()[i]) + 2;
   report.Lines.Reserve(entries.size(), bytes);
   for (std::uint32_t i : entries) report.Lines.Append(words[i], tally.WordCounts()[i]);
 

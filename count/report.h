@@ -15,6 +15,8 @@
 // A report line: the word padded with blanks to 20 characters, two blanks, and
 // the count right-aligned in 3 characters. Longer words and counts stay whole.
 std::string ReportLine(std::string_view word, std::uint64_t count);
+// The length of that line, in bytes.
+std::size_t ReportLineSize(std::size_t wordSize, std::uint64_t count);
 void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count);
 
 // The word and the count of a report line.
@@ -39,6 +41,7 @@ class LineList {
     return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - 2);
   }
   const std::string& FileBytes() const { return bytes_; }
+  std::string TakeFileBytes() && { return std::move(bytes_); }
 
  private:
   std::string bytes_;
@@ -51,7 +54,7 @@ enum class ReportEncoding { Cp1251, Utf8 };
 
 // The report file's bytes in `encoding`: in UTF-8 each character of the
 // Windows-1251 lines is converted, so the padding stays 20 characters.
-std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding);
+std::string EncodedFileBytes(LineList lines, ReportEncoding encoding);
 
 struct CountReport {
   LineList Lines;

@@ -190,8 +190,10 @@ void WordList::Reserve(std::size_t words) {
   // Half full at most, to begin with: fewer words collide, and most are found in the first slot they look at.
   const std::size_t slots = std::bit_ceil(2 * words + 1);
   if (slots > slots_.size() && size() == 0) slots_.assign(slots, Slot{});
-  starts_.reserve(words + 1);
-  arena_.reserve(words * 8);
+  // The list gets twice the room: room never used costs no memory, while
+  // outgrowing it would copy the list and touch twice its memory.
+  starts_.reserve(2 * words + 1);
+  arena_.reserve(2 * words * 8);
 }
 
 void WordList::Clear() {
