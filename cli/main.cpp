@@ -20,6 +20,7 @@
 #include "count/limits.h"
 #include "count/textio.h"
 #include "platform/filewrite.h"
+#include "platform/hugepages.h"
 
 namespace {
 
@@ -281,6 +282,7 @@ int Run(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapInHugePages(32 << 20);
   RemoveTemporaryFilesOnSignals();
   try {
     return Run(Parse(argc, argv));

@@ -1,0 +1,50 @@
+#include "platform/hugepages.h"
+
+#include <cstdint>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+char* HugePageBoundaryAfter(char* p) {
+  return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1));
+}
+
+char* HugePageBoundaryBefore(char* p) {
+  return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1));
+}
+
+}  // namespace
+
+void HeapInHugePages(std::size_t size) {
+#if defined(__GLIBC__)
+  // One heap for every thread, blocks of up to `size` taken from it, and
+  // what is freed kept for the next blocks rather than given back.
+  if (mallopt(M_ARENA_MAX, 1) != 1 || mallopt(M_MMAP_THRESHOLD, static_cast<int>(size)) != 1) return;
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * size));
+  // A block just below the size the heap serves is cut from the start of
+  // its free end, which grows for it: that stretch is marked, then freed
+  // for the blocks to come.
+  const std::size_t probe = size - kHugePage;
+  auto* const block = static_cast<char*>(std::malloc(probe));
+  if (!block) return;
+  char* const first = HugePageBoundaryAfter(block);
+  char* const last = HugePageBoundaryBefore(block + probe);
+  const bool marked = last > first && ::madvise(first, static_cast<std::size_t>(last - first), MADV_HUGEPAGE) == 0;
+  const auto lead = static_cast<std::size_t>(first - block);
+  std::free(block);
+  if (!marked) return;
+  // The way up to the first boundary is taken by a block never touched, so
+  // that the next blocks start on a huge page. It is kept to the end
+  // (volatile, or the compiler drops an allocation nothing reads).
+  static void* volatile before = nullptr;
+  before = std::malloc(lead);
+  static_cast<void>(before);
+#else
+  static_cast<void>(size);
+#endif
+}
