@@ -32,6 +32,7 @@ class WordScanner {
 template <typename OnWord>
 const unsigned char* WordScanner::Scan(const unsigned char* begin, const unsigned char* end, const unsigned char* open,
                                        OnWord&& onWord) const {
+  constexpr std::uint64_t kTop = 1ull << 63;
   bool previousIsLetter = open != nullptr;
   // A block's words run from a letter after a separator (a start) to a
   // separator after a letter (an end); starts and ends alternate.
@@ -40,14 +41,16 @@ const unsigned char* WordScanner::Scan(const unsigned char* begin, const unsigne
     std::uint64_t starts = letters & ~before;
     std::uint64_t ends = ~letters & before;
     if (length < 64) ends &= (1ull << length) - 1;  // past the end nothing has ended
-    for (; ends; ends &= ends - 1) {
-      const unsigned char* start = open;
-      if (!start) {
-        start = base + std::countr_zero(starts);
-        starts &= starts - 1;
-      }
+    if (open && ends) {  // the first end is that of the word running in
+      onWord(open, base + std::countr_zero(ends));
+      ends &= ends - 1;
       open = nullptr;
-      onWord(start, base + std::countr_zero(ends));
+    }
+    for (; ends; ends &= ends - 1) {
+      // Each end has its start before it. The top bit spares the test of
+      // starts for 0, which the compiler would make a branch.
+      onWord(base + std::countr_zero(starts | kTop), base + std::countr_zero(ends));
+      starts &= starts - 1;
     }
     if (starts) open = base + std::countr_zero(starts);
     previousIsLetter = letters >> 63;
