@@ -88,6 +88,28 @@ bool SameWord(std::string_view word, std::string_view small) {
   return true;
 }
 
+// The 128-bit product of a and b, its halves XOR-ed: each bit of the result
+// hangs on nearly every bit of both, for one multiplication.
+std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;  // GCC's and Clang's, not the standard's
+  const Wide product = static_cast<Wide>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#else
+  const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+  const std::uint64_t high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+  return (a * b) ^ high;
+#endif
+}
+
+// Odd numbers with bytes that are no letters (0x2F, 0x03, 0x0F), so that no
+// key XOR-ed with them makes a factor of 0.
+constexpr std::uint64_t kHashLow = 0xA0761D6478BD642Full;
+constexpr std::uint64_t kHashHigh = 0xE7037ED1A0B428DBull;
+constexpr std::uint64_t kHashRest = 0x8EBC6AF09C88C60Full;
+
 // Row n keeps the first n of 16 bytes.
 constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
   std::array<std::array<unsigned char, 16>, 17> keep{};
@@ -123,17 +145,27 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
     key.high = (second | kSmall | YoShift(second)) & keepHigh;
 #endif
   } else {
-    key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
-    key.high = n > 8 ? SmallLetters(word, 8, std::min<std::size_t>(n, 16) - 8) : 0;
+    LoadKey(word, key);
   }
-  // A multiplicative hash of the length, the first 16 letters and 8-byte blocks of the rest.
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = (key.low ^ (n * 0xD6E8FEB86659FD93ull)) * kMul;
-  h = (h ^ (h >> 29) ^ key.high) * kMul;
-  for (std::size_t at = kInSlot; at < n; at += 8) {
-    h = (h ^ (h >> 29) ^ SmallLetters(word, at, std::min<std::size_t>(n - at, 8))) * kMul;
+  // The first 16 letters, zero-padded, tell a shorter word's length; a
+  // longer word's rest is mixed in.
+  const std::uint64_t h = FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh);
+  key.hash = static_cast<std::uint32_t>(n > kInSlot ? HashRest(word, h) : h);
+}
+
+// The rare cases, kept out of the loop that finds words so that they take
+// none of its registers: a word at a piece's end, and a long word's rest.
+void WordList::LoadKey(std::string_view word, Key& key) {
+  const std::size_t n = word.size();
+  key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
+  key.high = n > 8 ? SmallLetters(word, 8, std::min<std::size_t>(n, 16) - 8) : 0;
+}
+
+std::uint64_t WordList::HashRest(std::string_view word, std::uint64_t h) {
+  for (std::size_t at = kInSlot; at < word.size(); at += 8) {
+    h = FoldedProduct(h ^ SmallLetters(word, at, std::min<std::size_t>(word.size() - at, 8)), kHashRest);
   }
-  key.hash = static_cast<std::uint32_t>(h ^ (h >> 32));
+  return h;
 }
 
 // For a word of more than 16 letters whose first 16 match the slot's.
@@ -147,15 +179,16 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const {
                                                               std::uint64_t count) {
   for (std::size_t pos = key.hash & table.mask;; pos = (pos + 1) & table.mask) {
     Slot& slot = table.data[pos];
+    // A free slot's key is 0, which no word's is: the word found is looked for first.
+    if (slot.low == key.low && slot.high == key.high && slot.hash == key.hash &&
+        (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
+      slot.count += count;
+      return slot.index & ~kLonger;
+    }
     if (slot.index == kFree) {
       const std::size_t index = Append(word, key, count, slot);
       table = Slots();  // the table may have grown
       return index;
-    }
-    if (slot.hash == key.hash && slot.low == key.low && slot.high == key.high &&
-        (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
-      slot.count += count;
-      return slot.index & ~kLonger;
     }
   }
 }

@@ -88,6 +88,8 @@ class WordList {
   // `sixteenReadable`: 16 bytes may be read from the word's start, which
   // spares the branches of reading a short word byte by byte.
   static void MakeKey(std::string_view word, bool sixteenReadable, Key& key);
+  [[gnu::noinline]] static void LoadKey(std::string_view word, Key& key);
+  [[gnu::noinline]] static std::uint64_t HashRest(std::string_view word, std::uint64_t firstLetters);
   // Refreshes `table` when the word is new, as the table may grow.
   std::size_t AddInline(SlotView& table, std::string_view word, const Key& key, std::uint64_t count);
   [[gnu::noinline]] std::size_t Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot);
