@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/hugepages.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportModel.h"
 #include "ui/Unit1.h"
@@ -31,6 +32,7 @@ class AnswerOpen : public QtDialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapInHugePages(32 << 20);  // as the window's own main does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {

@@ -5,12 +5,14 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "platform/hugepages.h"
 #include "settings/settings.h"
 #include "ui/Dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 int main(int argc, char** argv) {
+  HeapInHugePages(32 << 20);  // before any thread starts
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tallyvane"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
