@@ -11,14 +11,14 @@
 #include <memory>
 #include <new>
 
-// Makes the C library's heap serve a short-lived program from transparent
-// huge pages: it grows at once by `size` bytes (at most 32 MiB) of memory so
-// marked, serves every thread and every block of up to `size` from there,
-// and keeps what is freed. On small pages every first touch of 4 KiB is a
-// page fault, which on a virtual machine can cost 10 microseconds; a count's
-// few megabytes of lists and report would spend more on faults than on
-// counting. Call it first thing in main, before any thread starts. Where the
-// C library is another, nothing changes.
+// Makes the C library's heap serve a program from transparent huge pages:
+// it grows at once by `size` bytes (at most 32 MiB) of memory so marked,
+// serves every thread, and keeps what is freed for reuse. On small pages
+// every first touch of 4 KiB is a page fault, which on a virtual machine can
+// cost 10 microseconds; a count's few megabytes of lists and report would
+// spend more on faults than on counting. Blocks of 4 MiB and more are still
+// mapped on their own. Call it first thing in main, before any thread
+// starts. Where the C library is another, nothing changes.
 void HeapInHugePages(std::size_t size);
 
 template <typename T>
