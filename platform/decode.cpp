@@ -351,6 +351,7 @@ void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, 
 #if defined(__SSE2__)
   static const Compactor compact = ChosenCompactor();
   const __m128i ones = _mm_set1_epi8(-1);
+  const unsigned char* lastCharacter = nullptr;
   while (end - p >= 17) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
@@ -383,9 +384,14 @@ void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, 
     const __m128i shown = _mm_or_si128(_mm_and_si128(ascii, bytes), _mm_andnot_si128(ascii, letter));
     const int kept = ~continuations & inBlock;
     w = compact(shown, static_cast<unsigned>(kept), w);
-    const int lastKept = 31 - __builtin_clz(static_cast<unsigned>(kept));
-    last = p[lastKept] < 0x80 ? char32_t(p[lastKept]) : char32_t(p[lastKept] & 0x1F) << 6 | (p[lastKept + 1] & 0x3F);
+    lastCharacter = p + (31 - __builtin_clz(static_cast<unsigned>(kept)));
     p += length;
+  }
+  // Only the last block's last character is needed: taken from its bytes
+  // once, rather than by a branch as unpredictable as the text in every block.
+  if (lastCharacter) {
+    last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
+                                 : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
   }
 #else
   static_cast<void>(p), static_cast<void>(end), static_cast<void>(w), static_cast<void>(last);
