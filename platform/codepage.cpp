@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 
 namespace cp1251 {
@@ -146,10 +149,44 @@ char32_t ToUnicode(unsigned char byte) {
   return byte < 0x80 ? char32_t(byte) : char32_t(kUpperHalf[byte - 0x80]);
 }
 
+namespace {
+
+// Each byte's character in UTF-8: its length, then up to three bytes.
+struct Utf8Bytes {
+  std::uint8_t length;
+  char bytes[3];
+};
+
+const std::array<Utf8Bytes, 256>& Utf8Table() {
+  static const std::array<Utf8Bytes, 256> table = [] {
+    std::array<Utf8Bytes, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+      std::string one;
+      AppendUtf8(one, ToUnicode(static_cast<unsigned char>(b)));
+      bytes[b].length = static_cast<std::uint8_t>(one.size());
+      std::copy(one.begin(), one.end(), bytes[b].bytes);
+    }
+    return bytes;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char c : text) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+  // A report of a million lines is converted at once: by table, into room
+  // measured first, without a call for each character.
+  const auto& table = Utf8Table();
+  std::size_t size = 0;
+  for (char c : text) size += table[static_cast<unsigned char>(c)].length;
+  std::string out(size + 2, '\0');  // each character is copied as three bytes
+  char* w = out.data();
+  for (char c : text) {
+    const Utf8Bytes& utf8 = table[static_cast<unsigned char>(c)];
+    std::memcpy(w, utf8.bytes, 3);
+    w += utf8.length;
+  }
+  out.resize(size);
   return out;
 }
 
