@@ -210,6 +210,10 @@ TextEncoding::Kind DetectEncoding(std::string_view start, bool cut) {
       continue;
     }
     high = true;
+    if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {  // a two-byte character, as most are
+      p += 2;
+      continue;
+    }
     const Sequence s = ReadSequence(p, static_cast<std::size_t>(end - p));
     const auto available = static_cast<int>(std::min<std::ptrdiff_t>(end - p, s.length));
     if (s.length == 0 || s.valid < available || (available < s.length && !cut)) return TextEncoding::Cp1251;
