@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -151,22 +152,19 @@ char32_t ToUnicode(unsigned char byte) {
 
 namespace {
 
-// Each byte's character in UTF-8: its length, then up to three bytes.
-struct Utf8Bytes {
-  std::uint8_t length;
-  char bytes[3];
-};
-
-const std::array<Utf8Bytes, 256>& Utf8Table() {
-  static const std::array<Utf8Bytes, 256> table = [] {
-    std::array<Utf8Bytes, 256> bytes{};
+// Each byte's character in UTF-8: up to three bytes in the low ones of a
+// number, read as they lie in memory, and their count in the top one.
+const std::array<std::uint32_t, 256>& Utf8Table() {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> entries{};
     for (int b = 0; b < 256; ++b) {
-      std::string one;
-      AppendUtf8(one, ToUnicode(static_cast<unsigned char>(b)));
-      bytes[b].length = static_cast<std::uint8_t>(one.size());
-      std::copy(one.begin(), one.end(), bytes[b].bytes);
+      std::string utf8;
+      AppendUtf8(utf8, ToUnicode(static_cast<unsigned char>(b)));
+      std::uint32_t entry = static_cast<std::uint32_t>(utf8.size()) << 24;
+      for (std::size_t i = 0; i < utf8.size(); ++i) entry |= std::uint32_t(static_cast<unsigned char>(utf8[i])) << (8 * i);
+      entries[b] = entry;
     }
-    return bytes;
+    return entries;
   }();
   return table;
 }
@@ -174,19 +172,23 @@ const std::array<Utf8Bytes, 256>& Utf8Table() {
 }  // namespace
 
 std::string ToUtf8(std::string_view text) {
-  // A report of a million lines is converted at once: by table, into room
-  // measured first, without a call for each character.
+  // A report of a million lines is converted at once: by table, a stretch at
+  // a time into a buffer, without a call or a branch for each character.
+  static_assert(std::endian::native == std::endian::little, "the table's bytes lie low first");
+  constexpr std::size_t kStretch = 4096;
   const auto& table = Utf8Table();
-  std::size_t size = 0;
-  for (char c : text) size += table[static_cast<unsigned char>(c)].length;
-  std::string out(size + 2, '\0');  // each character is copied as three bytes
-  char* w = out.data();
-  for (char c : text) {
-    const Utf8Bytes& utf8 = table[static_cast<unsigned char>(c)];
-    std::memcpy(w, utf8.bytes, 3);
-    w += utf8.length;
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);  // mostly blanks, digits and two-byte letters
+  char buffer[3 * kStretch + 1];  // each character written as four bytes
+  for (std::size_t from = 0; from < text.size(); from += kStretch) {
+    char* w = buffer;
+    for (char c : text.substr(from, kStretch)) {
+      const std::uint32_t entry = table[static_cast<unsigned char>(c)];
+      std::memcpy(w, &entry, 4);
+      w += entry >> 24;
+    }
+    out.append(buffer, static_cast<std::size_t>(w - buffer));
   }
-  out.resize(size);
   return out;
 }
 

@@ -55,9 +55,12 @@ TEST(CodePage, LinePrefixesOrderAsTheLinesDo) {
 TEST(CodePage, ConvertsToAndFromUtf8) {
   EXPECT_EQ(cp1251::ToUtf8("\xCC\xE0\xEC\xE0 \xA8\xB9"), "Мама Ё№");
   EXPECT_EQ(cp1251::FromUtf8("Мама Ё№ €"), "\xCC\xE0\xEC\xE0 \xA8\xB9 \x88");
-  // Every byte survives the round trip.
+  // Every byte survives the round trip, in a text long enough to be
+  // converted in several stretches.
   std::string all;
-  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (int times = 0; times < 40; ++times) {
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  }
   EXPECT_EQ(cp1251::FromUtf8(cp1251::ToUtf8(all)), all);
 }
 
