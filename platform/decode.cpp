@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -40,6 +39,10 @@ const UNormalizer2* Nfc() {
 bool StaysAsItIs(char32_t c) {
   const UNormalizer2* nfc = Nfc();
   if (!nfc) return true;
+  // Most characters are inert, joined to nothing either side: one quick
+  // lookup, where the normalizer's view of a one-character string would
+  // cost the decoder's table some milliseconds at every start.
+  if (unorm2_isInert(nfc, static_cast<UChar32>(c))) return true;
   if (!unorm2_hasBoundaryBefore(nfc, static_cast<UChar32>(c))) return false;
   UChar units[2];
   int32_t length = 0;
@@ -48,44 +51,12 @@ bool StaysAsItIs(char32_t c) {
   return unorm2_isNormalized(nfc, units, length, &error) && U_SUCCESS(error);
 }
 
-// Sets kComposes for the characters of [from, to) that do not stay as they
-// are. A string of characters with a boundary before each is normalized
-// when each of them is, so most of the plane is settled a block at a time
-// and only blocks that hold such a character are split: one look at each
-// character would take ICU some milliseconds at every start.
-void MarkComposing(char32_t from, char32_t to, std::array<std::uint16_t, 0x10000>& entries) {
-  const UNormalizer2* nfc = Nfc();
-  if (!nfc) return;
-  std::u16string starters;
-  for (char32_t c = from; c < to; ++c) {
-    if (c >= 0xD800 && c < 0xE000) continue;  // no character: lone surrogates would pair up
-    if (unorm2_hasBoundaryBefore(nfc, static_cast<UChar32>(c))) {
-      starters += static_cast<char16_t>(c);
-    } else {
-      entries[c] |= kComposes;
-    }
-  }
-  UErrorCode error = U_ZERO_ERROR;
-  const bool normalized =
-      unorm2_isNormalized(nfc, starters.data(), static_cast<int32_t>(starters.size()), &error) && U_SUCCESS(error);
-  if (normalized || starters.empty()) return;
-  if (to - from == 1) {
-    entries[from] |= kComposes;
-    return;
-  }
-  const char32_t middle = from + (to - from) / 2;
-  for (char32_t c = from; c < to; ++c) entries[c] &= ~kComposes;  // decided again in the halves
-  MarkComposing(from, middle, entries);
-  MarkComposing(middle, to, entries);
-}
-
 // For every character of the Basic Multilingual Plane: its Windows-1251 byte
 // ('?' when the code page lacks it), and kComposes unless it stays as it is.
 const std::array<std::uint16_t, 0x10000>& CharTable() {
   static const auto table = [] {
     auto entries = std::make_unique<std::array<std::uint16_t, 0x10000>>();
-    entries->fill('?');
-    for (char32_t c = 0; c < 0x10000; c += 0x400) MarkComposing(c, c + 0x400, *entries);
+    for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = '?' | (StaysAsItIs(c) ? 0 : kComposes);
     for (int b = 0; b < 256; ++b) {
       const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
       (*entries)[c] = static_cast<std::uint16_t>(((*entries)[c] & kComposes) | b);
