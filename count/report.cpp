@@ -122,8 +122,13 @@ void LineList::Append(std::string_view word, std::uint64_t count) {
   starts_.push_back(bytes_.size());
 }
 
-std::string EncodedFileBytes(LineList lines, ReportEncoding encoding) {
-  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : std::move(lines).TakeFileBytes();
+std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding) {
+  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : lines.FileBytes();
+}
+
+std::string EncodedFileBytes(LineList&& lines, ReportEncoding encoding) {
+  if (encoding == ReportEncoding::Utf8) return EncodedFileBytes(lines, encoding);
+  return std::move(lines).TakeFileBytes();  // the lines' own bytes, not a copy
 }
 
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {

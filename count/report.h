@@ -54,7 +54,8 @@ enum class ReportEncoding { Cp1251, Utf8 };
 
 // The report file's bytes in `encoding`: in UTF-8 each character of the
 // Windows-1251 lines is converted, so the padding stays 20 characters.
-std::string EncodedFileBytes(LineList lines, ReportEncoding encoding);
+std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding);
+std::string EncodedFileBytes(LineList&& lines, ReportEncoding encoding);
 
 struct CountReport {
   LineList Lines;
