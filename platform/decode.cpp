@@ -194,6 +194,36 @@ Sequence ReadSequence(const unsigned char* p, std::size_t n) {
   return s;
 }
 
+// Passes over sixteen bytes at a time while they hold only ASCII and whole
+// two-byte characters, as a Russian text in UTF-8 does, setting `high` when
+// a block has any; stops at a block it cannot take. `p` is at a character's start.
+const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end, bool& high) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Leads C2-DF, compared as signed bytes after a flip of the top bit.
+    const __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(flipped, _mm_set1_epi8(0xC2 - 0x80 - 1)),
+                                       _mm_cmplt_epi8(flipped, _mm_set1_epi8(0xDF - 0x80 + 1)));
+    const __m128i continuation =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)));
+    const int nonAscii = _mm_movemask_epi8(bytes);
+    int leads = _mm_movemask_epi8(lead);
+    const int continuations = _mm_movemask_epi8(continuation);
+    // A lead in the last byte has its continuation in the next block.
+    const int length = leads & 0x8000 ? 15 : 16;
+    const int inBlock = (1 << length) - 1;
+    leads &= inBlock;
+    if ((nonAscii & inBlock) != ((leads | continuations) & inBlock) || (continuations & inBlock) != leads << 1) break;
+    high = high || nonAscii != 0;
+    p += length;
+  }
+#else
+  static_cast<void>(end), static_cast<void>(high);
+#endif
+  return p;
+}
+
 bool HasByteOrderMark(std::string_view start) {
   return start.starts_with("\xEF\xBB\xBF") || start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
 }
@@ -208,6 +238,8 @@ TextEncoding::Kind DetectEncoding(std::string_view start, bool cut) {
   const auto* const end = p + start.size();
   bool high = false;
   while (p < end) {
+    p = AsciiAndTwoByteBlocks(p, end, high);
+    if (p == end) break;
     if (*p < 0x80) {
       ++p;
       for (std::uint64_t bytes; end - p >= 8 && (std::memcpy(&bytes, p, 8), !(bytes & 0x8080808080808080ull));) p += 8;
