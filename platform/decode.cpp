@@ -106,8 +106,8 @@ char* CompactByteByByte(__m128i shown, unsigned kept, char* w) {
 
 // For each set of kept bytes among eight, the shuffle that gathers them.
 struct GatherTable {
-  alignas(16) std::uint64_t shuffle[256];
-  GatherTable() {
+  alignas(16) std::uint64_t shuffle[256] = {};
+  constexpr GatherTable() {
     for (unsigned kept = 0; kept < 256; ++kept) {
       std::uint64_t order = 0x8080808080808080ull;  // 0x80: a zero byte
       for (unsigned from = 0, to = 0; from < 8; ++from) {
@@ -121,7 +121,7 @@ struct GatherTable {
 };
 
 __attribute__((target("ssse3,popcnt"))) char* CompactByShuffle(__m128i shown, unsigned kept, char* w) {
-  static const GatherTable table;
+  static constexpr GatherTable table;
   const unsigned low = kept & 0xFF, high = kept >> 8 & 0xFF;
   const __m128i lowBytes = _mm_shuffle_epi8(shown, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table.shuffle[low])));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(w), lowBytes);
@@ -132,10 +132,10 @@ __attribute__((target("ssse3,popcnt"))) char* CompactByShuffle(__m128i shown, un
   return w + __builtin_popcount(high);
 }
 
-// The shuffle where the processor has it (SSSE3, nearly every x86-64 since 2006).
-Compactor ChosenCompactor() {
+// Whether the processor has the shuffle (SSSE3, nearly every x86-64 since 2006).
+bool HasShuffle() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") ? CompactByShuffle : CompactByteByByte;
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 }
 #endif
 
@@ -383,13 +383,14 @@ class TextDecoder::Converter {
 
 namespace {
 
+#if defined(__SSE2__)
 // Sixteen bytes at a time while they hold only ASCII and the Russian alphabet
 // (two-byte characters led by D0 or D1), each written as its Windows-1251
 // byte: every character is found from its own bytes, so none waits on the
 // one before. Stops at a block it cannot take.
-void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
-#if defined(__SSE2__)
-  static const Compactor compact = ChosenCompactor();
+template <Compactor compact>
+[[gnu::always_inline]] inline void RussianBlocksWith(const unsigned char*& p, const unsigned char* end, char*& w,
+                                                     char32_t& last) {
   const __m128i ones = _mm_set1_epi8(-1);
   const unsigned char* lastCharacter = nullptr;
   while (end - p >= 17) {
@@ -432,6 +433,25 @@ void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, 
   if (lastCharacter) {
     last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
                                  : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
+  }
+}
+
+// The loop compiled for SSSE3, the shuffle inlined into it for every block:
+// only a function of that target may take it in, hence flatten.
+__attribute__((target("ssse3,popcnt"), flatten)) void RussianBlocksByShuffle(const unsigned char*& p,
+                                                                            const unsigned char* end, char*& w,
+                                                                            char32_t& last) {
+  RussianBlocksWith<CompactByShuffle>(p, end, w, last);
+}
+#endif
+
+void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
+#if defined(__SSE2__)
+  static const bool shuffle = HasShuffle();
+  if (shuffle) {
+    RussianBlocksByShuffle(p, end, w, last);
+  } else {
+    RussianBlocksWith<CompactByteByByte>(p, end, w, last);
   }
 #else
   static_cast<void>(p), static_cast<void>(end), static_cast<void>(w), static_cast<void>(last);
