@@ -31,13 +31,15 @@ void HeapInHugePages(std::size_t size) {
   // its free end, which grows for it: that stretch is marked, then freed
   // for the blocks to come.
   const std::size_t probe = size - kHugePage;
-  auto* const block = static_cast<char*>(std::malloc(probe));
-  if (!block) return;
-  char* const first = HugePageBoundaryAfter(block);
-  char* const last = HugePageBoundaryBefore(block + probe);
-  const bool marked = last > first && ::madvise(first, static_cast<std::size_t>(last - first), MADV_HUGEPAGE) == 0;
-  const auto lead = static_cast<std::size_t>(first - block);
-  std::free(block);
+  bool marked = false;
+  std::size_t lead = 0;
+  if (auto* const block = static_cast<char*>(std::malloc(probe))) {
+    char* const first = HugePageBoundaryAfter(block);
+    char* const last = HugePageBoundaryBefore(block + probe);
+    marked = last > first && ::madvise(first, static_cast<std::size_t>(last - first), MADV_HUGEPAGE) == 0;
+    lead = static_cast<std::size_t>(first - block);
+    std::free(block);
+  }
   // Blocks of kOwnMapping and more are mapped on their own again, as they
   // were, and given back when freed: kept in the heap, those of a count of
   // millions of words would leave it in pieces, and its peak higher.
