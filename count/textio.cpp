@@ -144,9 +144,49 @@ struct Chunks {
   std::uint64_t size;   // of the text
   std::uint64_t count;  // chunks in it
   std::atomic<std::uint64_t> next{0};
+  // Where each chunk starts, when not at its even share of the size.
+  std::vector<std::uint64_t> starts = {};
 
-  std::uint64_t From(std::uint64_t chunk) const { return size * chunk / count; }
+  std::uint64_t From(std::uint64_t chunk) const {
+    if (chunk == count) return size;
+    return starts.empty() ? size * chunk / count : starts[chunk];
+  }
 };
+
+// A UTF-8 text is cut just before an ASCII byte that is no letter in any
+// letter set (a blank, a digit, a mark): no word and no character, nor a
+// character and the marks that combine with it, run across such a cut, so
+// each chunk is decoded and tallied as a text of its own. A cut looks this
+// far for one; failing that, the chunk joins the one before.
+constexpr std::size_t kCutSearch = 1 << 16;
+
+bool CutsUtf8(unsigned char byte) {
+  return byte < 0x80 && !((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z');
+}
+
+// The first cut at or after `at` within kCutSearch bytes, read a little at a
+// time: one is usually a few bytes on.
+std::optional<std::uint64_t> Utf8CutFrom(int fd, std::uint64_t at, std::uint64_t size) {
+  char bytes[4096];
+  for (const std::uint64_t last = std::min(size, at + kCutSearch); at < last;) {
+    const std::size_t n = ReadAt(fd, bytes, std::min<std::uint64_t>(sizeof bytes, last - at), at);
+    const char* cut = std::find_if(bytes, bytes + n, [](char c) { return CutsUtf8(static_cast<unsigned char>(c)); });
+    if (cut != bytes + n) return at + static_cast<std::uint64_t>(cut - bytes);
+    at += n;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint64_t> Utf8ChunkStarts(int fd, std::uint64_t size, std::uint64_t count) {
+  std::vector<std::uint64_t> starts(count, 0);
+  for (std::uint64_t chunk = 1; chunk < count; ++chunk) {
+    const std::uint64_t even = size * chunk / count;
+    starts[chunk] = starts[chunk - 1];
+    if (even < starts[chunk]) continue;  // the cut before already lies past it
+    if (const auto cut = Utf8CutFrom(fd, even, size)) starts[chunk] = *cut;
+  }
+  return starts;
+}
 
 // One thread's share of a parallel count: its tally over the chunks it took,
 // in the order it took them. A word's order of first appearance is its
@@ -256,11 +296,33 @@ void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size
   share.tally.EndWord();
 }
 
+// Tallies the UTF-8 bytes [from, to) as a text of their own: the chunks of
+// a UTF-8 text are cut where nothing runs across.
+void TallyUtf8Chunk(int fd, std::uint64_t from, std::uint64_t to, CountProgress* progress, Share& share) {
+  TextDecoder decoder({TextEncoding::Utf8, {}});
+  for (std::uint64_t at = from; at < to;) {
+    if (progress) progress->Check();
+    const std::size_t n = ReadAt(fd, share.buffer.data(), std::min<std::uint64_t>(share.buffer.size(), to - at), at);
+    if (progress) progress->Add(n);
+    std::string_view piece(share.buffer.data(), n);
+    const std::size_t nul = piece.find('\0');
+    if (nul != std::string_view::npos) share.nulAt = at + nul;
+    at += n;
+    share.Feed(decoder.Decode(piece.substr(0, nul)));
+    if (share.nulAt) break;
+  }
+  share.Feed(decoder.Finish());
+  share.tally.EndWord();
+}
+
 // The first `size` bytes of a file counted by `jobs` threads at once.
 std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
-                                        unsigned jobs, CountProgress* progress, const PartSizes& partSizes) {
+                                        unsigned jobs, TextEncoding::Kind kind, CountProgress* progress,
+                                        const PartSizes& partSizes) {
   // Some sixteen chunks a thread, each at least the least part.
   Chunks chunks{size, std::clamp<std::uint64_t>(partSizes.LeastChunks(size), jobs, std::uint64_t{16} * jobs)};
+  const bool utf8 = kind == TextEncoding::Utf8;
+  if (utf8) chunks.starts = Utf8ChunkStarts(opened.file->get(), size, chunks.count);
   // Each thread makes its share's table itself.
   SharedWords shared(WordTally::UsualWords(size));
   std::vector<std::optional<Share>> shares(jobs);
@@ -270,7 +332,11 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
       Share& share = shares[i].emplace(options, size / jobs, shared, partSizes.mostWords);
       for (std::uint64_t chunk; !share.nulAt && (chunk = chunks.next++) < chunks.count;) {
         share.StartChunk(chunk);
-        TallyChunk(opened.file->get(), chunks.From(chunk), chunks.From(chunk + 1), size, progress, share);
+        if (utf8) {
+          TallyUtf8Chunk(opened.file->get(), chunks.From(chunk), chunks.From(chunk + 1), progress, share);
+        } else {
+          TallyChunk(opened.file->get(), chunks.From(chunk), chunks.From(chunk + 1), size, progress, share);
+        }
       }
       share.tally.Finish();
       if (shared.Used()) share.HandOverRest();
@@ -301,7 +367,7 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
   // The text ends at its first NUL: what was counted past it is no text, so
   // the text before it is counted again. A NUL is rare in a text.
   if (nulAt && chunks.From(chunks.count - 1) > *nulAt) {
-    return CountFirstBytes(opened, *nulAt, options, jobs, {TextEncoding::Cp1251, {}}, progress, partSizes);
+    return CountFirstBytes(opened, *nulAt, options, jobs, {kind, {}}, progress, partSizes);
   }
   if (textLength == 0) return std::nullopt;
   // A report sorted by count or alphabet needs no order of first appearance.
@@ -321,8 +387,10 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
     shares.clear();
     return Gather(std::move(lists), ordered);
   }();
-  return MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options,
-                    progress);
+  CountReport report =
+      MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options, progress);
+  if (utf8) report.Encoding = ReportEncoding::Utf8;
+  return report;
 }
 
 // The text of a file's first `size` bytes (all of a stream when its size is
@@ -331,13 +399,13 @@ std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
                                            const PartSizes& partSizes) {
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(partSizes.LeastChunks(size), 1, std::max(jobs, 1u)));
-  if (encoding.kind != TextEncoding::Cp1251) jobs = 1;
+  if (encoding.kind != TextEncoding::Cp1251 && encoding.kind != TextEncoding::Utf8) jobs = 1;
   if (jobs == 1) {
     return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress,
                      size);
   }
   if (progress) progress->size += size;
-  return CountInParts(opened, size, options, jobs, progress, partSizes);
+  return CountInParts(opened, size, options, jobs, encoding.kind, progress, partSizes);
 }
 
 }  // namespace
@@ -352,7 +420,7 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
                                      TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
   const OpenedText opened = OpenText(path);
   // A file's start is looked at once, where it lies, so that the reader need
-  // not gather it; only a Windows-1251 text is cut into parts.
+  // not gather it; only a Windows-1251 or UTF-8 text is cut into parts.
   if (opened.size) encoding.kind = opened.Encoding(encoding);
   return CountFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
 }

@@ -59,9 +59,9 @@ struct PartSizes {
   std::size_t mostWords = 1 << 17;
 };
 
-// A file's whole run. A Windows-1251 file is cut into chunks at separators
-// and tallied by `jobs` threads (fewer when no more can be had) into one list
-// of words; the outcome is exactly that of one thread.
+// A file's whole run. A Windows-1251 or UTF-8 file is cut into chunks and
+// tallied by `jobs` threads (fewer when no more can be had) into one list of
+// words; the outcome is exactly that of one thread.
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding = {}, CountProgress* progress = nullptr,
                                      PartSizes partSizes = {});

@@ -221,6 +221,19 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   };
   for (int i = 0; spread.size() < (3 << 20); ++i) spread += fourLetters(i) + " " + fourLetters(i / 3) + "\n";
   const std::string giant(3 << 20, 'g');
+  // UTF-8, cut into parts only where nothing runs across: letters with
+  // combining marks that NFC composes (е + U+0308 is ё, и + U+0306 is й),
+  // marks after blanks, and stretches with no place to cut at all.
+  std::string utf8;
+  for (int i = 0; utf8.size() < (3 << 20); ++i) {
+    utf8 += "Ёлка е\u0308ж и\u0306од \u0301x " + letters(i % 977) + "—слово, 12\n";
+    if (i % 5000 == 0) {
+      for (int k = 0; k < 40000; ++k) utf8 += "я";  // 80 KB of letters without a cut
+    }
+  }
+  const std::string bom = "\xEF\xBB\xBF";
+  // Broken sequences past the first MiB, which the detection does not look at.
+  const std::string broken = utf8 + "\xD0 \xE2\x80.\xFF, " + utf8;
   struct Case {
     const char* name;
     std::string bytes;
@@ -233,6 +246,10 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
       {"NUL in the first part", "head" + std::string(1, '\0') + text},
       {"NUL first", std::string(1, '\0') + text},
       {"letters to the end", text + giant},
+      {"UTF-8", utf8},
+      {"UTF-8 with a byte-order mark", bom + utf8},
+      {"UTF-8 with a NUL in a later part", utf8 + std::string(1, '\0') + utf8},
+      {"UTF-8 with broken sequences", broken},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / "in.txt", c.bytes);
