@@ -247,21 +247,33 @@ class Share {
   std::vector<ChunkStart> chunkStarts_;
 };
 
+// A piece of a chunk's reading: at most `most` bytes of [at, end) in the
+// share's buffer. Only the bytes before `to`, the chunk's end, count as
+// progress: those past it are the next chunk's.
+std::string_view ReadPiece(int fd, Share& share, std::uint64_t at, std::uint64_t end, std::size_t most,
+                           std::uint64_t to, CountProgress* progress) {
+  if (progress) progress->Check();
+  const std::size_t n = ReadAt(fd, share.buffer.data(), std::min<std::uint64_t>(most, end - at), at);
+  if (progress && at < to) progress->Add(std::min<std::uint64_t>(n, to - at));
+  return std::string_view(share.buffer.data(), n);
+}
+
+// A piece read at `at` up to its first NUL, where the text ends: the share
+// notes where that is.
+std::string_view UpToNul(std::string_view piece, std::uint64_t at, Share& share) {
+  const std::size_t nul = piece.find('\0');
+  if (nul != std::string_view::npos) share.nulAt = at + nul;
+  return piece.substr(0, nul);
+}
+
 // Tallies bytes [from, to) of a file. A word that runs in from before `from`
 // belongs to the chunk before, which reads on past its own end to finish it.
 void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size, CountProgress* progress,
                 Share& share) {
-  std::vector<char>& buffer = share.buffer;
   const WordTally& tally = share.tally;
   const auto leadingLetters = [&](std::string_view piece) {
     const auto letter = [&](char c) { return tally.IsLetter(static_cast<unsigned char>(c)); };
     return static_cast<std::size_t>(std::find_if_not(piece.begin(), piece.end(), letter) - piece.begin());
-  };
-  const auto readAt = [&](std::uint64_t at, std::uint64_t end, std::size_t most) {
-    if (progress) progress->Check();
-    const std::size_t n = ReadAt(fd, buffer.data(), std::min<std::uint64_t>(most, end - at), at);
-    if (progress && at < to) progress->Add(std::min<std::uint64_t>(n, to - at));
-    return std::string_view(buffer.data(), n);
   };
   bool inChunkBefore = false;
   if (from > 0) {
@@ -270,11 +282,9 @@ void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size
     inChunkBefore = leadingLetters(std::string_view(&before, 1)) == 1;
   }
   for (std::uint64_t at = from; at < to;) {
-    std::string_view piece = readAt(at, to, buffer.size());
-    const std::size_t nul = piece.find('\0');
-    if (nul != std::string_view::npos) share.nulAt = at + nul;
-    at += piece.size();
-    piece = piece.substr(0, nul);
+    const std::string_view read = ReadPiece(fd, share, at, to, share.buffer.size(), to, progress);
+    std::string_view piece = UpToNul(read, at, share);
+    at += read.size();
     if (inChunkBefore) {
       const std::size_t own = leadingLetters(piece);
       inChunkBefore = own == piece.size();
@@ -286,8 +296,9 @@ void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size
   // Finish a word that runs on past the chunk's end, reading little at first:
   // words are short.
   std::size_t most = 256;
-  for (std::uint64_t at = to; !share.nulAt && !inChunkBefore && tally.WordOpen() && at < size; most = buffer.size()) {
-    const std::string_view piece = readAt(at, size, std::min(most, buffer.size()));
+  for (std::uint64_t at = to; !share.nulAt && !inChunkBefore && tally.WordOpen() && at < size;
+       most = share.buffer.size()) {
+    const std::string_view piece = ReadPiece(fd, share, at, size, std::min(most, share.buffer.size()), to, progress);
     at += piece.size();
     const std::size_t letters = leadingLetters(piece);
     share.Feed(piece.substr(0, letters));
@@ -301,14 +312,9 @@ void TallyChunk(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size
 void TallyUtf8Chunk(int fd, std::uint64_t from, std::uint64_t to, CountProgress* progress, Share& share) {
   TextDecoder decoder({TextEncoding::Utf8, {}});
   for (std::uint64_t at = from; at < to;) {
-    if (progress) progress->Check();
-    const std::size_t n = ReadAt(fd, share.buffer.data(), std::min<std::uint64_t>(share.buffer.size(), to - at), at);
-    if (progress) progress->Add(n);
-    std::string_view piece(share.buffer.data(), n);
-    const std::size_t nul = piece.find('\0');
-    if (nul != std::string_view::npos) share.nulAt = at + nul;
-    at += n;
-    share.Feed(decoder.Decode(piece.substr(0, nul)));
+    const std::string_view read = ReadPiece(fd, share, at, to, share.buffer.size(), to, progress);
+    share.Feed(decoder.Decode(UpToNul(read, at, share)));
+    at += read.size();
     if (share.nulAt) break;
   }
   share.Feed(decoder.Finish());
