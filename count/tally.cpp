@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/codepage.h"
 
@@ -179,8 +180,10 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const {
                                                               std::uint64_t count) {
   for (std::size_t pos = key.hash & table.mask;; pos = (pos + 1) & table.mask) {
     Slot& slot = table.data[pos];
-    // A free slot's key is 0, which no word's is: the word found is looked for first.
-    if (slot.low == key.low && slot.high == key.high && slot.hash == key.hash &&
+    // A free slot's key is 0, which no word's is: the word found is looked
+    // for first. The hash is not compared: a word of up to 16 letters is its
+    // key, and a longer one is compared letter by letter.
+    if (slot.low == key.low && slot.high == key.high &&
         (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
       slot.count += count;
       return slot.index & ~kLonger;
@@ -300,6 +303,7 @@ WordTally::WordTally(const CountOptions& options, std::uint64_t textSize)
   // and a Max below 2 lets nothing pass.
   const std::size_t shortest = options.Min > 0 ? std::size_t(options.Min) + 1 : 1;
   const std::size_t longest = options.Max == 0 ? SIZE_MAX : options.Max > 1 ? std::size_t(options.Max) - 1 : 0;
+  lengthLimited_ = shortest > 1 || longest != SIZE_MAX;
   if (longest >= shortest) {
     shortest_ = shortest;
     spread_ = longest - shortest;
@@ -340,28 +344,48 @@ void WordTally::Feed(std::string_view piece) {
   FeedWords(p, end);
 }
 
+void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
+  if (!lengthLimited_) {
+    FeedWordsWithin<false>(begin, end);  // no length to test
+  } else {
+    FeedWordsWithin<true>(begin, end);
+  }
+}
+
 // The loop's state is kept in locals, so that it stays in registers: the
 // stores of waiting words could alias any member.
-void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
+template <bool kLimited>
+void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char* end) {
   const std::size_t shortest = shortest_, spread = spread_;
   PendingWord* const pending = pending_.data();
   std::size_t waiting = 0;
   std::uint64_t words = 0;
   WordList::SlotView table = wordList_.Slots();
-  const unsigned char* open = scanner_.Scan(begin, end, nullptr, [&](const unsigned char* start, const unsigned char* stop) {
-    ++words;
-    const auto length = static_cast<std::size_t>(stop - start);
-    if (length - shortest > spread) return;  // one comparison: lengths below the shortest wrap around
-    // Looked up in batches, so that the table's cache misses overlap.
-    PendingWord& word = pending[waiting++];
-    word.word = std::string_view(reinterpret_cast<const char*>(start), length);
-    WordList::MakeKey(word.word, end - start >= 16, word.key);
-    table.Prefetch(word.key.hash);
-    if (waiting == kBatch) {
-      CountPending(table, waiting);
-      waiting = 0;
-    }
-  });
+  // `readable`: 16 bytes may be read from the start of every word found.
+  const auto counter = [&](auto readable) {
+    return [&, readable](const unsigned char* start, const unsigned char* stop) {
+      ++words;
+      const auto length = static_cast<std::size_t>(stop - start);
+      if constexpr (kLimited) {
+        if (length - shortest > spread) return;  // one comparison: lengths below the shortest wrap around
+      }
+      // Looked up in batches, so that the table's cache misses overlap.
+      PendingWord& word = pending[waiting++];
+      word.word = std::string_view(reinterpret_cast<const char*>(start), length);
+      WordList::MakeKey(word.word, decltype(readable)::value, word.key);
+      table.Prefetch(word.key.hash);
+      if (waiting == kBatch) {
+        CountPending(table, waiting);
+        waiting = 0;
+      }
+    };
+  };
+  // Every word that ends in whole blocks 16 bytes or more before the piece's
+  // end starts there too; the few words after are read byte by byte.
+  const auto* const blocksEnd =
+      end - begin > 16 ? begin + (end - begin - 16) / 64 * 64 : begin;
+  const unsigned char* open = scanner_.Scan(begin, blocksEnd, nullptr, counter(std::true_type{}));
+  open = scanner_.Scan(blocksEnd, end, open, counter(std::false_type{}));
   CountPending(table, waiting);  // before the piece's bytes go away
   totalWords_ += words;
   if (open) openWord_.assign(reinterpret_cast<const char*>(open), static_cast<std::size_t>(end - open));

@@ -154,6 +154,8 @@ class WordTally {
   static constexpr std::size_t kBatch = 32;
 
   void FeedWords(const unsigned char* begin, const unsigned char* end);
+  template <bool kLimited>
+  void FeedWordsWithin(const unsigned char* begin, const unsigned char* end);
   void CountPending(WordList::SlotView& table, std::size_t waiting);
   void CountOpenWord();
   bool PassesLimits(std::size_t length) const;
@@ -162,6 +164,7 @@ class WordTally {
   // The lengths listed: from shortest_ to shortest_ + spread_.
   std::size_t shortest_ = 1;
   std::size_t spread_ = SIZE_MAX;
+  bool lengthLimited_ = false;
   std::string openWord_;  // the letters that end the last piece
   std::array<PendingWord, kBatch> pending_;
   std::uint64_t textLength_ = 0;
