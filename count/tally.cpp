@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -134,8 +135,9 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
                                           _mm_set1_epi8(0x10));
     __m128i small = _mm_or_si128(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), yoShift);
     small = _mm_and_si128(small, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes[inKey].data())));
-    key.low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(small));
-    key.high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(small, small)));
+    // Stored whole: built from its halves, the compiler would join them again.
+    static_assert(offsetof(Key, low) == 0 && offsetof(Key, high) == 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&key), small);
 #else
     std::uint64_t first, second, keepLow, keepHigh;
     std::memcpy(&first, word.data(), 8);
@@ -392,7 +394,9 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
 }
 
 void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {
-  for (std::size_t i = 0; i < waiting; ++i) wordList_.AddInline(table, pending_[i].word, pending_[i].key, 1);
+  WordList::SlotView local = table;  // in registers, not reloaded through the reference for every word
+  for (std::size_t i = 0; i < waiting; ++i) wordList_.AddInline(local, pending_[i].word, pending_[i].key, 1);
+  table = local;
 }
 
 void WordTally::CountOpenWord() {
