@@ -347,16 +347,20 @@ void WordTally::Feed(std::string_view piece) {
 }
 
 void WordTally::FeedWords(const unsigned char* begin, const unsigned char* end) {
-  if (!lengthLimited_) {
-    FeedWordsWithin<false>(begin, end);  // no length to test
-  } else {
-    FeedWordsWithin<true>(begin, end);
+  // A table that stays in the cache is read at once: the processor overlaps
+  // its few misses by itself. A larger one is read in batches, each slot
+  // prefetched well before it is needed.
+  const bool inCache = wordList_.Slots().mask < WordList::kCachedSlots;
+  if (lengthLimited_) {
+    inCache ? FeedWordsWithin<true, false>(begin, end) : FeedWordsWithin<true, true>(begin, end);
+  } else {  // no length to test
+    inCache ? FeedWordsWithin<false, false>(begin, end) : FeedWordsWithin<false, true>(begin, end);
   }
 }
 
 // The loop's state is kept in locals, so that it stays in registers: the
 // stores of waiting words could alias any member.
-template <bool kLimited>
+template <bool kLimited, bool kBatched>
 void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char* end) {
   const std::size_t shortest = shortest_, spread = spread_;
   PendingWord* const pending = pending_.data();
@@ -371,14 +375,20 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
       if constexpr (kLimited) {
         if (length - shortest > spread) return;  // one comparison: lengths below the shortest wrap around
       }
-      // Looked up in batches, so that the table's cache misses overlap.
-      PendingWord& word = pending[waiting++];
-      word.word = std::string_view(reinterpret_cast<const char*>(start), length);
-      WordList::MakeKey(word.word, decltype(readable)::value, word.key);
-      table.Prefetch(word.key.hash);
-      if (waiting == kBatch) {
-        CountPending(table, waiting);
-        waiting = 0;
+      const std::string_view word(reinterpret_cast<const char*>(start), length);
+      if constexpr (kBatched) {
+        PendingWord& next = pending[waiting++];
+        next.word = word;
+        WordList::MakeKey(word, decltype(readable)::value, next.key);
+        table.Prefetch(next.key.hash);
+        if (waiting == kBatch) {
+          CountPending(table, waiting);
+          waiting = 0;
+        }
+      } else {
+        WordList::Key key;
+        WordList::MakeKey(word, decltype(readable)::value, key);
+        wordList_.AddInline(table, word, key, 1);
       }
     };
   };

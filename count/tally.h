@@ -66,6 +66,8 @@ class WordList {
 
  private:
   static constexpr std::size_t kInSlot = 16;
+  // A table of up to this many slots (4 MiB) stays in the cache, mostly.
+  static constexpr std::size_t kCachedSlots = std::size_t{1} << 17;
   struct alignas(32) Slot {
     std::uint64_t low = 0, high = 0;  // as in Key
     std::uint32_t hash = 0;
@@ -151,10 +153,10 @@ class WordTally {
     std::string_view word;  // in the piece being fed
     WordList::Key key;
   };
-  static constexpr std::size_t kBatch = 32;
+  static constexpr std::size_t kBatch = 32;  // words looked up together in a large table
 
   void FeedWords(const unsigned char* begin, const unsigned char* end);
-  template <bool kLimited>
+  template <bool kLimited, bool kBatched>
   void FeedWordsWithin(const unsigned char* begin, const unsigned char* end);
   void CountPending(WordList::SlotView& table, std::size_t waiting);
   void CountOpenWord();

@@ -218,3 +218,38 @@ TEST(Tally, AgreesWithAPlainModelOnRandomBytes) {
     ASSERT_EQ(fed.total, model.total) << "round " << round;
   }
 }
+
+// Enough distinct words that the table outgrows the cache, so that later
+// pieces look words up in batches: the counts must not change with the way.
+TEST(Tally, ALargeVocabularyFedInPiecesAgreesWithThePlainModel) {
+  std::uint64_t state = 7;
+  const auto next = [&] { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+  const auto word = [](std::uint64_t n, bool capitals) {
+    const char* const small = "az\xE0\xFF\xB8" "bc\xE1\xE2qx\xEE\xF3";
+    const char* const capital = "AZ\xC0\xDF\xA8" "BC\xC1\xC2QX\xCE\xD3";
+    std::string letters;
+    for (; n > 0 || letters.empty(); n /= 13) letters += (capitals && n % 3 == 0 ? capital : small)[n % 13];
+    return letters;
+  };
+  std::string text;
+  std::uint64_t distinct = 0;
+  while (distinct < 300'000) {
+    const std::uint64_t r = next() >> 32;
+    if (r % 3 == 0 && distinct > 0) {
+      text += word((next() >> 20) % distinct, r % 2);  // a word seen before, maybe in capitals
+    } else {
+      text += word(distinct++, false);
+      if (r % 29 == 0) text += "\xFF\xFE\xFD\xFC\xFB\xFA\xF9\xF8\xF7\xF6\xF5\xF4\xF3\xF2\xF1\xF0\xEF";  // 17 letters more
+    }
+    text += " ,.-\r\n"[r % 6];
+  }
+  for (const CountOptions options : {CountOptions{}, CountOptions{.Min = 2, .Max = 7}}) {
+    const Tallied model = ModelTally(text, options);
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < text.size(); at += 65'521) pieces.push_back(text.substr(at, 65'521));
+    const Tallied fed = TallyOf(pieces, options);
+    ASSERT_EQ(fed.words.size(), model.words.size()) << options.Min;
+    EXPECT_TRUE(fed.words == model.words) << options.Min;
+    EXPECT_EQ(fed.total, model.total) << options.Min;
+  }
+}
