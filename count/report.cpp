@@ -1,6 +1,7 @@
 #include "count/report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <utility>
 
@@ -22,46 +23,82 @@ std::vector<std::uint32_t> SelectedEntries(const WordTally& tally, int repeat) {
   return selected;
 }
 
+// An entry to sort: its key's high part is compared first, then the low one.
+struct Keyed {
+  std::uint64_t low;
+  std::uint32_t high;
+  std::uint32_t index;
+};
+
+// Sorts by key, least first, keeping the order of equal keys: a stable pass
+// for each byte of the key from the lowest up, skipping bytes that all keys
+// share. Far fewer steps than comparisons, and none of them a branch that
+// goes either way.
+void SortByKey(std::vector<Keyed>& keyed, const CountProgress* progress) {
+  constexpr int kBytes = 12;
+  const auto byteOf = [](const Keyed& entry, int b) -> std::size_t {
+    return b < 8 ? (entry.low >> (8 * b)) & 0xFF : (entry.high >> (8 * (b - 8))) & 0xFF;
+  };
+  std::vector<std::array<std::size_t, 256>> places(kBytes);
+  for (const Keyed& entry : keyed) {
+    for (int b = 0; b < kBytes; ++b) ++places[b][byteOf(entry, b)];
+  }
+  std::vector<Keyed> sorted(keyed.size());
+  for (int b = 0; b < kBytes; ++b) {
+    if (std::ranges::find(places[b], keyed.size()) != places[b].end()) continue;  // one byte for all
+    std::size_t at = 0;
+    for (std::size_t& place : places[b]) at += std::exchange(place, at);
+    for (const Keyed& entry : keyed) sorted[places[b][byteOf(entry, b)]++] = entry;
+    keyed.swap(sorted);
+    if (progress) progress->Check();
+  }
+}
+
 // Distinct words padded with blanks compare as their lines do: after a word
 // come at least two blanks, which sort before any letter. So the words
-// themselves can be ordered in place of the lines. Each entry carries its
-// count and the order of its first letters, so that most comparisons need
-// not read the words.
+// themselves can be ordered in place of the lines. Entries are sorted first by
+// their count and the order of their first 8 letters; only entries equal in
+// both are then compared word by word.
 void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress) {
   if (sort != soAlphabet && sort != soCount) return;
   const WordList& words = tally.Words();
   const auto& counts = tally.WordCounts();
-  struct Entry {
-    std::uint64_t count;
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
-  std::vector<Entry> sorted;
-  sorted.reserve(entries.size());
-  for (std::uint32_t i : entries) sorted.push_back({counts[i], cp1251::LinePrefix(words[i]), i});
-  // Sorting millions of words takes seconds; a cancel is looked for now and then.
-  std::uint32_t comparisons = 0;
-  const auto lookForCancel = [&] {
-    if (progress && ++comparisons % (1u << 16) == 0) progress->Check();
-  };
-  const auto alphabetical = [&](const Entry& a, const Entry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return cp1251::CompareLines(words[a.index], words[b.index]) < 0;
-  };
-  if (sort == soAlphabet) {
-    std::sort(sorted.begin(), sorted.end(), [&](const Entry& a, const Entry& b) {
-      lookForCancel();
-      return alphabetical(a, b);
-    });
-  } else {
-    // Most frequent first; among equal counts, the word descending.
-    std::sort(sorted.begin(), sorted.end(), [&](const Entry& a, const Entry& b) {
-      lookForCancel();
-      if (a.count != b.count) return a.count > b.count;
-      return alphabetical(b, a);
-    });
+  constexpr std::uint64_t kCountsInKey = UINT32_MAX;  // larger counts are told apart word by word
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (std::uint32_t i : entries) {
+    const std::uint64_t prefix = cp1251::LinePrefix(words[i]);
+    if (sort == soAlphabet) {
+      keyed.push_back({prefix, 0, i});
+    } else if (counts[i] < kCountsInKey) {  // most frequent first; among equal counts, the word descending
+      keyed.push_back({~prefix, ~static_cast<std::uint32_t>(counts[i]), i});
+    } else {
+      keyed.push_back({0, 0, i});
+    }
   }
-  for (std::size_t i = 0; i < sorted.size(); ++i) entries[i] = sorted[i].index;
+  SortByKey(keyed, progress);
+
+  // A run of words sharing their first 8 letters can be long; a cancel is looked for now and then.
+  std::uint32_t comparisons = 0;
+  const auto alphabetical = [&](std::uint32_t a, std::uint32_t b) {
+    if (progress && ++comparisons % (1u << 16) == 0) progress->Check();
+    return cp1251::CompareLines(words[a], words[b]) < 0;
+  };
+  const auto byCount = [&](std::uint32_t a, std::uint32_t b) {
+    if (counts[a] != counts[b]) return counts[a] > counts[b];
+    return alphabetical(b, a);
+  };
+  for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].index;
+  for (std::size_t first = 0, last; first < keyed.size(); first = last) {
+    for (last = first + 1; last < keyed.size() && keyed[last].low == keyed[first].low &&
+                           keyed[last].high == keyed[first].high;
+         ++last) {
+    }
+    if (last - first < 2) continue;
+    const auto run = entries.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto runEnd = entries.begin() + static_cast<std::ptrdiff_t>(last);
+    sort == soAlphabet ? std::sort(run, runEnd, alphabetical) : std::sort(run, runEnd, byCount);
+  }
 }
 
 }  // namespace

@@ -84,6 +84,37 @@ TEST(Reports, CountOrderIsNumericAboveNineHundredNinetyNine) {
                                                         ReportLine("a", 3)}));
 }
 
+// Words that share their first 8 letters are told apart by the rest, in both
+// sorted orders, also among equal counts.
+TEST(Reports, WordsSharingTheirFirstEightLettersSortByTheRest) {
+  const std::string text = W("абвгдеёжз абвгдеёж абвгдеёжа abcdefghb abcdefgha abcdefgh abcdefghb абвгдеёжа ") +
+                           W("абвгдеёжз абвгдеёж");
+  auto words = [](const CountReport& report) {
+    std::vector<std::string> out;
+    for (const auto& line : LinesOf(report)) out.push_back(cp1251::ToUtf8(line.substr(0, line.find(' '))));
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(words(Report(text, {.Sort = soAlphabet})),
+            (V{"abcdefgh", "abcdefgha", "abcdefghb", "абвгдеёж", "абвгдеёжа", "абвгдеёжз"}));
+  EXPECT_EQ(words(Report(text, {.Sort = soCount})),
+            (V{"абвгдеёжз", "абвгдеёжа", "абвгдеёж", "abcdefghb", "abcdefgha", "abcdefgh"}));
+}
+
+// Counts beyond what 32 bits hold come from texts of many gigabytes; a
+// finished tally stands in for one.
+TEST(Reports, CountOrderHoldsForCountsBeyondFourBillion) {
+  WordList words(1);
+  words.DropLookup();
+  for (const char* word : {"a", "b", "c", "d", "e"}) words.PushBack(word);
+  const std::vector<std::uint64_t> counts = {4'294'967'294, 7'000'000'000, 4'294'967'295, 5'000'000'000, 3};
+  const WordTally tally({}, std::move(words), counts, 16'589'934'592, 33'179'869'184);
+  const CountReport report = MakeReport(tally, {.Sort = soCount});
+  EXPECT_EQ(LinesOf(report), (std::vector<std::string>{ReportLine("b", 7'000'000'000), ReportLine("d", 5'000'000'000),
+                                                        ReportLine("c", 4'294'967'295),
+                                                        ReportLine("a", 4'294'967'294), ReportLine("e", 3)}));
+}
+
 TEST(Reports, RepeatSelectsWordsOccurringMoreOften) {
   const std::string text = "one two two three three three";
   struct Case {
