@@ -123,58 +123,58 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
 
 }  // namespace
 
-[[gnu::always_inline]] inline void WordList::MakeKey(std::string_view word, bool sixteenReadable, Key& key) {
+[[gnu::always_inline]] inline WordList::Key WordList::ShortKey(std::string_view word) {
   const std::size_t n = word.size();
-  if (sixteenReadable) {
-    // The first 16 bytes made small and cut to the word's letters, without
-    // branches: short words come in every length.
-    const std::size_t inKey = n + ((kInSlot - n) & -std::size_t{n > kInSlot});  // at most 16
+  Key key;
+  // The first 16 bytes made small and cut to the word's letters, without
+  // branches: short words come in every length.
 #if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
-    const __m128i yoShift = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCapitalYo))),
-                                          _mm_set1_epi8(0x10));
-    __m128i small = _mm_or_si128(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), yoShift);
-    small = _mm_and_si128(small, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes[inKey].data())));
-    // Stored whole: built from its halves, the compiler would join them again.
-    static_assert(offsetof(Key, low) == 0 && offsetof(Key, high) == 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&key), small);
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
+  const __m128i yoShift = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kCapitalYo))),
+                                        _mm_set1_epi8(0x10));
+  __m128i small = _mm_or_si128(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), yoShift);
+  small = _mm_and_si128(small, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes[n].data())));
+  // Stored whole: built from its halves, the compiler would join them again.
+  static_assert(offsetof(Key, low) == 0 && offsetof(Key, high) == 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&key), small);
 #else
-    std::uint64_t first, second, keepLow, keepHigh;
-    std::memcpy(&first, word.data(), 8);
-    std::memcpy(&second, word.data() + 8, 8);
-    std::memcpy(&keepLow, kKeepBytes[inKey].data(), 8);
-    std::memcpy(&keepHigh, kKeepBytes[inKey].data() + 8, 8);
-    key.low = (first | kSmall | YoShift(first)) & keepLow;
-    key.high = (second | kSmall | YoShift(second)) & keepHigh;
+  std::uint64_t first, second, keepLow, keepHigh;
+  std::memcpy(&first, word.data(), 8);
+  std::memcpy(&second, word.data() + 8, 8);
+  std::memcpy(&keepLow, kKeepBytes[n].data(), 8);
+  std::memcpy(&keepHigh, kKeepBytes[n].data() + 8, 8);
+  key.low = (first | kSmall | YoShift(first)) & keepLow;
+  key.high = (second | kSmall | YoShift(second)) & keepHigh;
 #endif
-  } else {
-    LoadKey(word, key);
-  }
-  // The first 16 letters, zero-padded, tell a shorter word's length; a
-  // longer word's rest is mixed in.
-  const std::uint64_t h = FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh);
-  key.hash = static_cast<std::uint32_t>(n > kInSlot ? HashRest(word, h) : h);
+  // The letters, zero-padded, tell the word's length too.
+  key.hash = static_cast<std::uint32_t>(FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh));
+  return key;
 }
 
-// The rare cases, kept out of the loop that finds words so that they take
-// none of its registers: a word at a piece's end, and a long word's rest.
-void WordList::LoadKey(std::string_view word, Key& key) {
+// A word of more than 16 letters keeps its first 15 letters in its key and
+// then a byte that is no letter, so that no shorter word has that key; its
+// rest is hashed in.
+WordList::Key WordList::MakeKey(std::string_view word) {
   const std::size_t n = word.size();
+  Key key;
   key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
-  key.high = n > 8 ? SmallLetters(word, 8, std::min<std::size_t>(n, 16) - 8) : 0;
-}
-
-std::uint64_t WordList::HashRest(std::string_view word, std::uint64_t h) {
-  for (std::size_t at = kInSlot; at < word.size(); at += 8) {
-    h = FoldedProduct(h ^ SmallLetters(word, at, std::min<std::size_t>(word.size() - at, 8)), kHashRest);
+  if (n <= kInSlot) {
+    key.high = n > 8 ? SmallLetters(word, 8, n - 8) : 0;
+    key.hash = static_cast<std::uint32_t>(FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh));
+    return key;
   }
-  return h;
+  key.high = SmallLetters(word, 8, kInSlot - 9) | kLongerMark;
+  std::uint64_t h = FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh);
+  for (std::size_t at = kInSlot - 1; at < n; at += 8) {
+    h = FoldedProduct(h ^ SmallLetters(word, at, std::min<std::size_t>(n - at, 8)), kHashRest);
+  }
+  key.hash = static_cast<std::uint32_t>(h);
+  return key;
 }
 
-// For a word of more than 16 letters whose first 16 match the slot's.
-bool WordList::Matches(const Slot& slot, std::string_view word) const {
-  return (slot.index & kLonger) && SameWord(word, (*this)[slot.index & ~kLonger]);
-}
+// For a word of more than 16 letters whose key matches the slot's: the slot
+// holds a word of more than 16 letters too.
+bool WordList::Matches(const Slot& slot, std::string_view word) const { return SameWord(word, (*this)[slot.index]); }
 
 // Most words are found in the first slots they look at: that path is inlined
 // where words are counted, and appending a new word is not.
@@ -185,10 +185,9 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const {
     // A free slot's key is 0, which no word's is: the word found is looked
     // for first. The hash is not compared: a word of up to 16 letters is its
     // key, and a longer one is compared letter by letter.
-    if (slot.low == key.low && slot.high == key.high &&
-        (word.size() <= kInSlot ? !(slot.index & kLonger) : Matches(slot, word))) {
+    if (slot.low == key.low && slot.high == key.high && (word.size() <= kInSlot || Matches(slot, word))) {
       slot.count += count;
-      return slot.index & ~kLonger;
+      return slot.index;
     }
     if (slot.index == kFree) {
       const std::size_t index = Append(word, key, count, slot);
@@ -208,7 +207,7 @@ std::size_t WordList::Append(std::string_view word, const Key& key, std::uint64_
   slot.low = key.low;
   slot.high = key.high;
   slot.hash = key.hash;
-  slot.index = word.size() > kInSlot ? index | kLonger : index;
+  slot.index = index;
   slot.count = count;
   for (char letter : word) arena_ += SmallLetter(letter);
   starts_.push_back(arena_.size());
@@ -219,7 +218,7 @@ std::size_t WordList::Append(std::string_view word, const Key& key, std::uint64_
 std::vector<std::uint64_t> WordList::Counts() const {
   std::vector<std::uint64_t> counts(size());
   for (const Slot& slot : slots_) {
-    if (slot.index != kFree) counts[slot.index & ~kLonger] = slot.count;
+    if (slot.index != kFree) counts[slot.index] = slot.count;
   }
   return counts;
 }
@@ -376,19 +375,23 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
         if (length - shortest > spread) return;  // one comparison: lengths below the shortest wrap around
       }
       const std::string_view word(reinterpret_cast<const char*>(start), length);
+      // Most words have up to 16 letters and 16 bytes to read from their
+      // start: their key takes no branch. The others' is made out of line.
+      const bool shortWord = decltype(readable)::value && length <= WordList::kInSlot;
       if constexpr (kBatched) {
         PendingWord& next = pending[waiting++];
         next.word = word;
-        WordList::MakeKey(word, decltype(readable)::value, next.key);
+        next.key = shortWord ? WordList::ShortKey(word) : WordList::MakeKey(word);
         table.Prefetch(next.key.hash);
         if (waiting == kBatch) {
           CountPending(table, waiting);
           waiting = 0;
         }
+      } else if (shortWord) {
+        wordList_.AddInline(table, word, WordList::ShortKey(word), 1);
       } else {
-        WordList::Key key;
-        WordList::MakeKey(word, decltype(readable)::value, key);
-        wordList_.AddInline(table, word, key, 1);
+        wordList_.Add(word, WordList::MakeKey(word), 1);
+        table = wordList_.Slots();  // the table may have grown
       }
     };
   };
@@ -412,9 +415,7 @@ void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {
 void WordTally::CountOpenWord() {
   ++totalWords_;
   if (PassesLimits(openWord_.size())) {
-    WordList::Key key;
-    WordList::MakeKey(openWord_, false, key);
-    wordList_.Add(openWord_, key, 1);
+    wordList_.Add(openWord_, WordList::MakeKey(openWord_), 1);
   }
   openWord_.clear();
 }

@@ -20,8 +20,8 @@
 // itself; Ё takes 0x10 more, found eight letters at a time), so a word is
 // lower-cased as it is hashed, compared and stored, without a copy.
 // Lookup is through an open-addressing hash table whose slots hold a word's
-// first 16 letters and its count, so counting a word of up to 16 letters
-// touches one slot only.
+// key (a word of up to 16 letters is its own key) and its count, so counting
+// a word of up to 16 letters touches one slot only.
 class WordList {
  public:
   // `slots`, a power of two, is where the lookup starts.
@@ -33,8 +33,9 @@ class WordList {
     return std::string_view(arena_).substr(starts_[i], starts_[i + 1] - starts_[i]);
   }
 
-  // What a word is looked up by: its first 16 small letters, zero-padded
-  // (letters are never 0, so the padding tells the length), and its hash.
+  // What a word is looked up by: its small letters, zero-padded to 16
+  // (letters are never 0, so the padding tells the length), and its hash. A
+  // longer word keeps 15 letters and kLongerMark.
   struct Key {
     std::uint64_t low = 0, high = 0;
     std::uint32_t hash = 0;
@@ -71,11 +72,12 @@ class WordList {
   struct alignas(32) Slot {
     std::uint64_t low = 0, high = 0;  // as in Key
     std::uint32_t hash = 0;
-    std::uint32_t index = kFree;  // kLonger marks a word of more than 16 letters
+    std::uint32_t index = kFree;
     std::uint64_t count = 0;
   };
   static constexpr std::uint32_t kFree = UINT32_MAX;
-  static constexpr std::uint32_t kLonger = 1u << 31;
+  // The last byte of the key of a word of more than 16 letters: no letter.
+  static constexpr std::uint64_t kLongerMark = std::uint64_t{0x01} << 56;
   static_assert(sizeof(Slot) == 32);
   // The table as it stands, held in registers where words are counted.
   struct SlotView {
@@ -87,15 +89,16 @@ class WordList {
 
   // The tally makes keys and adds words inline, where it finds them.
   friend class WordTally;
-  // `sixteenReadable`: 16 bytes may be read from the word's start, which
-  // spares the branches of reading a short word byte by byte.
-  static void MakeKey(std::string_view word, bool sixteenReadable, Key& key);
-  [[gnu::noinline]] static void LoadKey(std::string_view word, Key& key);
-  [[gnu::noinline]] static std::uint64_t HashRest(std::string_view word, std::uint64_t firstLetters);
+  // The key of a word of up to 16 letters with 16 bytes to read from its
+  // start, made without branches.
+  static Key ShortKey(std::string_view word);
+  // The key of any word: kept out of the loop that finds words, so that it
+  // takes none of its registers.
+  [[gnu::noinline]] static Key MakeKey(std::string_view word);
   // Refreshes `table` when the word is new, as the table may grow.
   std::size_t AddInline(SlotView& table, std::string_view word, const Key& key, std::uint64_t count);
   [[gnu::noinline]] std::size_t Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot);
-  bool Matches(const Slot& slot, std::string_view word) const;
+  [[gnu::noinline]] bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
 
   std::string arena_;                       // the words' small letters, back to back
@@ -110,7 +113,7 @@ inline void WordList::Prefetch(std::uint32_t hash) const {
 template <typename Visit>
 void WordList::ForEachWord(Visit&& visit) const {
   for (const Slot& slot : slots_) {
-    if (slot.index != kFree) visit(slot.index & ~kLonger, Key{slot.low, slot.high, slot.hash}, slot.count);
+    if (slot.index != kFree) visit(slot.index, Key{slot.low, slot.high, slot.hash}, slot.count);
   }
 }
 

@@ -219,6 +219,20 @@ TEST(Tally, AgreesWithAPlainModelOnRandomBytes) {
   }
 }
 
+// A word's key holds up to 16 letters; words that share their first 15 or 16
+// letters stay apart, however the text is cut into pieces.
+TEST(Tally, WordsSharingTheirFirstSixteenLettersStayApart) {
+  const std::string text = W("abcdefghijklmno abcdefghijklmnop abcdefghijklmnopq abcdefghijklmnoq ABCDEFGHIJKLMNOPQ ") +
+                           W("abcdefghijklmnopqrstuvwxyzabcdefgh ABCDEFGHIJKLMNOP абвгдеёжзийклмно абвгдеёжзийклмноп ") +
+                           W("АБВГДЕЁЖЗИЙКЛМНОПР абвгдеёжзийклмнопр абвгдеёжзийклмнор abcdefghijklmnopqrstuvwxyzabcdefgi");
+  const Tallied model = ModelTally(text, {});
+  ASSERT_EQ(model.words.size(), 10u);
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    const Tallied fed = TallyOf({text.substr(0, cut), text.substr(cut)}, {});
+    ASSERT_EQ(fed.words, model.words) << cut;
+  }
+}
+
 // Enough distinct words that the table outgrows the cache, so that later
 // pieces look words up in batches: the counts must not change with the way.
 TEST(Tally, ALargeVocabularyFedInPiecesAgreesWithThePlainModel) {
