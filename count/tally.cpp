@@ -368,7 +368,8 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
   WordList::SlotView table = wordList_.Slots();
   // `readable`: 16 bytes may be read from the start of every word found.
   const auto counter = [&](auto readable) {
-    return [&, readable](const unsigned char* start, const unsigned char* stop) {
+    constexpr bool kReadable = decltype(readable)::value;
+    return [&](const unsigned char* start, const unsigned char* stop) {
       ++words;
       const auto length = static_cast<std::size_t>(stop - start);
       if constexpr (kLimited) {
@@ -377,7 +378,7 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
       const std::string_view word(reinterpret_cast<const char*>(start), length);
       // Most words have up to 16 letters and 16 bytes to read from their
       // start: their key takes no branch. The others' is made out of line.
-      const bool shortWord = decltype(readable)::value && length <= WordList::kInSlot;
+      const bool shortWord = kReadable && length <= WordList::kInSlot;
       if constexpr (kBatched) {
         PendingWord& next = pending[waiting++];
         next.word = word;
