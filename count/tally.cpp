@@ -151,7 +151,8 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
   return key;
 }
 
-// A word of more than 16 letters keeps its first 15 letters in its key and
+// Any word's key, read byte by byte: a word at a piece's end, or one of more
+// than 16 letters. Such a word keeps its first 15 letters in its key and
 // then a byte that is no letter, so that no shorter word has that key; its
 // rest is hashed in.
 WordList::Key WordList::MakeKey(std::string_view word) {
@@ -163,9 +164,10 @@ WordList::Key WordList::MakeKey(std::string_view word) {
     key.hash = static_cast<std::uint32_t>(FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh));
     return key;
   }
-  key.high = SmallLetters(word, 8, kInSlot - 9) | kLongerMark;
+  constexpr std::size_t kLettersInKey = kInSlot - 1;
+  key.high = SmallLetters(word, 8, kLettersInKey - 8) | kLongerMark;
   std::uint64_t h = FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh);
-  for (std::size_t at = kInSlot - 1; at < n; at += 8) {
+  for (std::size_t at = kLettersInKey; at < n; at += 8) {
     h = FoldedProduct(h ^ SmallLetters(word, at, std::min<std::size_t>(n - at, 8)), kHashRest);
   }
   key.hash = static_cast<std::uint32_t>(h);
@@ -396,8 +398,9 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
       }
     };
   };
-  // Every word that ends in whole blocks 16 bytes or more before the piece's
-  // end starts there too; the few words after are read byte by byte.
+  // A word found in the whole blocks that end 16 bytes or more before the
+  // piece's end has 16 bytes to read from its start; the few words after
+  // those blocks are read byte by byte.
   const auto* const blocksEnd =
       end - begin > 16 ? begin + (end - begin - 16) / 64 * 64 : begin;
   const unsigned char* open = scanner_.Scan(begin, blocksEnd, nullptr, counter(std::true_type{}));
