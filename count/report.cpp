@@ -89,15 +89,20 @@ void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort
     return alphabetical(b, a);
   };
   for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].index;
-  for (std::size_t first = 0, last; first < keyed.size(); first = last) {
-    for (last = first + 1; last < keyed.size() && keyed[last].low == keyed[first].low &&
-                           keyed[last].high == keyed[first].high;
-         ++last) {
+  for (auto first = keyed.begin(); first != keyed.end();) {
+    const auto last = std::find_if(first + 1, keyed.end(), [&](const Keyed& entry) {
+      return entry.low != first->low || entry.high != first->high;
+    });
+    const auto run = entries.begin() + (first - keyed.begin());
+    const auto runEnd = entries.begin() + (last - keyed.begin());
+    if (runEnd - run > 1) {  // most words are alone in their run
+      if (sort == soAlphabet) {
+        std::sort(run, runEnd, alphabetical);
+      } else {
+        std::sort(run, runEnd, byCount);
+      }
     }
-    if (last - first < 2) continue;
-    const auto run = entries.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto runEnd = entries.begin() + static_cast<std::ptrdiff_t>(last);
-    sort == soAlphabet ? std::sort(run, runEnd, alphabetical) : std::sort(run, runEnd, byCount);
+    first = last;
   }
 }
 
