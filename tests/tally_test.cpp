@@ -238,11 +238,15 @@ TEST(Tally, WordsSharingTheirFirstSixteenLettersStayApart) {
 TEST(Tally, ALargeVocabularyFedInPiecesAgreesWithThePlainModel) {
   std::uint64_t state = 7;
   const auto next = [&] { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
-  const auto word = [](std::uint64_t n, bool capitals) {
+  const auto word = [](std::uint64_t number, bool capitals) {
     const char* const small = "az\xE0\xFF\xB8" "bc\xE1\xE2qx\xEE\xF3";
     const char* const capital = "AZ\xC0\xDF\xA8" "BC\xC1\xC2QX\xCE\xD3";
     std::string letters;
-    for (; n > 0 || letters.empty(); n /= 13) letters += (capitals && n % 3 == 0 ? capital : small)[n % 13];
+    do {
+      const std::uint64_t digit = number % 13;
+      letters += (capitals && digit % 3 == 0 ? capital : small)[digit];
+      number /= 13;
+    } while (number > 0);
     return letters;
   };
   std::string text;
