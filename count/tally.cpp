@@ -112,6 +112,9 @@ constexpr std::uint64_t kHashLow = 0xA0761D6478BD642Full;
 constexpr std::uint64_t kHashHigh = 0xE7037ED1A0B428DBull;
 constexpr std::uint64_t kHashRest = 0x8EBC6AF09C88C60Full;
 
+// The hash of a key's 16 bytes; a word of more than 16 letters mixes its rest in.
+std::uint64_t KeyHash(std::uint64_t low, std::uint64_t high) { return FoldedProduct(low ^ kHashLow, high ^ kHashHigh); }
+
 // Row n keeps the first n of 16 bytes.
 constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
   std::array<std::array<unsigned char, 16>, 17> keep{};
@@ -147,7 +150,7 @@ constexpr std::array<std::array<unsigned char, 16>, 17> kKeepBytes = [] {
   key.high = (second | kSmall | YoShift(second)) & keepHigh;
 #endif
   // The letters, zero-padded, tell the word's length too.
-  key.hash = static_cast<std::uint32_t>(FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh));
+  key.hash = static_cast<std::uint32_t>(KeyHash(key.low, key.high));
   return key;
 }
 
@@ -161,12 +164,12 @@ WordList::Key WordList::MakeKey(std::string_view word) {
   key.low = SmallLetters(word, 0, std::min<std::size_t>(n, 8));
   if (n <= kInSlot) {
     key.high = n > 8 ? SmallLetters(word, 8, n - 8) : 0;
-    key.hash = static_cast<std::uint32_t>(FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh));
+    key.hash = static_cast<std::uint32_t>(KeyHash(key.low, key.high));
     return key;
   }
   constexpr std::size_t kLettersInKey = kInSlot - 1;
   key.high = SmallLetters(word, 8, kLettersInKey - 8) | kLongerMark;
-  std::uint64_t h = FoldedProduct(key.low ^ kHashLow, key.high ^ kHashHigh);
+  std::uint64_t h = KeyHash(key.low, key.high);
   for (std::size_t at = kLettersInKey; at < n; at += 8) {
     h = FoldedProduct(h ^ SmallLetters(word, at, std::min<std::size_t>(n - at, 8)), kHashRest);
   }
