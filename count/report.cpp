@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -115,13 +116,13 @@ std::size_t ReportLineSize(std::size_t wordSize, std::uint64_t count) {
 }
 
 void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count) {
-  out += word;
-  if (word.size() < kWordField) out.append(kWordField - word.size(), ' ');
-  out += "  ";
-  char digits[24];
-  const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
-  if (length < kCountField) out.append(kCountField - length, ' ');
-  out.append(digits, length);
+  char digits[20];  // enough for any 64-bit count
+  const auto length = static_cast<std::size_t>(std::to_chars(std::begin(digits), std::end(digits), count).ptr - digits);
+  // The line's blanks in one go, then the word and the digits over them.
+  const std::size_t at = out.size();
+  out.append(std::max(word.size(), kWordField) + 2 + std::max(length, kCountField), ' ');
+  std::copy(word.begin(), word.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy_n(digits, length, out.end() - static_cast<std::ptrdiff_t>(length));
 }
 
 std::string ReportLine(std::string_view word, std::uint64_t count) {
@@ -175,12 +176,13 @@ std::string EncodedFileBytes(LineList&& lines, ReportEncoding encoding) {
 
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
   std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
+  const WordList& words = tally.Words();
+  // Summed before the entries are ordered, while they are read in the list's order.
+  std::size_t bytes = 0;
+  for (std::uint32_t i : entries) bytes += ReportLineSize(words[i].size(), tally.WordCounts()[i]) + 2;
   Order(entries, tally, options.Sort, progress);
 
   CountReport report;
-  const WordList& words = tally.Words();
-  std::size_t bytes = 0;
-  for (std::uint32_t i : entries) bytes += ReportLineSize(words[i].size(), tally.WordCounts()[i]) + 2;
   report.Lines.Reserve(entries.size(), bytes);
   for (std::uint32_t i : entries) report.Lines.Append(words[i], tally.WordCounts()[i]);
 
