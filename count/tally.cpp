@@ -195,7 +195,12 @@ bool WordList::Matches(const Slot& slot, std::string_view word) const { return S
       return slot.index;
     }
     if (slot.index == kFree) {
-      const std::size_t index = Append(word, key, count, slot);
+      // The key is stored here, from registers: passed to Append, it would
+      // be stored for every word looked up.
+      slot.low = key.low;
+      slot.high = key.high;
+      slot.hash = key.hash;
+      const std::size_t index = Append(word, count, slot);
       table = Slots();  // the table may have grown
       return index;
     }
@@ -207,14 +212,13 @@ std::size_t WordList::Add(std::string_view word, const Key& key, std::uint64_t c
   return AddInline(table, word, key, count);
 }
 
-std::size_t WordList::Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot) {
+std::size_t WordList::Append(std::string_view word, std::uint64_t count, Slot& slot) {
   const auto index = static_cast<std::uint32_t>(size());
-  slot.low = key.low;
-  slot.high = key.high;
-  slot.hash = key.hash;
   slot.index = index;
   slot.count = count;
-  for (char letter : word) arena_ += SmallLetter(letter);
+  const std::size_t at = arena_.size();
+  arena_.resize(at + word.size());
+  std::transform(word.begin(), word.end(), arena_.begin() + static_cast<std::ptrdiff_t>(at), SmallLetter);
   starts_.push_back(arena_.size());
   if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
   return index;

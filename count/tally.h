@@ -97,7 +97,8 @@ class WordList {
   [[gnu::noinline]] static Key MakeKey(std::string_view word);
   // Refreshes `table` when the word is new, as the table may grow.
   std::size_t AddInline(SlotView& table, std::string_view word, const Key& key, std::uint64_t count);
-  [[gnu::noinline]] std::size_t Append(std::string_view word, const Key& key, std::uint64_t count, Slot& slot);
+  // Lists a new word whose key is in `slot`.
+  [[gnu::noinline]] std::size_t Append(std::string_view word, std::uint64_t count, Slot& slot);
   [[gnu::noinline]] bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
 
