@@ -56,7 +56,19 @@ const unsigned char* WordScanner::Scan(const unsigned char* begin, const unsigne
     previousIsLetter = letters >> 63;
   };
   const unsigned char* p = begin;
-  for (; end - p >= 64; p += 64) block(p, LetterMask(p), 64);
+  if (end - p >= 64) {
+    // Each block's letters are found while the block before is counted, so
+    // that its words can start as soon as the loop over the words before
+    // ends, in a branch the processor cannot foresee.
+    for (std::uint64_t letters = LetterMask(p);;) {
+      const bool more = end - p >= 128;
+      const std::uint64_t next = more ? LetterMask(p + 64) : 0;
+      block(p, letters, 64);
+      p += 64;
+      if (!more) break;
+      letters = next;
+    }
+  }
   if (p < end) {
     unsigned char last[64] = {};
     std::memcpy(last, p, static_cast<std::size_t>(end - p));
