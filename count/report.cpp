@@ -107,12 +107,17 @@ void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort
   }
 }
 
+// The length of a line whose word has `wordSize` letters and whose count `digits` digits.
+std::size_t LineLength(std::size_t wordSize, std::size_t digits) {
+  return std::max(wordSize, kWordField) + 2 + std::max(digits, kCountField);
+}
+
 }  // namespace
 
 std::size_t ReportLineSize(std::size_t wordSize, std::uint64_t count) {
   std::size_t digits = 1;
   for (; count >= 10; count /= 10) ++digits;
-  return std::max(wordSize, kWordField) + 2 + std::max(digits, kCountField);
+  return LineLength(wordSize, digits);
 }
 
 void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count) {
@@ -120,7 +125,7 @@ void AppendReportLine(std::string& out, std::string_view word, std::uint64_t cou
   const auto length = static_cast<std::size_t>(std::to_chars(std::begin(digits), std::end(digits), count).ptr - digits);
   // The line's blanks in one go, then the word and the digits over them.
   const std::size_t at = out.size();
-  out.append(std::max(word.size(), kWordField) + 2 + std::max(length, kCountField), ' ');
+  out.append(LineLength(word.size(), length), ' ');
   std::copy(word.begin(), word.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
   std::copy_n(digits, length, out.end() - static_cast<std::ptrdiff_t>(length));
 }
