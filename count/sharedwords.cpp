@@ -70,6 +70,9 @@ void SharedWords::Add(const WordList& words, const std::vector<std::uint64_t>& o
       constexpr std::size_t kAhead = 8;  // so that the table's cache misses overlap
       if (h + kAhead < handed.size()) shard.words.Prefetch(handed[h + kAhead].key.hash);
       const Handed& word = handed[h];
+      // Room for the order first: a word added without one would leave the
+      // shard's two lists out of step when memory runs out.
+      if (shard.firstOrder.size() == shard.firstOrder.capacity()) shard.firstOrder.reserve(2 * shard.firstOrder.size() + 64);
       NoteOrder(shard.firstOrder, shard.words.Add(words[word.index], word.key, word.count), orders[word.index]);
     }
   }

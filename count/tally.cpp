@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <utility>
 
 #include "platform/codepage.h"
 
@@ -212,16 +214,48 @@ std::size_t WordList::Add(std::string_view word, const Key& key, std::uint64_t c
   return AddInline(table, word, key, count);
 }
 
-std::size_t WordList::Append(std::string_view word, std::uint64_t count, Slot& slot) {
-  const auto index = static_cast<std::uint32_t>(size());
-  slot.index = index;
-  slot.count = count;
+// A word is added whole or not at all: when memory runs out, the list and
+// the table stay as they were, so that a count that shares them can stop
+// cleanly. A table that cannot grow goes on fuller for a while.
+std::size_t WordList::Append(std::string_view word, std::uint64_t count, Slot& found) {
+  Slot* slot = &found;
+  if (size() * 8 >= slots_.size() * 7) {
+    // Only after growing failed: grown now, or nothing changes.
+    const Slot key = std::exchange(found, Slot{});
+    Grow();
+    slot = &FreeSlot(key.hash);
+    slot->low = key.low;
+    slot->high = key.high;
+    slot->hash = key.hash;
+  }
   const std::size_t at = arena_.size();
-  arena_.resize(at + word.size());
+  try {
+    arena_.resize(at + word.size());
+    starts_.push_back(at + word.size());
+  } catch (...) {
+    arena_.resize(at);
+    *slot = Slot{};
+    throw;
+  }
   std::transform(word.begin(), word.end(), arena_.begin() + static_cast<std::ptrdiff_t>(at), SmallLetter);
-  starts_.push_back(arena_.size());
-  if (size() * 5 > slots_.size() * 4) Grow();  // at most 80% full: a small table stays in cache
+  const auto index = static_cast<std::uint32_t>(size() - 1);
+  slot->index = index;
+  slot->count = count;
+  if (size() * 5 > slots_.size() * 4) {  // at most 80% full: a small table stays in cache
+    try {
+      Grow();
+    } catch (const std::bad_alloc&) {
+      // Tried again at the next new word; the table has room yet.
+    }
+  }
   return index;
+}
+
+WordList::Slot& WordList::FreeSlot(std::uint32_t hash) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t pos = hash & mask;
+  while (slots_[pos].index != kFree) pos = (pos + 1) & mask;
+  return slots_[pos];
 }
 
 std::vector<std::uint64_t> WordList::Counts() const {
@@ -261,15 +295,16 @@ void WordList::PushBack(std::string_view smallWord) {
 }
 
 void WordList::Grow() {
-  const decltype(slots_) old = std::move(slots_);
-  slots_.assign(old.size() * 2, Slot{});
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
+  // Made beside the old table, which stays whole when there is no memory for it.
+  decltype(slots_) grown(slots_.size() * 2, Slot{});
+  const std::size_t mask = grown.size() - 1;
+  for (const Slot& slot : slots_) {
     if (slot.index == kFree) continue;
     std::size_t pos = slot.hash & mask;
-    while (slots_[pos].index != kFree) pos = (pos + 1) & mask;
-    slots_[pos] = slot;
+    while (grown[pos].index != kFree) pos = (pos + 1) & mask;
+    grown[pos] = slot;
   }
+  slots_.swap(grown);
 }
 
 WordScanner::WordScanner(int lang) : latin_(lang != lnRussian), cyrillic_(lang != lnEnglish) {
@@ -327,7 +362,10 @@ WordTally::WordTally(const CountOptions& options, std::uint64_t textSize)
 std::size_t WordTally::UsualWords(std::uint64_t textSize) {
   // A text's vocabulary grows about as the square root of its length: 40
   // thousand distinct words in 44 MB of English or Russian prose.
-  return static_cast<std::size_t>(6 * std::sqrt(static_cast<double>(textSize)));
+  // Room is made for at most the vocabulary of 256 MiB: a larger text may be
+  // a sparse file of a few words, and a table that must grow still can.
+  constexpr std::uint64_t kLargestGuess = std::uint64_t{1} << 28;
+  return static_cast<std::size_t>(6 * std::sqrt(static_cast<double>(std::min(textSize, kLargestGuess))));
 }
 
 WordTally::WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts,

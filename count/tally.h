@@ -101,6 +101,7 @@ class WordList {
   [[gnu::noinline]] std::size_t Append(std::string_view word, std::uint64_t count, Slot& slot);
   [[gnu::noinline]] bool Matches(const Slot& slot, std::string_view word) const;
   void Grow();
+  Slot& FreeSlot(std::uint32_t hash);
 
   std::string arena_;                       // the words' small letters, back to back
   std::vector<std::size_t> starts_ = {0};   // where each word starts, then the end
