@@ -14,6 +14,7 @@
 
 #include "platform/filedescriptor.h"
 #include "platform/filewrite.h"
+#include "platform/syscalls.h"
 
 namespace {
 
@@ -22,18 +23,19 @@ struct Line {
   std::size_t next;        // where the next line starts
 };
 
-std::vector<Line> SplitLines(std::string_view data) {
-  std::vector<Line> lines;
+// Hands each line of `data` to `line` until it returns false: CR LF, a lone
+// CR and a lone LF each end one.
+template <typename OnLine>
+void ForEachLineIn(std::string_view data, OnLine line) {
   for (std::size_t at = 0; at < data.size();) {
     std::size_t end = data.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = data.size();
     std::size_t next = end;
     if (next < data.size() && data[next] == '\r') ++next;
     if (next < data.size() && data[next] == '\n' && (next == end || data[end] == '\r')) ++next;
-    lines.push_back({at, end, next});
+    if (!line(Line{at, end, next})) return;
     at = next;
   }
-  return lines;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -68,22 +70,32 @@ std::optional<KeyValue> KeyLine(std::string_view line) {
   return KeyValue{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream data;
-  data << in.rdbuf();
-  return data.str();
+// A file's bytes; an empty string for a missing file, none for one that is
+// there but cannot be read.
+std::optional<std::string> ReadAll(const std::string& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  try {
+    return ReadToEnd(file.get());
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
 }
 
-// How a profile file's bytes hold its text: as they are, or as UTF-16 after a
-// byte-order mark.
-enum class FileText { Bytes, Utf16LE, Utf16BE };
+// How a profile file's bytes hold its text: as they are, after a UTF-8
+// byte-order mark, or as UTF-16 after its mark.
+enum class FileText { Bytes, Utf8, Utf16LE, Utf16BE };
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 FileText TextOf(std::string_view start) {
+  if (start.starts_with(kUtf8Mark)) return FileText::Utf8;
   if (start.starts_with("\xFF\xFE")) return FileText::Utf16LE;
   if (start.starts_with("\xFE\xFF")) return FileText::Utf16BE;
   return FileText::Bytes;
 }
+
+bool IsUtf16(FileText text) { return text == FileText::Utf16LE || text == FileText::Utf16BE; }
 
 // UTF-16 bytes to UTF-8, arriving in pieces: an odd byte or a leading
 // surrogate at a piece's end waits for the next piece. Unpaired surrogates
@@ -180,16 +192,21 @@ void ForEachLine(const std::string& path, OnLine line) {
     return true;
   };
   for (;;) {
-    const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    const bool last = n <= 0;
-    std::string_view piece(buffer.data(), last ? 0 : static_cast<std::size_t>(n));
+    std::size_t n = 0;
+    try {
+      n = ReadSome(file.get(), buffer.data(), buffer.size());
+    } catch (const std::system_error&) {
+      // What was read stands; an unreadable rest reads as missing.
+    }
+    const bool last = n == 0;
+    std::string_view piece(buffer.data(), n);
     if (first && !last) {
       first = false;
       // A mark cut after its first byte is not looked for again: profile
       // files are read from disk in whole pieces.
       const FileText text = TextOf(piece);
-      if (text != FileText::Bytes) {
+      if (text == FileText::Utf8) piece.remove_prefix(kUtf8Mark.size());
+      if (IsUtf16(text)) {
         utf16.emplace(text == FileText::Utf16BE);
         piece.remove_prefix(2);
       }
@@ -210,25 +227,26 @@ struct Place {
 Place Find(std::string_view data, std::string_view section, std::string_view key) {
   Place place;
   bool inSection = false;
-  for (const Line& line : SplitLines(data)) {
+  ForEachLineIn(data, [&](const Line& line) {
     const std::string_view text = data.substr(line.start, line.end - line.start);
     if (const auto name = SectionName(text)) {
-      if (place.sectionFound && inSection) break;  // the section ended
+      if (place.sectionFound && inSection) return false;  // the section ended
       inSection = SameName(*name, section);
       if (inSection && !place.sectionFound) {
         place.sectionFound = true;
         place.insertAt = line.next;
       }
-      continue;
+      return true;
     }
-    if (!inSection) continue;
+    if (!inSection) return true;
     if (!Trim(text).empty()) place.insertAt = line.next;
     const auto entry = KeyLine(text);
     if (entry && SameName(entry->key, key)) {
       place.keyLine = line;
-      return place;
+      return false;
     }
-  }
+    return true;
+  });
   return place;
 }
 
@@ -272,25 +290,39 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
   return ReadProfileStrings(path, section, {key}).front().value_or(std::string(fallback));
 }
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-  std::string data = ReadAll(path);
-  const FileText text = TextOf(data);
-  if (text != FileText::Bytes) {
-    data = Utf16Reader(text == FileText::Utf16BE).Convert(std::string_view(data).substr(2), true);
-  }
+namespace {
+
+// Sets one key in a profile's text.
+void SetKey(std::string& data, std::string_view section, std::string_view key, std::string_view value) {
   const Place place = Find(data, section, key);
   const std::string entry = std::string(key) + "=" + std::string(value);
   if (place.keyLine) {
     data.replace(place.keyLine->start, place.keyLine->end - place.keyLine->start, entry);
-  } else {
-    const auto endsLine = [&](std::size_t at) { return at == 0 || data[at - 1] == '\n' || data[at - 1] == '\r'; };
-    std::size_t at = place.sectionFound ? place.insertAt : data.size();
-    std::string added = endsLine(at) ? "" : "\r\n";
-    if (!place.sectionFound) added.append("[").append(section).append("]\r\n");
-    added.append(entry).append("\r\n");
-    data.insert(at, added);
+    return;
   }
-  if (text != FileText::Bytes) data = Utf16Bytes(data, text == FileText::Utf16BE);
-  return ReplaceFile(path, data) == WriteResult::Written;
+  const auto endsLine = [&](std::size_t at) { return at == 0 || data[at - 1] == '\n' || data[at - 1] == '\r'; };
+  const std::size_t at = place.sectionFound ? place.insertAt : data.size();
+  std::string added = endsLine(at) ? "" : "\r\n";
+  if (!place.sectionFound) added.append("[").append(section).append("]\r\n");
+  added.append(entry).append("\r\n");
+  data.insert(at, added);
+}
+
+}  // namespace
+
+bool WriteProfileStrings(const std::string& path, std::string_view section, const std::vector<ProfileEntry>& entries) {
+  std::optional<std::string> data = ReadAll(path);
+  if (!data) return false;  // rewriting it would lose the lines that could not be read
+  const FileText text = TextOf(*data);
+  if (text == FileText::Utf8) data->erase(0, kUtf8Mark.size());
+  if (IsUtf16(text)) data = Utf16Reader(text == FileText::Utf16BE).Convert(std::string_view(*data).substr(2), true);
+  for (const ProfileEntry& entry : entries) SetKey(*data, section, entry.key, entry.value);
+  if (text == FileText::Utf8) data->insert(0, kUtf8Mark);
+  if (IsUtf16(text)) data = Utf16Bytes(*data, text == FileText::Utf16BE);
+  return !ReplaceFile(path, *data);
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+  return WriteProfileStrings(path, section, {{key, std::string(value)}});
 }

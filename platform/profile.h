@@ -1,7 +1,8 @@
 // INI profile files: keys of one section read or written straight from and to
 // the file, as Windows' private profile functions do. A file that starts with
 // a UTF-16 byte-order mark is read, and written, as UTF-16; its text is UTF-8
-// here. Any other file is taken byte for byte.
+// here. A UTF-8 byte-order mark is passed over and kept. Any other file is
+// taken byte for byte.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,14 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 // Sets `key` in `section` to `value`, changing the key's line in place, or
 // adding it at the end of its section, or adding the section at the end of the
 // file. Every other line stays byte for byte. Returns false when the file
-// cannot be written; the old file is then whole.
+// cannot be read or written; the old file is then whole.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
+
+struct ProfileEntry {
+  std::string_view key;
+  std::string value;
+};
+// Sets several keys in turn, as WriteProfileString does, with one read and
+// one write of the file.
+bool WriteProfileStrings(const std::string& path, std::string_view section, const std::vector<ProfileEntry>& entries);

@@ -204,14 +204,10 @@ void SaveSettings(const std::string& path, const CountOptions& options) {
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  const std::pair<const char*, int> keys[] = {{"Lang", options.Lang},
-                                              {"Min", options.Min},
-                                              {"Max", options.Max},
-                                              {"Repeat", options.Repeat},
-                                              {"Sort", options.Sort}};
-  for (const auto& [key, value] : keys) {
-    if (!WriteProfileString(path, kSection, key, std::to_string(value))) {
-      throw SettingsError("Unable to write to " + FullFileName(path));
-    }
-  }
+  const std::vector<ProfileEntry> entries = {{"Lang", std::to_string(options.Lang)},
+                                             {"Min", std::to_string(options.Min)},
+                                             {"Max", std::to_string(options.Max)},
+                                             {"Repeat", std::to_string(options.Repeat)},
+                                             {"Sort", std::to_string(options.Sort)}};
+  if (!WriteProfileStrings(path, kSection, entries)) throw SettingsError("Unable to write to " + FullFileName(path));
 }

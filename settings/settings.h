@@ -40,9 +40,10 @@ struct LoadedSettings {
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator);
 LoadedSettings LoadSettings(const std::string& path);
 
-// Writes the five keys in the same order, creating the file's folder when it
-// is missing. Throws SettingsError "Unable to
-// write to <full name>" when a key cannot be written; the keys after it are not.
+// Writes the five keys in the same order, with one read and one write of the
+// file, creating its folder when it is missing. Throws SettingsError "Unable
+// to write to <full name>" when the file cannot be read or written; it is
+// then left as it was.
 void SaveSettings(const std::string& path, const CountOptions& options);
 
 // The bounds of the option controls: a choice of -1 (nothing) to 2, a number

@@ -9,6 +9,7 @@
 
 #include "files.h"
 #include "platform/profile.h"
+#include "platform/syscalls.h"
 
 namespace {
 
@@ -180,6 +181,68 @@ TEST(Settings, AFailedWriteNamesTheFileAndKeepsTheOldOne) {
   std::filesystem::create_directory(dir / "Tallyvane.ini");
   EXPECT_THROW(SaveSettings(dir / "Tallyvane.ini", kDefaults), SettingsError);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "Tallyvane.ini"));
+}
+
+TEST(Settings, AUtf8FileWithAByteOrderMarkIsHonouredAndKeepsItsMark) {
+  TempDir dir;
+  const std::string path = dir / "bom.ini";
+  WriteBytes(path, "\xEF\xBB\xBF[Option]\r\nLang=0\r\nMin=3\r\nMax=0\r\nRepeat=0\r\nSort=1\r\n");
+  EXPECT_EQ(LoadSettings(path, '.').options, (CountOptions{0, 3, 0, 0, 1}));
+  SaveSettings(path, {1, 4, 5, 6, 0});
+  EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF[Option]\r\nLang=1\r\nMin=4\r\nMax=5\r\nRepeat=6\r\nSort=0\r\n");
+}
+
+namespace {
+
+ssize_t FailingRead(int, void*, std::size_t) {
+  errno = EIO;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Settings, AFileThatCannotBeReadIsNotRewritten) {
+  TempDir dir;
+  const std::string path = dir / "Tallyvane.ini";
+  const std::string mine = "; mine\r\n[Window]\r\nLeft=10\r\n[Option]\r\nLang=0\r\n";
+  WriteBytes(path, mine);
+  Calls().read = FailingRead;
+  std::optional<std::string> error;
+  try {
+    SaveSettings(path, kDefaults);
+  } catch (const SettingsError& e) {
+    error = e.what();
+  }
+  Calls() = RealCalls();
+  EXPECT_EQ(error, "Unable to write to " + path);
+  EXPECT_EQ(ReadBytes(path), mine);
+}
+
+namespace {
+
+// Every write of the file's bytes, counted.
+std::size_t bytesWritten = 0;
+ssize_t CountedWrite(int fd, const void* bytes, std::size_t size) {
+  const ssize_t n = ::write(fd, bytes, size);
+  if (n > 0) bytesWritten += static_cast<std::size_t>(n);
+  return n;
+}
+
+}  // namespace
+
+TEST(Settings, AHugeFileIsReadAndWrittenOnceASave) {
+  TempDir dir;
+  const std::string path = dir / "Tallyvane.ini";
+  const std::string blank(20 << 20, '\r');  // twenty million empty lines
+  WriteBytes(path, blank);
+  bytesWritten = 0;
+  Calls().write = CountedWrite;
+  SaveSettings(path, kDefaults);
+  Calls() = RealCalls();
+  const std::string saved = ReadBytes(path);
+  EXPECT_EQ(saved, blank + "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n");
+  EXPECT_EQ(bytesWritten, saved.size());
+  EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
 }
 
 TEST(Settings, ThePathIsBesideTheProgram) {

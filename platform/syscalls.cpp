@@ -1,0 +1,66 @@
+#include "platform/syscalls.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+SystemCalls RealCalls() { return {::read, ::pread, ::write, ::pwrite}; }
+
+SystemCalls& Calls() {
+  static SystemCalls calls = RealCalls();
+  return calls;
+}
+
+std::system_error LastSystemError() { return std::system_error(errno, std::generic_category()); }
+
+std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
+  const ssize_t n = RetryOnInterrupt([&] { return Calls().read(fd, buffer, size); });
+  if (n < 0) throw LastSystemError();
+  return static_cast<std::size_t>(n);
+}
+
+std::size_t ReadSomeAt(int fd, char* buffer, std::size_t size, std::uint64_t at) {
+  const ssize_t n = RetryOnInterrupt([&] { return Calls().pread(fd, buffer, size, static_cast<off_t>(at)); });
+  if (n < 0) throw LastSystemError();
+  return static_cast<std::size_t>(n);
+}
+
+namespace {
+
+// A write that wrote nothing of a non-empty buffer would loop for ever; the
+// system says that only of a device that is out of room.
+void CheckWritten(ssize_t n) {
+  if (n < 0) throw LastSystemError();
+  if (n == 0) throw std::system_error(ENOSPC, std::generic_category());
+}
+
+}  // namespace
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = RetryOnInterrupt([&] { return Calls().write(fd, bytes.data(), bytes.size()); });
+    CheckWritten(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void WriteAllAt(int fd, std::string_view bytes, std::uint64_t at) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        RetryOnInterrupt([&] { return Calls().pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)); });
+    CheckWritten(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += static_cast<std::uint64_t>(n);
+  }
+}
+
+std::string ReadToEnd(int fd) {
+  std::string data;
+  for (std::size_t n = 1; n > 0;) {
+    const std::size_t at = data.size();
+    data.resize(at + (1 << 16));
+    n = ReadSome(fd, data.data() + at, 1 << 16);
+    data.resize(at + n);
+  }
+  return data;
+}
