@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/progressline.h"
+#include "cli/shellquote.h"
 #include "count/formats.h"
 #include "count/limits.h"
 #include "count/textio.h"
@@ -138,13 +139,13 @@ std::string StopWordFile(const std::string& name) {
     const std::filesystem::path file = place / (name + ".txt");
     if (std::filesystem::exists(file, error)) return file.string();
   }
-  throw FileError("Cannot open file " + name + ".txt", "the program's stop-word lists are not installed");
+  throw FileError("Cannot open file", name + ".txt", "the program's stop-word lists are not installed");
 }
 
 // Writes to standard output and makes sure it arrived.
 void WriteStandardOutput(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-    throw FileError("Stream write error", std::strerror(errno));
+    throw FileError("Cannot write file", "-", std::strerror(errno));
   }
 }
 
@@ -153,7 +154,7 @@ void WriteStandardOutput(std::string_view bytes) {
   try {
     WriteStandardOutput(text);
   } catch (const FileError& error) {
-    std::fprintf(stderr, "%s: write error: %s\n", kProgram, error.Reason().c_str());
+    std::fprintf(stderr, "%s: write error: %s\n", kProgram, error.Reason().c_str());  // as coreutils says it
     std::exit(1);
   }
   std::exit(0);
@@ -262,8 +263,8 @@ int Run(const Arguments& args) {
   const bool empty = !report;
   if (empty) {
     std::fputs("Файл не содержит текста.\n", stderr);
-    // A program reading the other formats still gets a list, an empty one.
-    if (args.format == ListFormat::Report) return 0;
+    // The list is written all the same, an empty one, so that -o FILE holds
+    // this run's list and not an earlier one.
     report.emplace();
   }
   LimitReport(*report, args.limits);
@@ -283,7 +284,7 @@ int Run(const Arguments& args) {
 
 int main(int argc, char** argv) {
   HeapInHugePages(32 << 20);
-  RemoveTemporaryFilesOnSignals();
+  ProtectWritesFromSignals();
   try {
     return Run(Parse(argc, argv));
   } catch (const UsageError& error) {
@@ -291,9 +292,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
     return 2;
   } catch (const FileError& error) {
-    // The system's reason follows the message, as in other programs of a shell.
-    const std::string reason = error.Reason().empty() ? "" : ": " + error.Reason();
-    std::fprintf(stderr, "%s: %s%s\n", kProgram, error.what(), reason.c_str());
+    // The name as typed, quoted where a shell would need it, then the system's reason.
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
     return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", kProgram);

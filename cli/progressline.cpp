@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
-ProgressLine::ProgressLine(const CountProgress& progress, std::chrono::milliseconds delay) : progress_(progress) {
+ProgressLine::ProgressLine(const CountProgress& progress, std::chrono::milliseconds delay)
+    : progress_(progress), always_(delay.count() == 0) {
   try {
     thread_ = std::thread(&ProgressLine::Run, this, delay);
   } catch (const std::system_error&) {
@@ -20,6 +21,8 @@ ProgressLine::~ProgressLine() {
   }
   wake_.notify_one();
   if (thread_.joinable()) thread_.join();
+  // A line asked for is drawn once at least, however soon the count ended.
+  if (always_ && !drawn_) Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
   if (drawn_) std::fputs("\r\033[K", stderr);
 }
 

@@ -11,7 +11,8 @@
 
 class ProgressLine {
  public:
-  // Shows nothing until the count has lasted `delay`.
+  // Shows nothing until the count has lasted `delay`; with no delay, the line
+  // is drawn at least once, when the count ends if not before.
   ProgressLine(const CountProgress& progress, std::chrono::milliseconds delay);
   ~ProgressLine();  // erases the line
   ProgressLine(const ProgressLine&) = delete;
@@ -22,6 +23,7 @@ class ProgressLine {
   void Draw(double seconds);
 
   const CountProgress& progress_;
+  const bool always_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;

@@ -18,20 +18,21 @@
 #include "count/sharedwords.h"
 #include "platform/filedescriptor.h"
 #include "platform/filewrite.h"
+#include "platform/syscalls.h"
 
 namespace {
 
 constexpr std::size_t kPieceSize = 1 << 18;
 
-// One read into `buffer` at offset `at` of a file of known size; reading
-// nothing means the file shrank.
+// A file that ends before the size it had when it was opened: someone cut it
+// short while it was read.
+class FileShrank : public std::exception {};
+
+// One read into `buffer` at offset `at` of a file of known size.
 std::size_t ReadAt(int fd, char* buffer, std::size_t want, std::uint64_t at) {
-  while (true) {
-    const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw FileError("Stream read error");
-    return static_cast<std::size_t>(n);
-  }
+  const std::size_t n = ReadSomeAt(fd, buffer, want, at);
+  if (n == 0) throw FileShrank();
+  return n;
 }
 
 // One read from a stream's position; 0 at its end. It waits for data in short
@@ -40,14 +41,27 @@ std::size_t ReadAt(int fd, char* buffer, std::size_t want, std::uint64_t at) {
 std::size_t ReadStream(int fd, char* buffer, std::size_t want, const CountProgress* progress) {
   while (true) {
     pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, 100);
+    const int polled = RetryOnInterrupt([&] { return ::poll(&ready, 1, 100); });
     if (progress) progress->Check();
-    if (polled < 0 && errno != EINTR) throw FileError("Stream read error");
-    if (polled <= 0) continue;
-    const ssize_t n = ::read(fd, buffer, want);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) throw FileError("Stream read error");
-    return static_cast<std::size_t>(n);
+    if (polled < 0) throw LastSystemError();
+    if (polled == 0) continue;
+    try {
+      return ReadSome(fd, buffer, want);
+    } catch (const std::system_error& error) {
+      if (error.code() != std::errc::resource_unavailable_try_again) throw;
+    }
+  }
+}
+
+// Runs `read`, naming the file `path` in a failure to read it.
+template <typename Read>
+auto NamingFile(const std::string& path, Read read) {
+  try {
+    return read();
+  } catch (const std::system_error& error) {
+    throw FileError("Cannot read file", path, error);
+  } catch (const FileShrank&) {
+    throw FileError("Cannot read file", path, "file truncated");
   }
 }
 
@@ -116,14 +130,12 @@ struct OpenedText {
 };
 
 OpenedText OpenText(const std::string& path) {
-  const auto cannotOpen = [&] { return FileError("Cannot open file " + FullFileName(path), std::strerror(errno)); };
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw cannotOpen();
-  if (S_ISSOCK(info.st_mode)) return {};  // nothing to read; opening one would fail
+  const auto cannotOpen = [&] { return FileError("Cannot open file", path, std::strerror(errno)); };
   // Non-blocking, so that opening a FIFO with no writer does not wait; the
   // reading waits instead, where it can be cancelled.
   OpenedText opened;
   opened.file.emplace(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat info {};
   if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0) throw cannotOpen();
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
@@ -333,10 +345,11 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
   SharedWords shared(WordTally::UsualWords(size));
   std::vector<std::optional<Share>> shares(jobs);
   std::vector<std::exception_ptr> errors(jobs);
+  std::atomic<bool> failed{false};  // the other threads stop at their next chunk
   const auto tallyShare = [&](unsigned i) {
     try {
       Share& share = shares[i].emplace(options, size / jobs, shared, partSizes.mostWords);
-      for (std::uint64_t chunk; !share.nulAt && (chunk = chunks.next++) < chunks.count;) {
+      for (std::uint64_t chunk; !share.nulAt && !failed && (chunk = chunks.next++) < chunks.count;) {
         share.StartChunk(chunk);
         if (utf8) {
           TallyUtf8Chunk(opened.file->get(), chunks.From(chunk), chunks.From(chunk + 1), progress, share);
@@ -348,6 +361,7 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
       if (shared.Used()) share.HandOverRest();
     } catch (...) {
       errors[i] = std::current_exception();
+      failed = true;
     }
   };
   {
@@ -418,22 +432,25 @@ std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64
 
 Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) {
   return [path = std::move(path), encoding = std::move(encoding), progress](const PieceSink& sink) {
-    return OpenText(path).Read(encoding, progress, sink);
+    const OpenedText opened = OpenText(path);
+    return NamingFile(path, [&] { return opened.Read(encoding, progress, sink); });
   };
 }
 
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
   const OpenedText opened = OpenText(path);
-  // A file's start is looked at once, where it lies, so that the reader need
-  // not gather it; only a Windows-1251 or UTF-8 text is cut into parts.
-  if (opened.size) encoding.kind = opened.Encoding(encoding);
-  return CountFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
+  return NamingFile(path, [&] {
+    // A file's start is looked at once, where it lies, so that the reader need
+    // not gather it; only a Windows-1251 or UTF-8 text is cut into parts.
+    if (opened.size) encoding.kind = opened.Encoding(encoding);
+    return CountFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
+  });
 }
 
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
   return [fd, encoding = std::move(encoding), progress](const PieceSink& sink) {
-    return ReadText(fd, std::nullopt, encoding, progress, sink);
+    return NamingFile("-", [&] { return ReadText(fd, std::nullopt, encoding, progress, sink); });
   };
 }
 
@@ -476,12 +493,8 @@ std::optional<CountReport> CountText(const Text& text, const CountOptions& optio
 }
 
 void WriteReportFile(const std::string& path, std::string_view fileBytes) {
-  switch (ReplaceFile(path, fileBytes)) {
-    case WriteResult::Written:
-      return;
-    case WriteResult::CannotCreate:
-      throw FileError("Cannot create file " + FullFileName(path));
-    case WriteResult::WriteFailed:
-      throw FileError("Stream write error");
+  if (const std::optional<WriteFailure> failure = ReplaceFile(path, fileBytes)) {
+    throw FileError(failure->step == WriteFailure::Create ? "Cannot create file" : "Cannot write file", path,
+                    failure->error.message());
   }
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,17 +17,35 @@
 #include "count/report.h"
 #include "platform/decode.h"
 
-// A failure the user can cause with a file; its message is shown as it is.
-// `Reason()` is the system's word on it ("No such file or directory"), for a
-// program that adds it; it may be empty.
+// A failure the user can cause with a file: what could not be done
+// ("Cannot open file"), the file's name as the user gave it, and the system's
+// word on it ("No such file or directory"), which may be empty. The message
+// is all three: "Cannot open file book.txt: No such file or directory".
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(const std::string& message, std::string reason = {})
-      : std::runtime_error(message), reason_(std::move(reason)) {}
+  FileError(std::string action, std::string path, std::string reason)
+      : std::runtime_error(Joined(action, path, reason)),
+        action_(std::move(action)),
+        path_(std::move(path)),
+        reason_(std::move(reason)) {}
+  FileError(std::string action, std::string path, const std::system_error& error)
+      : FileError(std::move(action), std::move(path), error.code().message()) {}
+
+  const std::string& Action() const { return action_; }
+  const std::string& Path() const { return path_; }
   const std::string& Reason() const { return reason_; }
+  // The message with the name as `shown` gives it (quoted for a shell, say).
+  template <typename Show>
+  std::string Message(Show shown) const {
+    return Joined(action_, shown(path_), reason_);
+  }
 
  private:
-  std::string reason_;
+  static std::string Joined(const std::string& action, const std::string& path, const std::string& reason) {
+    return action + " " + path + (reason.empty() ? "" : ": " + reason);
+  }
+
+  std::string action_, path_, reason_;
 };
 
 using PieceSink = std::function<void(std::string_view)>;
@@ -41,8 +60,8 @@ using Text = std::function<ReportEncoding(const PieceSink&)>;
 // so the characters count exactly as the text does, and are empty exactly when
 // it is. A regular file is read up to the size it had when opened; a pipe,
 // FIFO, character device or a file whose size reads as 0 (/proc/version) is
-// read as a stream to its end; a socket reads as empty. Throws FileError:
-// "Cannot open file <full name>", "Stream read error"; CountCancelled when
+// read as a stream to its end. Throws FileError: "Cannot open file <name>",
+// "Cannot read file <name>", with the system's reason; CountCancelled when
 // `progress` asks to stop. `progress`, when given, follows the reading.
 Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
@@ -82,6 +101,6 @@ std::optional<CountReport> CountText(const Text& text, const CountOptions& optio
                                      const CountProgress* progress = nullptr, std::uint64_t textSize = 0);
 
 // Writes a report file: the lines, each followed by CR LF. Throws FileError:
-// "Cannot create file <full name>", "Stream write error". A failed write
-// leaves an earlier file whole.
+// "Cannot create file <name>", "Cannot write file <name>", with the system's
+// reason. A failed or interrupted write leaves an earlier file whole.
 void WriteReportFile(const std::string& path, std::string_view fileBytes);

@@ -12,47 +12,50 @@
 #include <optional>
 #include <random>
 
+#include "platform/filedescriptor.h"
+#include "platform/syscalls.h"
+
 namespace {
 
-bool WriteAllAt(int fd, std::string_view bytes) {
-  for (off_t at = 0; !bytes.empty();) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+std::optional<WriteFailure> Failed(WriteFailure::Step step, std::error_code error = LastError()) {
+  return WriteFailure{step, error};
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// A symbolic link is followed, so that the link stays and its target is replaced.
-std::string ResolvedTarget(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const auto target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target.string();
-}
-
-// The temporary file being written, for the signal handler: a fixed buffer,
-// since a handler may not allocate.
+// What the signal handler needs to know of the write under way. It may not
+// allocate, so the temporary file's name is kept in a fixed buffer.
 char temporaryPath[4096];
 volatile std::sig_atomic_t temporaryPathSet = 0;
+volatile std::sig_atomic_t writingInPlace = 0;
+volatile std::sig_atomic_t signalWhileWriting = 0;
 
-void RemoveTemporaryAndDie(int signal) {
-  if (temporaryPathSet) ::unlink(temporaryPath);
+void EndBySignal(int signal) {
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
+
+void OnTerminatingSignal(int signal) {
+  if (writingInPlace) {
+    signalWhileWriting = signal;  // acted on once the file is whole
+    return;
+  }
+  if (temporaryPathSet) ::unlink(temporaryPath);
+  EndBySignal(signal);
+}
+
+// Marks a file written in place for as long as it lives; a terminating
+// signal that came meanwhile ends the program afterwards.
+class InPlaceWrite {
+ public:
+  InPlaceWrite() { writingInPlace = 1; }
+  ~InPlaceWrite() {
+    writingInPlace = 0;
+    if (const int signal = signalWhileWriting) EndBySignal(signal);
+  }
+  InPlaceWrite(const InPlaceWrite&) = delete;
+  InPlaceWrite& operator=(const InPlaceWrite&) = delete;
+};
 
 void NoteTemporary(const std::string& path) {
   temporaryPathSet = 0;
@@ -60,6 +63,11 @@ void NoteTemporary(const std::string& path) {
     std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
     temporaryPathSet = 1;
   }
+}
+
+void RemoveTemporary(const std::string& tempPath) {
+  ::unlink(tempPath.c_str());
+  temporaryPathSet = 0;
 }
 
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
@@ -79,11 +87,6 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
-void RemoveTemporary(const std::string& tempPath) {
-  ::unlink(tempPath.c_str());
-  temporaryPathSet = 0;
-}
-
 // The descriptor a path names in this process: /dev/stdout, /dev/fd/N ...
 std::optional<int> NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdin") return 0;
@@ -99,48 +102,97 @@ std::optional<int> NamedDescriptor(const std::string& path) {
   return std::nullopt;
 }
 
-// Writes over an existing file through the file itself. A regular file's new
-// size is reserved first, so that a full disk fails before anything changes.
-WriteResult WriteInPlace(const std::string& target, std::string_view bytes, bool regular) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return WriteResult::CannotCreate;
-  bool ok = true;
-  if (regular) {
-    const int reserved = bytes.empty() ? 0 : ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) ok = false;
-    ok = ok && WriteAllAt(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-  } else {
-    ok = WriteAll(fd, bytes);
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+// Whether a link may be followed: not another user's link in a sticky folder
+// that others may write, unless the folder is that user's.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+  if (linkInfo.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  const bool sticky = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !sticky || folder.st_uid == linkInfo.st_uid;
+}
+
+// The file a path names once its symbolic links are followed, each one
+// checked; ELOOP for too many, EACCES for one that may not be followed.
+std::string FollowLinks(std::string path, std::error_code& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (!MayFollow(path, info)) {
+      error = std::make_error_code(std::errc::permission_denied);
+      return path;
+    }
+    std::error_code unreadable;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, unreadable);
+    if (unreadable) return path;
+    path = target.is_absolute() ? target.string() : (std::filesystem::path(FolderOf(path)) / target).string();
   }
-  ok = ::close(fd) == 0 && ok;
-  return ok ? WriteResult::Written : WriteResult::WriteFailed;
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return path;
+}
+
+// Writes over an existing file through the file itself. A regular file's new
+// size is reserved first, so that a full disk fails before anything changes;
+// a terminating signal waits until the file is whole.
+std::optional<WriteFailure> WriteInPlace(const std::string& target, std::string_view bytes, bool regular) {
+  const FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return Failed(WriteFailure::Create);
+  try {
+    if (!regular) {
+      WriteAll(file.get(), bytes);
+      return std::nullopt;
+    }
+    const int reserved = bytes.empty() ? 0 : ::posix_fallocate(file.get(), 0, static_cast<off_t>(bytes.size()));
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+      return Failed(WriteFailure::Write, {reserved, std::generic_category()});
+    }
+    const InPlaceWrite whole;
+    WriteAllAt(file.get(), bytes, 0);
+    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0) {
+      return Failed(WriteFailure::Write);
+    }
+  } catch (const std::system_error& error) {
+    return Failed(WriteFailure::Write, error.code());
+  }
+  return std::nullopt;
 }
 
 // Writes a new file, or one that can be replaced, beside it and renames it over.
-WriteResult WriteBesideAndRename(const std::string& target, std::string_view bytes, const struct stat* old) {
+std::optional<WriteFailure> WriteBesideAndRename(const std::string& target, std::string_view bytes,
+                                                 const struct stat* old) {
   std::string tempPath;
   const int fd = CreateTemporaryBeside(target, tempPath);
   if (fd < 0) {
     temporaryPathSet = 0;
     // The folder allows no new file: an existing file is written in place.
-    return old ? WriteInPlace(target, bytes, true) : WriteResult::CannotCreate;
+    return old ? WriteInPlace(target, bytes, true) : Failed(WriteFailure::Create);
   }
-  bool ok = !old || ::fchmod(fd, old->st_mode & 07777) == 0;
-  if (old && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
-    // A group the writer does not belong to cannot be kept; the file gets the writer's.
+  std::optional<WriteFailure> failure;
+  {
+    const FileDescriptor file(fd);
+    if (old && ::fchmod(fd, old->st_mode & 07777) != 0) failure = Failed(WriteFailure::Create);
+    if (old && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+      // A group the writer does not belong to cannot be kept; the file gets the writer's.
+    }
+    try {
+      if (!failure) WriteAll(fd, bytes);
+    } catch (const std::system_error& error) {
+      failure = Failed(WriteFailure::Write, error.code());
+    }
+    if (!failure && ::fsync(fd) != 0) failure = Failed(WriteFailure::Write);
   }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
+  if (!failure && ::rename(tempPath.c_str(), target.c_str()) != 0) failure = Failed(WriteFailure::Create);
+  if (failure) {
     RemoveTemporary(tempPath);
-    return WriteResult::WriteFailed;
+  } else {
+    temporaryPathSet = 0;
   }
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-    RemoveTemporary(tempPath);
-    return WriteResult::CannotCreate;
-  }
-  temporaryPathSet = 0;
-  return WriteResult::Written;
+  return failure;
 }
 
 }  // namespace
@@ -151,21 +203,31 @@ std::string FullFileName(const std::string& path) {
   return error ? path : full.lexically_normal().string();
 }
 
-WriteResult ReplaceFile(const std::string& path, std::string_view bytes) {
+std::optional<WriteFailure> ReplaceFile(const std::string& path, std::string_view bytes) {
   if (const std::optional<int> fd = NamedDescriptor(path)) {
-    return WriteAll(*fd, bytes) ? WriteResult::Written : WriteResult::WriteFailed;
+    try {
+      WriteAll(*fd, bytes);
+    } catch (const std::system_error& error) {
+      return Failed(WriteFailure::Write, error.code());
+    }
+    return std::nullopt;
   }
-  const std::string target = ResolvedTarget(path);
+  std::error_code refused;
+  const std::string target = FollowLinks(path, refused);
+  if (refused) return Failed(WriteFailure::Create, refused);
   struct stat old {};
-  if (::stat(target.c_str(), &old) != 0) return WriteBesideAndRename(target, bytes, nullptr);
-  if (S_ISDIR(old.st_mode)) return WriteResult::CannotCreate;
-  if (::access(target.c_str(), W_OK) != 0) return WriteResult::CannotCreate;  // as the shell's ">" would refuse
+  if (::stat(target.c_str(), &old) != 0) {
+    if (errno != ENOENT) return Failed(WriteFailure::Create);
+    return WriteBesideAndRename(target, bytes, nullptr);
+  }
+  if (S_ISDIR(old.st_mode)) return Failed(WriteFailure::Create, std::make_error_code(std::errc::is_a_directory));
+  if (::access(target.c_str(), W_OK) != 0) return Failed(WriteFailure::Create);  // as the shell's ">" would refuse
   if (!S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, false);
   // Renaming over a file would break its other links or make the writer its owner.
   if (old.st_nlink > 1 || old.st_uid != ::geteuid()) return WriteInPlace(target, bytes, true);
   return WriteBesideAndRename(target, bytes, &old);
 }
 
-void RemoveTemporaryFilesOnSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemoveTemporaryAndDie);
+void ProtectWritesFromSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, OnTerminatingSignal);
 }

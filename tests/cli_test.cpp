@@ -1,8 +1,12 @@
 // The command-line counter, run as a user would run it.
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "cli/shellquote.h"
 #include "count/report.h"
 #include "count/textio.h"
 #include "cp.h"
@@ -188,8 +192,71 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
 
   const Outcome unwritable = Run("-o " + (dir_ / "no/report.txt"), "word");
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(unwritable.err, "tallyvane-count: Cannot create file " + (dir_ / "no/report.txt") + "\n");
+  EXPECT_EQ(unwritable.err,
+            "tallyvane-count: Cannot create file " + (dir_ / "no/report.txt") + ": No such file or directory\n");
+
+  const Outcome full = Run("-o /dev/full", "word");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "tallyvane-count: Cannot write file /dev/full: No space left on device\n");
 }
+
+TEST_F(Cli, AnEmptyTextStillReplacesTheOutputFile) {
+  WriteBytes(dir_ / "empty.txt", "");
+  WriteBytes(dir_ / "nul.txt", std::string("\0words after", 12));
+  for (const char* input : {"empty.txt", "nul.txt"}) {
+    for (const char* format : {"report", "tsv", "json"}) {
+      WriteBytes(dir_ / "rep.txt", "earlier            5\r\n");
+      const Outcome outcome = Run(std::string("-f ") + format + " -o " + (dir_ / "rep.txt") + " " + (dir_ / input));
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_EQ(outcome.err, "Файл не содержит текста.\n");
+      EXPECT_EQ(ReadBytes(dir_ / "rep.txt"), Run(std::string("-f ") + format, "").out) << input << " " << format;
+    }
+  }
+}
+
+TEST_F(Cli, NamesFilesAsTypedAndQuotedForTheShell) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  EXPECT_EQ(Run("nosuch.txt").err, "tallyvane-count: Cannot open file nosuch.txt: No such file or directory\n");
+  EXPECT_EQ(Run("\"$(printf 'a\\nb')\"").err, "tallyvane-count: Cannot open file 'a'$'\\n''b': No such file or directory\n");
+  EXPECT_EQ(Run("\"$(printf '\\033[31m')\"").err, "tallyvane-count: Cannot open file $'\\033''[31m': No such file or directory\n");
+  std::filesystem::current_path(cwd);
+}
+
+// Memory limits need no sanitizer's shadow memory.
+#ifndef TALLYVANE_SANITIZED
+TEST_F(Cli, RunsOutOfMemoryCleanlyOnAnyNumberOfThreads) {
+  // 1.5 million distinct words: more than a thread lists before it hands
+  // its words over to the shared list.
+  std::string text;
+  for (int i = 0; i < 1500000; ++i) {
+    for (int n = i, k = 0; k < 5; ++k, n /= 26) text += static_cast<char>('a' + n % 26);
+    text += ' ';
+  }
+  WriteBytes(dir_ / "many.txt", text);
+  for (int limit : {60000, 90000, 120000}) {
+    for (const char* jobs : {"1", "2", "3"}) {
+      WriteBytes(dir_ / "rep.txt", "earlier");
+      const Outcome outcome =
+          Run(std::string("-j") + jobs + " -o " + (dir_ / "rep.txt") + " " + (dir_ / "many.txt"), "",
+              "ulimit -v " + std::to_string(limit) + "; ");
+      EXPECT_EQ(outcome.status, 1) << limit << " KiB, " << jobs << " jobs";
+      EXPECT_EQ(outcome.err, "tallyvane-count: out of memory\n");
+      EXPECT_EQ(ReadBytes(dir_ / "rep.txt"), "earlier");
+    }
+  }
+}
+
+TEST_F(Cli, ASparseFileTakesTheMemoryOfItsWordsNotOfItsSize) {
+  WriteBytes(dir_ / "sparse", "hello world");
+  if (::truncate((dir_ / "sparse").c_str(), off_t{15} << 40) != 0) GTEST_SKIP() << "no sparse files here";
+  for (const char* jobs : {"1", "2"}) {
+    const Outcome outcome = Run(std::string("-f tsv -j") + jobs + " " + (dir_ / "sparse"), "", "ulimit -v 200000; ");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "hello\t1\nworld\t1\n");
+  }
+}
+#endif
 
 TEST_F(Cli, FollowsTheUsageConventionsOfGnuPrograms) {
   struct Case {
@@ -265,7 +332,8 @@ TEST_F(Cli, CountsWithTheThreadsItCanHave) {
 }
 
 TEST_F(Cli, ShowsProgressOnlyWhenAsked) {
-  WriteBytes(dir_ / "text.txt", std::string(3 << 20, 'a'));
+  // So short a count ends before the line's first turn: it is drawn at the end.
+  WriteBytes(dir_ / "text.txt", "a few words");
   const Outcome shown = Run("-q --progress " + (dir_ / "text.txt"));
   EXPECT_EQ(shown.status, 0);
   EXPECT_NE(shown.err.find("MB/s"), std::string::npos) << shown.err;
@@ -273,4 +341,22 @@ TEST_F(Cli, ShowsProgressOnlyWhenAsked) {
   // Standard error is a file here, so by default nothing is shown.
   EXPECT_EQ(Run("-q " + (dir_ / "text.txt")).err, "");
   EXPECT_EQ(Run("-q --no-progress " + (dir_ / "text.txt")).err, "");
+}
+
+TEST(ShellQuoted, QuotesOnlyWhatAShellWouldNeedQuoted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"book.txt", "book.txt"},
+      {"/tmp/a-b_c,d@e%f+g=h:i", "/tmp/a-b_c,d@e%f+g=h:i"},
+      {"книга.txt", "книга.txt"},
+      {"", "''"},
+      {"my book.txt", "'my book.txt'"},
+      {"a*b", "'a*b'"},
+      {"it's", "\"it's\""},
+      {"it's $5", "'it'\\''s $5'"},
+      {"a\nb", "'a'$'\\n''b'"},
+      {"\x1b[31m", "$'\\033''[31m'"},
+      {"tab\t", "'tab'$'\\t'"},
+      {"bad\xff", "'bad'$'\\377'"},
+  };
+  for (const auto& [name, quoted] : cases) EXPECT_EQ(ShellQuoted(name), quoted) << name;
 }

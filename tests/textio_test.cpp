@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "files.h"
+#include "platform/filewrite.h"
+#include "platform/syscalls.h"
 
 namespace {
 
@@ -78,15 +81,17 @@ TEST(TextFile, WordsRunAcrossReadPieces) {
   EXPECT_EQ(std::string(report->Lines[1]), big + "yz" + "    1");
 }
 
-TEST(TextFile, FailuresNameTheFullFileName) {
+TEST(TextFile, FailuresNameTheFileAsGivenAndTheSystemsReason) {
   TempDir dir;
   const std::string missing = dir / "missing.txt";
-  EXPECT_EQ(ErrorOf([&] { CountText(FileText(missing), {}); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText(missing), {}); }),
+            "Cannot open file " + missing + ": No such file or directory");
   EXPECT_EQ(ErrorOf([&] { CountText(FileText(dir.path().string()), {}); }),
-            "Cannot open file " + dir.path().string());
+            "Cannot open file " + dir.path().string() + ": Is a directory");
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EXPECT_EQ(ErrorOf([&] { CountText(FileText("missing.txt"), {}); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText("missing.txt"), {}); }),
+            "Cannot open file missing.txt: No such file or directory");
   std::filesystem::current_path(cwd);
 }
 
@@ -192,7 +197,7 @@ TEST(ReportFile, AFailedWriteLeavesTheEarlierFileWhole) {
   ::setrlimit(RLIMIT_FSIZE, &small);
   const std::string error = ErrorOf([&] { WriteReportFile(dir / "report.txt", std::string(10000, 'n')); });
   ::setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(error, "Stream write error");
+  EXPECT_EQ(error, "Cannot write file " + (dir / "report.txt") + ": File too large");
   EXPECT_EQ(ReadBytes(dir / "report.txt"), earlier);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no leftovers
 }
@@ -200,10 +205,12 @@ TEST(ReportFile, AFailedWriteLeavesTheEarlierFileWhole) {
 TEST(ReportFile, CannotCreateNamesTheFile) {
   TempDir dir;
   const std::string inMissingFolder = dir / "no/such/report.txt";
-  EXPECT_EQ(ErrorOf([&] { WriteReportFile(inMissingFolder, "x\r\n"); }), "Cannot create file " + inMissingFolder);
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(inMissingFolder, "x\r\n"); }),
+            "Cannot create file " + inMissingFolder + ": No such file or directory");
   EXPECT_EQ(ErrorOf([&] { WriteReportFile(dir.path().string(), "x\r\n"); }),
-            "Cannot create file " + dir.path().string());
-  EXPECT_EQ(ErrorOf([&] { WriteReportFile("/dev/full", "x\r\n"); }), "Stream write error");
+            "Cannot create file " + dir.path().string() + ": Is a directory");
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile("/dev/full", "x\r\n"); }),
+            "Cannot write file /dev/full: No space left on device");
 }
 
 TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
@@ -275,7 +282,7 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   }
 }
 
-TEST(TextFile, ASocketReadsAsEmpty) {
+TEST(TextFile, ASocketCannotBeOpened) {
   TempDir dir;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -283,7 +290,8 @@ TEST(TextFile, ASocketReadsAsEmpty) {
   const std::string path = dir / "socket";
   std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  EXPECT_FALSE(CountText(FileText(path), {}));
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText(path), {}); }), "Cannot open file " + path + ": No such device or address");
+  EXPECT_EQ(ErrorOf([&] { CountFile(path, {}, 2); }), "Cannot open file " + path + ": No such device or address");
   ::close(fd);
 }
 
@@ -298,7 +306,7 @@ TEST(TextFile, AFileThatShrinksWhileReadIsAReadError) {
       truncated = true;
     });
   });
-  EXPECT_EQ(error, "Stream read error");
+  EXPECT_EQ(error, "Cannot read file " + path + ": file truncated");
 }
 
 TEST(TextFile, BinaryFilesCountTheirLetterRuns) {
@@ -331,7 +339,8 @@ TEST(ReportFile, WhatTheShellCouldNotWriteIsLeftAndLinksStay) {
     // A read-only file: refused, untouched.
     WriteBytes(dir / "readonly.txt", "old");
     ::chmod((dir / "readonly.txt").c_str(), 0444);
-    check(ErrorOf([&] { WriteReportFile(dir / "readonly.txt", "new"); }) == "Cannot create file " + (dir / "readonly.txt"));
+    check(ErrorOf([&] { WriteReportFile(dir / "readonly.txt", "new"); }) ==
+          "Cannot create file " + (dir / "readonly.txt") + ": Permission denied");
     check(ReadBytes(dir / "readonly.txt") == "old");
     // A read-only folder: an existing file is written in place, a new one refused.
     std::filesystem::create_directory(dir / "closed");
@@ -340,7 +349,7 @@ TEST(ReportFile, WhatTheShellCouldNotWriteIsLeftAndLinksStay) {
     WriteReportFile(dir / "closed/report.txt", "new");
     check(ReadBytes(dir / "closed/report.txt") == "new");
     check(ErrorOf([&] { WriteReportFile(dir / "closed/other.txt", "new"); }) ==
-          "Cannot create file " + (dir / "closed/other.txt"));
+          "Cannot create file " + (dir / "closed/other.txt") + ": Permission denied");
     // Two hard links stay one file.
     WriteBytes(dir / "one.txt", "old");
     check(::link((dir / "one.txt").c_str(), (dir / "two.txt").c_str()) == 0);
@@ -368,17 +377,140 @@ TEST(ReportFile, AFullDiskOrReadOnlyFolderKeepsTheEarlierFile) {
   }
   const std::string report = mount + "/report.txt";
   WriteBytes(report, "earlier\r\n");
-  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), "Stream write error");
+  const std::string full = "Cannot write file " + report + ": No space left on device";
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), full);
   EXPECT_EQ(ReadBytes(report), "earlier\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mount), {}), 1);
   // Written in place (it has a second link): the space is reserved before the old content is touched.
   ASSERT_EQ(::link(report.c_str(), (mount + "/link.txt").c_str()), 0);
-  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), "Stream write error");
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(200 << 10, 'x')); }), full);
   EXPECT_EQ(ReadBytes(report), "earlier\r\n");
   ::unlink((mount + "/link.txt").c_str());
 
   ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
-  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, "new\r\n"); }), "Cannot create file " + report);
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, "new\r\n"); }),
+            "Cannot create file " + report + ": Read-only file system");
   EXPECT_EQ(ReadBytes(report), "earlier\r\n");
   ::umount(mount.c_str());
+}
+
+namespace {
+
+// A disk that fails is simulated by pointing the system calls elsewhere.
+class FailingCalls {
+ public:
+  FailingCalls() = default;
+  ~FailingCalls() { Calls() = RealCalls(); }
+  FailingCalls(const FailingCalls&) = delete;
+  FailingCalls& operator=(const FailingCalls&) = delete;
+};
+
+// Writes that fail with EIO once `writeBudget` bytes have gone, reads that
+// fail with EIO at once.
+std::size_t writeBudget = 0;
+ssize_t WriteWithinBudget(int fd, const void* bytes, std::size_t size) {
+  if (writeBudget == 0) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t n = std::min(size, writeBudget);
+  writeBudget -= n;
+  return ::write(fd, bytes, n);
+}
+ssize_t FailingRead(int, void*, std::size_t) {
+  errno = EIO;
+  return -1;
+}
+ssize_t FailingPread(int, void*, std::size_t, off_t) {
+  errno = EIO;
+  return -1;
+}
+
+}  // namespace
+
+TEST(ReportFile, AWriteThatFailsPartWayLeavesTheEarlierFileAndNamesTheReason) {
+  TempDir dir;
+  const std::string report = dir / "report.txt";
+  WriteBytes(report, "earlier\r\n");
+  const FailingCalls restore;
+  Calls().write = WriteWithinBudget;
+  writeBudget = 1000;
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(5000, 'n')); }),
+            "Cannot write file " + report + ": Input/output error");
+  EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no leftovers
+}
+
+TEST(TextFile, AReadErrorNamesTheFileAndTheReason) {
+  TempDir dir;
+  const std::string path = dir / "book.txt";
+  WriteBytes(path, std::string(1 << 20, 'a') + " end");
+  const FailingCalls restore;
+  Calls().read = FailingRead;
+  Calls().pread = FailingPread;
+  const std::string expected = "Cannot read file " + path + ": Input/output error";
+  EXPECT_EQ(ErrorOf([&] { CountText(FileText(path), {}); }), expected);
+  for (unsigned jobs : {1u, 2u}) EXPECT_EQ(ErrorOf([&] { CountFile(path, {}, jobs); }), expected);
+}
+
+// An interrupted write in place: the signal waits until the file is whole.
+// A pwrite that gets SIGTERM half-way stands in for a user's Ctrl+C.
+static ssize_t PwriteInterruptedHalfWay(int fd, const void* bytes, std::size_t size, off_t at) {
+  const std::size_t half = std::max<std::size_t>(size / 2, 1);
+  const ssize_t n = ::pwrite(fd, bytes, half, at);
+  static bool raised = false;
+  if (!raised) {
+    raised = true;
+    std::raise(SIGTERM);
+  }
+  return n;
+}
+
+TEST(ReportFileDeathTest, ASignalDuringAWriteInPlaceWaitsUntilTheFileIsWhole) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes the file this test made
+  TempDir dir;
+  const std::string report = dir / "report.txt";
+  WriteBytes(report, std::string(10000, 'o'));
+  ASSERT_EQ(::link(report.c_str(), (dir / "link.txt").c_str()), 0);  // so it is written in place
+  const std::string fresh(6000, 'n');
+  EXPECT_EXIT(
+      {
+        ProtectWritesFromSignals();
+        Calls().pwrite = PwriteInterruptedHalfWay;
+        WriteReportFile(report, fresh);
+        std::_Exit(0);  // not reached: the signal ends the program once the file is whole
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(ReadBytes(report) == fresh);
+}
+
+// Another user's symbolic link in a sticky folder that anyone may write, as
+// an attacker would plant one in /tmp: refused, whether or not the kernel
+// refuses it too. Needs root, to act as two users.
+TEST(ReportFile, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  TempDir dir;
+  const std::string sticky = dir / "tmp";
+  std::filesystem::create_directory(sticky);
+  ::chmod(sticky.c_str(), 01777);
+  const std::string secret = dir / "secret.txt";
+  WriteBytes(secret, "root's own");
+  const std::string planted = sticky + "/report.txt";
+  ASSERT_EQ(::symlink(secret.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);  // the user nobody's
+  EXPECT_EQ(ErrorOf([&] { WriteReportFile(planted, "report\r\n"); }),
+            "Cannot create file " + planted + ": Permission denied");
+  EXPECT_EQ(ReadBytes(secret), "root's own");
+  // A link of a dangling target is refused as well: it would create the file.
+  const std::string dangling = sticky + "/new.txt";
+  ASSERT_EQ(::symlink((dir / "created.txt").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(::lchown(dangling.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(ErrorOf([&] { WriteReportFile(dangling, "report\r\n"); }).empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "created.txt"));
+  // The writer's own link there is followed, and stays a link.
+  const std::string own = sticky + "/own.txt";
+  ASSERT_EQ(::symlink(secret.c_str(), own.c_str()), 0);
+  WriteReportFile(own, "report\r\n");
+  EXPECT_EQ(ReadBytes(secret), "report\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(own));
 }

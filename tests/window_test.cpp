@@ -334,7 +334,7 @@ class WindowTest : public QObject {
     OpenText(QStringLiteral("kept"));
     dialogs_.openAnswers.push_back(Path(QStringLiteral("missing.txt")));
     QTest::keyClick(form1_.get(), Qt::Key_F3);
-    QCOMPARE(dialogs_.errors, QStringList{"Cannot open file " + Path(QStringLiteral("missing.txt")) + "."});
+    QCOMPARE(dialogs_.errors, QStringList{"Cannot open file " + Path(QStringLiteral("missing.txt")) + ": No such file or directory."});
     QCOMPARE(Shown(), QStringList{QStringLiteral("kept                    1")});
   }
 
@@ -359,7 +359,7 @@ class WindowTest : public QObject {
     OpenText(QStringLiteral("a"));
     dialogs_.saveAnswers.push_back(Path(QStringLiteral("no/such/report.txt")));
     QTest::keyClick(form1_.get(), Qt::Key_F2);
-    QCOMPARE(dialogs_.errors.last(), "Cannot create file " + Path(QStringLiteral("no/such/report.txt")) + ".");
+    QCOMPARE(dialogs_.errors.last(), "Cannot create file " + Path(QStringLiteral("no/such/report.txt")) + ": No such file or directory.");
   }
 
   void pasteCountsTheClipboardAndKeepsItsCharacters() {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "platform/filewrite.h"
 #include "platform/hugepages.h"
 #include "settings/settings.h"
 #include "ui/Dialogs.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
   HeapInHugePages(32 << 20);  // before any thread starts
+  ProtectWritesFromSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tallyvane"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
