@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -23,6 +24,17 @@
 namespace {
 
 constexpr std::size_t kPieceSize = 1 << 18;
+
+// Room for one piece read: left unset, as each byte is read into before it
+// is used, so that a count of a small file does not clear 256 KiB a thread.
+class PieceBuffer {
+ public:
+  char* data() { return bytes_.get(); }
+  static constexpr std::size_t size() { return kPieceSize; }
+
+ private:
+  std::unique_ptr<char[]> bytes_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+};
 
 // A file that ends before the size it had when it was opened: someone cut it
 // short while it was read.
@@ -69,7 +81,7 @@ auto NamingFile(const std::string& path, Read read) {
 // is no size, handing on each piece while `more` says so.
 void ReadPieces(int fd, std::optional<std::uint64_t> size, CountProgress* progress,
                 const std::function<bool(std::string_view)>& more) {
-  std::vector<char> buffer(kPieceSize);
+  PieceBuffer buffer;
   for (std::uint64_t done = 0; !size || done < *size;) {
     if (progress) progress->Check();
     const std::size_t n = size ? ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), *size - done), done)
@@ -226,7 +238,7 @@ class Share {
   }
 
   WordTally tally;
-  std::vector<char> buffer = std::vector<char>(kPieceSize);
+  PieceBuffer buffer;
   std::optional<std::uint64_t> nulAt;  // where the text ends at a NUL
 
  private:

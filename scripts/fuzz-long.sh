@@ -5,6 +5,7 @@
 # a failing input is left in build-fuzz/ as crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/setup.sh
 seconds=${1:-3600}
 shift || true
 targets=("$@")
@@ -16,9 +17,7 @@ cmake --build build-fuzz -j"$(nproc)" >/dev/null
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
-  # Inputs as long as the seeds from the start: the reader's pieces and the
-  # parallel split need hundreds of KiB.
-  options=(-max_total_time="$seconds" -len_control=0 -max_len=1200000 -print_final_stats=1
+  options=(-max_total_time="$seconds" -max_len="$(fuzz_max_len "$target")" -print_final_stats=1
     -artifact_prefix=build-fuzz/)
   log=build-fuzz/$target-long.log
   status=0

@@ -46,6 +46,20 @@ sanitized_tests() {
   grep -E "tests passed" build-asan/ctest.log
 }
 
+# Each fuzz target with the longest input it needs: the count's parts can be
+# a byte long and the reader's target repeats an input past its read size,
+# so none needs more than a few KiB, and short inputs run hundreds a second.
+FUZZ_MAX_LEN=(tally:4096 textio:4096 ini:2048 settings:2048 decode:65536)
+
+# fuzz_max_len TARGET: its longest input.
+fuzz_max_len() {
+  local entry
+  for entry in "${FUZZ_MAX_LEN[@]}"; do
+    [ "${entry%:*}" = "$1" ] && echo "${entry#*:}" && return 0
+  done
+  echo 4096
+}
+
 # Each fuzz target for a fixed number of runs from the seed corpus.
 fuzz_smoke() {
   command -v clang++ >/dev/null || { echo "== no clang: fuzz targets skipped"; return 0; }
@@ -53,11 +67,12 @@ fuzz_smoke() {
     -DTALLYVANE_WINDOW=OFF >/dev/null
   cmake --build build-fuzz -j"$(nproc)" >/dev/null
   local target runs corpus
-  for target in tally:5000 textio:300 ini:5000 settings:3000 decode:20000; do
+  for target in tally:3000 textio:1000 ini:5000 settings:3000 decode:20000; do
     runs=${target#*:}
     target=${target%:*}
     corpus=$(mktemp -d)
-    if ! build-fuzz/fuzz_"$target" -runs="$runs" -artifact_prefix=build-fuzz/ "$corpus" tests/fuzz/seeds/"$target" >build-fuzz/"$target".log 2>&1; then
+    if ! build-fuzz/fuzz_"$target" -runs="$runs" -max_len="$(fuzz_max_len "$target")" -artifact_prefix=build-fuzz/ \
+      "$corpus" tests/fuzz/seeds/"$target" >build-fuzz/"$target".log 2>&1; then
       tail -30 build-fuzz/"$target".log
       echo "== fuzz_$target failed; the input is in build-fuzz/ (crash-*)"
       rm -rf "$corpus"

@@ -218,7 +218,7 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   std::string text;
   // 977 distinct words, so that parts listing few words hand them over often.
   const auto letters = [](int n) { return std::string{char('a' + n % 26), char('a' + n / 26 % 26)}; };
-  for (int i = 0; text.size() < (5 << 20); ++i) text += "word" + letters(i % 977) + "x, Слово\r\n";
+  for (int i = 0; text.size() < (400 << 10); ++i) text += "word" + letters(i % 977) + "x, Слово\r\n";
   // New words all along the text, each seen again later, often in a later part.
   std::string spread;
   const auto fourLetters = [](int n) {
@@ -226,15 +226,16 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
     for (int i = 0; i < 4; ++i, n /= 26) word += char('a' + n % 26);
     return word;
   };
-  for (int i = 0; spread.size() < (3 << 20); ++i) spread += fourLetters(i) + " " + fourLetters(i / 3) + "\n";
-  const std::string giant(3 << 20, 'g');
+  for (int i = 0; spread.size() < (300 << 10); ++i) spread += fourLetters(i) + " " + fourLetters(i / 3) + "\n";
+  const std::string giant(300 << 10, 'g');
   // UTF-8, cut into parts only where nothing runs across: letters with
   // combining marks that NFC composes (е + U+0308 is ё, и + U+0306 is й),
   // marks after blanks, and stretches with no place to cut at all.
   std::string utf8;
-  for (int i = 0; utf8.size() < (3 << 20); ++i) {
+  // Over a MiB, so that the broken sequences below lie past the detection's look.
+  for (int i = 0; utf8.size() < (1100 << 10); ++i) {
     utf8 += "Ёлка е\u0308ж и\u0306од \u0301x " + letters(i % 977) + "—слово, 12\n";
-    if (i % 5000 == 0) {
+    if (i % 3000 == 0) {
       for (int k = 0; k < 40000; ++k) utf8 += "я";  // 80 KB of letters without a cut
     }
   }
@@ -263,10 +264,12 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
     for (int sort : {soNone, soCount}) {
       const CountOptions options{.Sort = sort};
       const auto one = CountText(FileText(dir / "in.txt"), options);
-      // Parts that hold few words hand them over many times as they go.
-      for (std::size_t mostWords : {std::size_t{1} << 16, std::size_t{50}}) {
+      // Small chunks, so that a text of a few hundred KiB is cut many times;
+      // parts that hold few words hand them over many times as they go.
+      for (std::size_t mostWords : {std::size_t{1} << 16, std::size_t{500}}) {
         for (unsigned jobs : {2u, 3u, 7u}) {
-          const auto parts = CountFile(dir / "in.txt", options, jobs, {}, nullptr, {.mostWords = mostWords});
+          const PartSizes small{.leastBytes = 1 << 14, .mostWords = mostWords};
+          const auto parts = CountFile(dir / "in.txt", options, jobs, {}, nullptr, small);
           ASSERT_EQ(parts.has_value(), one.has_value()) << c.name;
           if (!one) continue;
           // Megabytes of lines: a failure names the first line that differs, not a diff.

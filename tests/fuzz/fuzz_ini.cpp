@@ -10,7 +10,7 @@
 #include "platform/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/tallyvane-fuzz-ini-" + std::to_string(::getpid()) + ".ini";
+  static const std::string path = ScratchFile("text.ini");
   if (size < 2) return 0;
   static const char* const kSections[] = {"Option", "option", "Other", "x"};
   static const char* const kKeys[] = {"Lang", "lang", "Min", "Sort", "a b"};

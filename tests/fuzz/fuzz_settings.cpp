@@ -43,7 +43,7 @@ std::string ModelMessage(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/tallyvane-fuzz-settings-" + std::to_string(::getpid()) + ".ini";
+  static const std::string path = ScratchFile("Tallyvane.ini");
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                  static_cast<std::streamsize>(size));
   LoadedSettings loaded;

@@ -32,7 +32,7 @@ std::uint32_t Next(std::uint32_t& seed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/tallyvane-fuzz-tally-" + std::to_string(::getpid()) + ".txt";
+  static const std::string path = ScratchFile("text.txt");
   if (size < 6) return 0;
   const CountOptions options{.Lang = data[0] % 4 - 1,
                              .Min = static_cast<std::int8_t>(data[1]) % 24,

@@ -3,7 +3,8 @@
 // counts as the text built line by line (CR LF, CR and LF each end a line,
 // every line gets CR LF); a file of unknown encoding reads as the whole file
 // decoded by the encoding its start shows, up to the first U+0000, both when
-// read as a text and when counted.
+// read as a text and when counted. Counts are compared with the plain model,
+// not with the counting code.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "check.h"
 #include "count/textio.h"
+#include "model.h"
 
 namespace {
 
@@ -39,6 +41,16 @@ std::string DecodedWhole(std::string_view file, TextEncoding::Kind& kind) {
   return text.substr(0, text.find('\0'));
 }
 
+void CheckAgainstModel(const std::optional<CountReport>& report, std::string_view text, const CountOptions& options) {
+  const model::Report expected = model::Count(text, options);
+  // A text of line breaks alone is no empty text, though it holds no word.
+  FUZZ_CHECK(report.has_value() == !text.empty());
+  if (!report) return;
+  FUZZ_CHECK(report->TotalWords == expected.total);
+  FUZZ_CHECK(report->Lines.size() == expected.lines.size());
+  for (std::size_t i = 0; i < expected.lines.size(); ++i) FUZZ_CHECK(report->Lines[i] == expected.lines[i]);
+}
+
 struct ReadText {
   std::string text;
   ReportEncoding encoding;
@@ -53,7 +65,7 @@ ReadText Read(const Text& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/tallyvane-fuzz-textio-" + std::to_string(::getpid()) + ".txt";
+  static const std::string path = ScratchFile("text.txt");
   if (size < 2) return 0;
   // The input once, or repeated past the read size.
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -67,13 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReadText plain = Read(FileText(path, {TextEncoding::Cp1251, {}}));
   FUZZ_CHECK(plain.text == file.substr(0, file.find('\0')));
   FUZZ_CHECK(plain.encoding == ReportEncoding::Cp1251);
-  const auto counted = CountText(FileText(path, {TextEncoding::Cp1251, {}}), options);
-  const auto byLines = Count(LineByLine(file), options);
-  FUZZ_CHECK(counted.has_value() == byLines.has_value());
-  if (counted) {
-    FUZZ_CHECK(counted->Lines.FileBytes() == byLines->Lines.FileBytes());
-    FUZZ_CHECK(counted->TotalWords == byLines->TotalWords);
-  }
+  CheckAgainstModel(CountText(FileText(path, {TextEncoding::Cp1251, {}}), options), LineByLine(file), options);
 
   TextEncoding::Kind kind;
   const std::string decoded = DecodedWhole(file, kind);
@@ -82,12 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(automatic.text == decoded);
   FUZZ_CHECK(decoded.empty() || automatic.encoding == encoding);
   const auto whole = CountFile(path, options, 1 + data[0] % 4, {}, nullptr, {1 << 12, 1 + data[0] % 64u});
-  const auto expected = Count(decoded, options);
-  FUZZ_CHECK(whole.has_value() == expected.has_value());
-  if (whole) {
-    FUZZ_CHECK(whole->Lines.FileBytes() == expected->Lines.FileBytes());
-    FUZZ_CHECK(whole->TotalWords == expected->TotalWords);
-    FUZZ_CHECK(whole->Encoding == encoding);
-  }
+  CheckAgainstModel(whole, decoded, options);
+  if (whole) FUZZ_CHECK(whole->Encoding == encoding);
   return 0;
 }

@@ -1,6 +1,6 @@
 // A plain model of a count run for the fuzz targets: a map from word to
 // count, built one byte at a time, and the report lines built from it, with
-// nothing shared with the tally but the code page's lower-casing.
+// nothing shared with the tally.
 #pragma once
 
 #include <algorithm>
@@ -11,9 +11,16 @@
 #include <vector>
 
 #include "count/options.h"
-#include "platform/codepage.h"
 
 namespace model {
+
+// The small letter of a Windows-1251 capital: A-Z, А-Я (0xC0-0xDF) and Ё
+// (0xA8). Other capitals of the code page are no letters of either alphabet.
+inline unsigned char Small(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<unsigned char>(c + 0x20);
+  if (c == 0xA8) return 0xB8;
+  return c;
+}
 
 // A small letter's place in the alphabet, ё between е and ж; 0 for no letter.
 inline int Weight(unsigned char small, int lang) {
@@ -59,7 +66,7 @@ inline Report Count(std::string_view text, const CountOptions& options) {
     word.clear();
   };
   for (char c : text) {
-    const unsigned char small = cp1251::ToLower(static_cast<unsigned char>(c));
+    const unsigned char small = Small(static_cast<unsigned char>(c));
     if (Weight(small, options.Lang) > 0) {
       word += static_cast<char>(small);
     } else {
