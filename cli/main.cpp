@@ -39,19 +39,20 @@ constexpr const char* kUsage =
     "      --repeat=N           list words occurring more than N times (0: all)\n"
     "  -s, --sort=ORDER         alpha, count or none (0, 1, 2; -1 is none);\n"
     "                           default none, the order of first appearance\n"
-    "      --top=N              list only the first N words of the order\n"
+    "      --top=N              list only the first N words of the order (0: all)\n"
     "      --stop-words=FILE    leave out the words of FILE, one word a line; ru and\n"
     "                           en name the lists that come with the program\n"
-    "  -f, --format=FORMAT      report (default), tsv, csv or json\n"
+    "  -f, --format=FORMAT      text (default), report, tsv, csv or json\n"
     "  -e, --encoding=ENC       the input's encoding: auto (default), UTF-8,\n"
     "                           UTF-16, UTF-16LE, UTF-16BE, cp1251, or any name\n"
     "                           iconv knows (koi8-r, cp866, ...)\n"
-    "      --report-encoding=ENC  the report's encoding: utf-8 or cp1251; by\n"
-    "                           default cp1251 for a Windows-1251 text, else utf-8\n"
+    "      --report-encoding=ENC  the encoding of --format=report: utf-8 or cp1251;\n"
+    "                           by default cp1251 for a Windows-1251 text, else\n"
+    "                           utf-8\n"
     "  -o, --output=FILE        write the list to FILE (- for standard output)\n"
     "  -j, --jobs=N             count a FILE with N threads (default: the number of\n"
     "                           processors); the list is the same for any N\n"
-    "  -q, --quiet              do not print the summary on standard error\n"
+    "  -q, --quiet              print nothing on standard error but errors\n"
     "      --progress           show the progress of a long count on standard error\n"
     "                           (the default when it is a terminal)\n"
     "      --no-progress        never show it\n"
@@ -65,11 +66,13 @@ constexpr const char* kUsage =
     "a start (the first MiB) of valid UTF-8 holding non-ASCII bytes is read as\n"
     "UTF-8, and anything else as Windows-1251. Each FILE is told on its own.\n"
     "\n"
-    "The report has one line per word: the word padded to 20 characters, two\n"
-    "blanks and the count, each line ended by CR LF. tsv is word TAB count\n"
-    "lines; csv has the header word,count; json is one object with the total,\n"
-    "the shown count and the words. tsv, csv and json are always UTF-8. The\n"
-    "summary goes to standard error.\n"
+    "The list has one line per word: the word padded to 20 characters, two\n"
+    "blanks and the count, in UTF-8 with LF line ends. report is the same lines\n"
+    "as the window saves them: ended by CR LF, in Windows-1251 for a\n"
+    "Windows-1251 text. tsv is word TAB count lines; csv has the header\n"
+    "word,count; json is one object with the total, the shown count and the\n"
+    "words. text, tsv, csv and json are always UTF-8. The summary goes to\n"
+    "standard error.\n"
     "\n"
     "Examples:\n"
     "  tallyvane-count -s count book.txt | head       the ten most frequent words\n"
@@ -80,12 +83,15 @@ constexpr const char* kUsage =
 
 constexpr const char* kVersion =
     "tallyvane-count (Tallyvane) 1.0\n"
-    "This is free software: you are free to change and redistribute it.\n";
+    "Copyright (C) 2026 the Tallyvane developers.\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 struct Arguments {
   CountOptions options;
   ListLimits limits;
-  ListFormat format = ListFormat::Report;
+  ListFormat format = ListFormat::Text;
   TextEncoding encoding;
   std::optional<ReportEncoding> reportEncoding;
   bool quiet = false;
@@ -120,11 +126,17 @@ int Limit(const std::string& text, const char* option) {
   return static_cast<int>(WholeNumber(text, option, INT_MIN, INT_MAX));
 }
 
+// An option's value in small letters: values are taken in any case.
+std::string SmallLetters(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
 // One of three names or their numbers 0-2, or -1 as the settings file can hold.
 int Choice(const std::string& text, const char* option, const char* const names[3]) {
   if (text == "-1") return -1;
   for (int i = 0; i < 3; ++i) {
-    if (text == names[i] || text == std::to_string(i)) return i;
+    if (SmallLetters(text) == names[i] || text == std::to_string(i)) return i;
   }
   throw UsageError(std::string("invalid value for --") + option + ": '" + text + "'");
 }
@@ -189,15 +201,20 @@ Arguments Parse(int argc, char** argv) {
       case kMax: args.options.Max = Limit(value, "max"); break;
       case kRepeat: args.options.Repeat = Limit(value, "repeat"); break;
       case 's': args.options.Sort = Choice(value, "sort", kSorts); break;
-      case kTop: args.limits.top = static_cast<std::uint64_t>(WholeNumber(value, "top", 0, LLONG_MAX)); break;
+      case kTop: {
+        // 0 is no limit, as for --min, --max and --repeat.
+        const auto top = static_cast<std::uint64_t>(WholeNumber(value, "top", 0, LLONG_MAX));
+        args.limits.top = top == 0 ? std::nullopt : std::optional(top);
+        break;
+      }
       case kStopWords: {
         StopWords words = ReadStopWords(StopWordFile(value));
         args.limits.stopWords.merge(words);
         break;
       }
       case 'f': {
-        const std::optional<ListFormat> format = ListFormatNamed(value);
-        if (!format) throw UsageError("invalid format '" + value + "' (report, tsv, csv or json)");
+        const std::optional<ListFormat> format = ListFormatNamed(SmallLetters(value));
+        if (!format) throw UsageError("invalid format '" + value + "' (text, report, tsv, csv or json)");
         args.format = *format;
         break;
       }
@@ -262,7 +279,7 @@ int Run(const Arguments& args) {
   }
   const bool empty = !report;
   if (empty) {
-    std::fputs("Файл не содержит текста.\n", stderr);
+    if (!args.quiet) std::fputs("Файл не содержит текста.\n", stderr);
     // The list is written all the same, an empty one, so that -o FILE holds
     // this run's list and not an earlier one.
     report.emplace();

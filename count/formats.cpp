@@ -39,6 +39,16 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
+// The report's lines for a terminal and a pipe: UTF-8, each ended by LF.
+std::string PlainLines(const LineList& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += lines[i];
+    out += '\n';
+  }
+  return cp1251::ToUtf8(out);
+}
+
 std::string Tsv(const LineList& lines) {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -77,6 +87,7 @@ std::string Json(const CountReport& report) {
 }  // namespace
 
 std::optional<ListFormat> ListFormatNamed(std::string_view name) {
+  if (name == "text") return ListFormat::Text;
   if (name == "report") return ListFormat::Report;
   if (name == "tsv") return ListFormat::Tsv;
   if (name == "csv") return ListFormat::Csv;
@@ -86,6 +97,7 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name) {
 
 std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding) {
   switch (format) {
+    case ListFormat::Text: return PlainLines(report.Lines);
     case ListFormat::Tsv: return Tsv(report.Lines);
     case ListFormat::Csv: return Csv(report.Lines);
     case ListFormat::Json: return Json(report);

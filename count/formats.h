@@ -1,5 +1,6 @@
-// The list written in other formats than the report file, for other programs
-// to read: TSV, CSV and JSON, always in UTF-8.
+// The list written in other formats than the report file: the report's lines
+// for a terminal or a pipe, and TSV, CSV and JSON for other programs; always
+// in UTF-8.
 #pragma once
 
 #include <optional>
@@ -8,11 +9,13 @@
 
 #include "count/report.h"
 
-enum class ListFormat { Report, Tsv, Csv, Json };
+enum class ListFormat { Text, Report, Tsv, Csv, Json };
 
-// "report", "tsv", "csv" or "json".
+// "text", "report", "tsv", "csv" or "json".
 std::optional<ListFormat> ListFormatNamed(std::string_view name);
 
+// text: the report's lines (the word padded to 20 characters, two blanks,
+//   the count) in UTF-8, each ended by LF;
 // report: the report file's bytes in `reportEncoding`;
 // tsv: "word<TAB>count" lines ended by LF, no header;
 // csv: RFC 4180, the header "word,count", lines ended by CR LF;

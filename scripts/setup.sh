@@ -19,25 +19,37 @@ ensure_packages() {
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  echo "== installing ${missing[*]}"
+  # Another apt (an unattended upgrade, a second terminal) may hold the lock
+  # for a while: waited for rather than failed on.
+  apt-get -o DPkg::Lock::Timeout=300 update
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y "${missing[@]}"
 }
 
-# configure_and_build ON|OFF: a Release build in build/, with the tests or without.
+# configure_and_build FOLDER ON|OFF: a Release build in FOLDER, with the
+# tests or without. ./run builds in build/ and ./run-tests in build-tests/,
+# so that neither undoes the other's configuration.
 configure_and_build() {
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALLYVANE_WERROR="$werror" -DTALLYVANE_TESTS="$1"
-  cmake --build build -j"$(nproc)"
+  local what="the programs"
+  [ "$2" = ON ] && what="the programs, tests and benchmarks"
+  echo "== building $what in $1/"
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release -DTALLYVANE_WERROR="$werror" -DTALLYVANE_TESTS="$2" >/dev/null
+  cmake --build "$1" -j"$(nproc)"
 }
 
 # The core's unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitized_tests() {
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
+  echo "== building the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (some minutes)"
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVANE_SANITIZE=ON -DTALLYVANE_WINDOW=OFF \
     -DTALLYVANE_WERROR="$werror" >/dev/null
-  cmake --build build-asan -j"$(nproc)" >/dev/null
+  if ! cmake --build build-asan -j"$(nproc)" >build-asan.log 2>&1; then
+    tail -40 build-asan.log
+    return 1
+  fi
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   if ! (cd build-asan && ctest -j"$(nproc)" --output-on-failure >ctest.log 2>&1); then
     tail -60 build-asan/ctest.log
@@ -63,9 +75,13 @@ fuzz_max_len() {
 # Each fuzz target for a fixed number of runs from the seed corpus.
 fuzz_smoke() {
   command -v clang++ >/dev/null || { echo "== no clang: fuzz targets skipped"; return 0; }
+  echo "== building the fuzz targets with clang in build-fuzz/"
   CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVANE_FUZZ=ON \
     -DTALLYVANE_WINDOW=OFF >/dev/null
-  cmake --build build-fuzz -j"$(nproc)" >/dev/null
+  if ! cmake --build build-fuzz -j"$(nproc)" >build-fuzz.log 2>&1; then
+    tail -40 build-fuzz.log
+    return 1
+  fi
   local target runs corpus
   for target in tally:3000 textio:1000 ini:5000 settings:3000 decode:20000; do
     runs=${target#*:}

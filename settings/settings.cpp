@@ -165,12 +165,20 @@ bool SystemFolder(const std::string& folder) {
   return false;
 }
 
+// An installed program has its data folder, share/tallyvane, beside its bin/.
+bool Installed(const std::string& programFolder) {
+  std::error_code error;
+  return std::filesystem::is_directory(std::filesystem::path(programFolder) / ".." / "share" / "tallyvane", error);
+}
+
 }  // namespace
 
 std::string ChooseSettingsPath(const std::string& programFolder) {
   const std::string beside = SettingsPathIn(programFolder);
   if (::access(beside.c_str(), F_OK) == 0) return beside;
-  if (!SystemFolder(programFolder) && ::access(programFolder.c_str(), W_OK) == 0) return beside;
+  if (!SystemFolder(programFolder) && !Installed(programFolder) && ::access(programFolder.c_str(), W_OK) == 0) {
+    return beside;
+  }
   return SettingsPathIn((std::filesystem::path(ConfigHome()) / "Tallyvane").string());
 }
 

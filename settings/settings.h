@@ -18,10 +18,11 @@ std::string SettingsPathIn(const std::string& folder);
 std::string SettingsPath();
 
 // Where the program in `programFolder` keeps its settings: beside it when the
-// file is there already or the folder can be written (a program carried on a
-// stick) and is not a system folder such as /usr/bin, which root could write;
-// otherwise in the user's configuration folder, $XDG_CONFIG_HOME or
-// ~/.config, under Tallyvane/.
+// file is there already, or when the program is not installed (a build
+// folder, a copy carried on a stick: no share/tallyvane beside its folder)
+// and the folder can be written and is not a system folder such as /usr/bin,
+// which root could write; otherwise in the user's configuration folder,
+// $XDG_CONFIG_HOME or ~/.config, under Tallyvane/.
 std::string ChooseSettingsPath(const std::string& programFolder);
 
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute

@@ -52,13 +52,22 @@ TEST_F(Cli, PrintsTheReportInEachOrderAndEncoding) {
   };
   for (const Case& c : cases) {
     const auto expected = Count(W(kText), c.options);
-    const Outcome cp = Run(c.arguments + " " + (dir_ / "text.txt"));
+    // --format=report: the window's report file, in the text's encoding.
+    const Outcome cp = Run("-f report " + c.arguments + " " + (dir_ / "text.txt"));
     EXPECT_EQ(cp.status, 0) << c.arguments;
     EXPECT_EQ(cp.out, expected->Lines.FileBytes()) << c.arguments;
     EXPECT_EQ(cp.err, expected->Summary + "\n") << c.arguments;
-
-    const Outcome utf8 = Run(c.arguments + " " + (dir_ / "utf8.txt"));
+    const Outcome utf8 = Run("-f report " + c.arguments + " " + (dir_ / "utf8.txt"));
     EXPECT_EQ(utf8.out, cp1251::ToUtf8(expected->Lines.FileBytes())) << c.arguments;
+
+    // By default the same lines in UTF-8, ended by LF, whatever the text's encoding.
+    std::string plain = cp1251::ToUtf8(expected->Lines.FileBytes());
+    std::erase(plain, '\r');
+    for (const char* file : {"text.txt", "utf8.txt"}) {
+      const Outcome list = Run(c.arguments + " " + (dir_ / file));
+      EXPECT_EQ(list.out, plain) << c.arguments << " " << file;
+      EXPECT_EQ(list.err, expected->Summary + "\n") << c.arguments;
+    }
   }
 }
 
@@ -81,7 +90,7 @@ TEST_F(Cli, ReadsTheNamedEncodingAndWritesTheReportInUtf8) {
       {"-e windows-1251 --report-encoding=UTF-8", W(utf8), report},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = Run("--quiet " + c.arguments, c.input);
+    const Outcome outcome = Run("--quiet -f report " + c.arguments, c.input);
     EXPECT_EQ(outcome.status, 0) << c.arguments;
     EXPECT_EQ(outcome.out, c.out) << c.arguments;
   }
@@ -100,7 +109,8 @@ TEST_F(Cli, WritesTheListInEachFormatWithTopAndStopWords) {
   const Case cases[] = {
       {"-f tsv -s count", "the\t3\nи\t2\nёж\t2\nno\t1\ndog\t1\ncat\t1\nand\t1\n", "11, из них показано - 7"},
       {"-f tsv -s count --top 2", "the\t3\nи\t2\n", "11, из них показано - 2"},
-      {"-f tsv -s count --top 0", "", "11, из них показано - 0"},
+      {"-f tsv -s count --top 0", "the\t3\nи\t2\nёж\t2\nno\t1\ndog\t1\ncat\t1\nand\t1\n", "11, из них показано - 7"},
+      {"-f TSV -s Count --lang BOTH", "the\t3\nи\t2\nёж\t2\nno\t1\ndog\t1\ncat\t1\nand\t1\n", "11, из них показано - 7"},
       {"--format=tsv --stop-words=" + (dir_ / "stop.txt"), "the\t3\ncat\t1\nёж\t2\ndog\t1\n", "11, из них показано - 4"},
       {"-f tsv --stop-words=en -s alpha --top=3", "cat\t1\ndog\t1\nёж\t2\n", "11, из них показано - 3"},
       {"-f tsv --stop-words=ru --stop-words=en -s alpha --min 1", "cat\t1\ndog\t1\nёж\t2\n", "11, из них показано - 3"},
@@ -122,6 +132,8 @@ TEST_F(Cli, WritesTheListInEachFormatWithTopAndStopWords) {
       EXPECT_EQ(outcome.err, "Всего слов - " + c.summary + "\n") << c.arguments;
     }
   }
+  // The English list holds the pieces the word rule makes of contractions.
+  EXPECT_EQ(Run("-q -f tsv --stop-words=en", "It's what we'll do, don't you? I've, they're, I'm, he'd").out, "don\t1\n");
   // An empty text still gives the other formats an empty list.
   EXPECT_EQ(Run("-f csv", "").out, "word,count\r\n");
   EXPECT_EQ(Run("-f json", "").out, "{\"total\": 0, \"shown\": 0, \"words\": []}\n");
@@ -143,7 +155,7 @@ TEST_F(Cli, CountsSeveralFilesAsOneTextWithoutJoiningWords) {
   EXPECT_EQ(outcome.err, "Всего слов - 7, из них показано - 4\n");
 
   // The report is UTF-8 when any file was decoded.
-  EXPECT_EQ(Run("-q " + (dir_ / "a.txt") + " " + (dir_ / "b.txt")).out, cp1251::ToUtf8(Count(W("Мама мыла ра\nму мама"), {})->Lines.FileBytes()));
+  EXPECT_EQ(Run("-q -f report " + (dir_ / "a.txt") + " " + (dir_ / "b.txt")).out, cp1251::ToUtf8(Count(W("Мама мыла ра\nму мама"), {})->Lines.FileBytes()));
 
   // A file that cannot be read stops the run, and nothing is written.
   const Outcome missing = Run((dir_ / "a.txt") + " " + (dir_ / "missing.txt") + " -o " + (dir_ / "out.txt"));
@@ -156,11 +168,24 @@ TEST_F(Cli, CountsSeveralFilesAsOneTextWithoutJoiningWords) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
 }
 
-TEST_F(Cli, WritesTheReportFileQuietly) {
-  const Outcome outcome = Run("-q -s alpha -o " + (dir_ / "report.txt"), "b a b");
+TEST_F(Cli, WritesTheListFileQuietly) {
+  // -o FILE gets what standard output would.
+  const Outcome outcome = Run("-q -s alpha -o " + (dir_ / "list.txt"), "b a b");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out + outcome.err, "");
+  EXPECT_EQ(ReadBytes(dir_ / "list.txt"), "a                       1\nb                       2\n");
+  Run("-q -s alpha -f report -o " + (dir_ / "report.txt"), "b a b");
   EXPECT_EQ(ReadBytes(dir_ / "report.txt"), "a                       1\r\nb                       2\r\n");
+}
+
+TEST_F(Cli, TheDefaultListSuitsShellTools) {
+  // Windows-1251 in, UTF-8 lines ended by LF out: awk compares the counts as numbers.
+  const std::string text = W("Ёж ёж ёж кот the the cat");
+  const std::string command = std::string(TALLYVANE_COUNT) + " -q <<'EOF' | awk '$2 > 1' | sort\n" + text + "\nEOF";
+  WriteBytes(dir_ / "pipe.sh", command);
+  const std::string run = "sh " + (dir_ / "pipe.sh") + " >" + (dir_ / "out");
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(ReadBytes(dir_ / "out"), "the                     2\nёж                      3\n");
 }
 
 TEST_F(Cli, WritesToStandardOutputByNameSoThatTheShellAppends) {
@@ -169,7 +194,7 @@ TEST_F(Cli, WritesToStandardOutputByNameSoThatTheShellAppends) {
   const std::string command =
       std::string(TALLYVANE_COUNT) + " -q -s alpha -o /dev/stdout " + (dir_ / "in.txt") + " >>" + (dir_ / "log.txt");
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadBytes(dir_ / "log.txt"), "earlier\na                       1\r\nb                       1\r\n");
+  EXPECT_EQ(ReadBytes(dir_ / "log.txt"), "earlier\na                       1\nb                       1\n");
 }
 
 TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
@@ -177,6 +202,7 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
   EXPECT_EQ(empty.status, 0);
   EXPECT_EQ(empty.out, "");
   EXPECT_EQ(empty.err, "Файл не содержит текста.\n");
+  EXPECT_EQ(Run("-q", "").err, "");  // only errors are printed then
 
   const Outcome missing = Run(dir_ / "missing.txt");
   EXPECT_EQ(missing.status, 1);
@@ -272,7 +298,7 @@ TEST_F(Cli, FollowsTheUsageConventionsOfGnuPrograms) {
       {"-j 0", "number out of range for --jobs: '0'"},
       {"--sort 3", "invalid value for --sort: '3'"},
       {"-e klingon", "unknown encoding 'klingon'"},
-      {"-f xml", "invalid format 'xml' (report, tsv, csv or json)"},
+      {"-f xml", "invalid format 'xml' (text, report, tsv, csv or json)"},
       {"--frobnicate", "unrecognized option '--frobnicate'"},
       {"-xq", "invalid option -- 'x'"},
       {"-qx", "invalid option -- 'x'"},
@@ -306,10 +332,10 @@ TEST_F(Cli, ReadsPipesAndFifosAsStreams) {
   const auto expected = Count(text, {});
   WriteBytes(dir_ / "text.txt", text);
   // A pipe named by /dev/stdin, and a FIFO with a writer that comes later.
-  EXPECT_EQ(Run("/dev/stdin", text).out, expected->Lines.FileBytes());
+  EXPECT_EQ(Run("-f report /dev/stdin", text).out, expected->Lines.FileBytes());
   ASSERT_EQ(std::system(("mkfifo " + (dir_ / "fifo")).c_str()), 0);
   const Outcome fifo =
-      Run("-q " + (dir_ / "fifo"), "", "(sleep 0.2; cat " + (dir_ / "text.txt") + " >" + (dir_ / "fifo") + ") & ");
+      Run("-q -f report " + (dir_ / "fifo"), "", "(sleep 0.2; cat " + (dir_ / "text.txt") + " >" + (dir_ / "fifo") + ") & ");
   EXPECT_EQ(fifo.status, 0);
   EXPECT_EQ(fifo.out, expected->Lines.FileBytes());
   const Outcome proc = Run("-q /proc/version");
@@ -326,7 +352,7 @@ TEST_F(Cli, CountsWithTheThreadsItCanHave) {
   WriteBytes(dir_ / "big.txt", text);
   const auto expected = CountFile(dir_ / "big.txt", {}, 1);
   // Each thread would need a 1 GB stack, and the address space is limited to 600 MB.
-  const Outcome limited = Run("-q -j 8 " + (dir_ / "big.txt"), "", "ulimit -s 1000000; ulimit -v 600000; ");
+  const Outcome limited = Run("-q -f report -j 8 " + (dir_ / "big.txt"), "", "ulimit -s 1000000; ulimit -v 600000; ");
   EXPECT_EQ(limited.status, 0) << limited.err;
   EXPECT_EQ(limited.out, expected->Lines.FileBytes());
 }

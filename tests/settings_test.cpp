@@ -274,6 +274,13 @@ TEST(Settings, AProgramInAFolderItCannotWriteKeepsThemInTheUsersConfigFolder) {
   EXPECT_EQ(path, dir / "config/Tallyvane/Tallyvane.ini");
   // Installed with the system's programs, even when run by root.
   EXPECT_EQ(ChooseSettingsPath("/usr/bin"), path);
+  // Installed into a prefix the user can write, such as ~/.local: its data
+  // folder stands beside bin/.
+  std::filesystem::create_directories(dir / "local/bin");
+  std::filesystem::create_directories(dir / "local/share/tallyvane");
+  EXPECT_EQ(ChooseSettingsPath(dir / "local/bin"), path);
+  WriteBytes(dir / "local/bin/Tallyvane.ini", "[Option]\r\n");  // unless a file is there already
+  EXPECT_EQ(ChooseSettingsPath(dir / "local/bin"), dir / "local/bin/Tallyvane.ini");
   // The folder is made on the first save.
   const CountOptions options{.Lang = lnEnglish, .Min = 3, .Max = 0, .Repeat = 1, .Sort = soCount};
   SaveSettings(path, options);
