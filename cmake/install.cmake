@@ -1,13 +1,28 @@
 # What `cmake --install` puts where, and the Debian package made by `cpack -G DEB`.
 
+# Manual pages and the changelog compressed as Debian's policy has them.
+set(TALLYVANE_COMPRESSED)
+foreach(file man/tallyvane-count.1 man/tallyvane.1 data/doc/changelog)
+  get_filename_component(name ${file} NAME)
+  set(compressed ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/compressed
+                     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${file} > ${compressed}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/${file} VERBATIM)
+  list(APPEND TALLYVANE_COMPRESSED ${compressed})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${TALLYVANE_COMPRESSED})
+
 install(TARGETS tallyvane-count RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/stopwords/ru.txt data/stopwords/en.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyvane/stopwords)
-install(FILES man/tallyvane-count.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/compressed/tallyvane-count.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES data/doc/copyright ${CMAKE_BINARY_DIR}/compressed/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tallyvane)
 install(FILES data/completion/tallyvane-count DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 if(TALLYVANE_WINDOW)
   install(TARGETS tallyvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/tallyvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_BINARY_DIR}/compressed/tallyvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES data/tallyvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES data/icons/tallyvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size 16 24 32 48 64 128 256)
@@ -19,9 +34,14 @@ endif()
 set(CPACK_PACKAGE_NAME tallyvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word counter for Russian and English texts")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tallyvane counts the words of a text file or of the clipboard and lists the distinct words with their counts, filtered by length and repetition and ordered by alphabet, by count or by first appearance. It reads UTF-8, UTF-16 and Windows-1251. The window is in Russian; tallyvane-count is the same count for a shell.")
-set(CPACK_PACKAGE_CONTACT "Tallyvane developers <tallyvane@localhost>")
+# Lines of at most 80 characters, as the package's description shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Tallyvane counts the words of a text file or of the clipboard and lists"
+  "the distinct words with their counts, filtered by length and repetition"
+  "and ordered by alphabet, by count or by first appearance. It reads UTF-8,"
+  "UTF-16 and Windows-1251. The window is in Russian; tallyvane-count is the"
+  "same count for a shell.")
+set(CPACK_PACKAGE_CONTACT "Tallyvane <author@tallyvane.example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

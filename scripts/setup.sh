@@ -5,7 +5,7 @@
 # libicu-dev: NFC composition of decoded texts.
 PROGRAM_PACKAGES=(cmake g++ make libicu-dev qt6-base-dev qt6-translations-l10n fonts-liberation)
 # The tests, the fuzz targets, and the checks of the installed files and the package.
-TEST_PACKAGES=(libgtest-dev xvfb xauth clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc)
+TEST_PACKAGES=(libgtest-dev xvfb xauth clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc lintian)
 
 # ensure_packages PACKAGE...: installs those that are missing.
 ensure_packages() {

@@ -14,16 +14,21 @@ for file in bin/tallyvane bin/tallyvane-count \
     share/applications/tallyvane.desktop \
     share/icons/hicolor/scalable/apps/tallyvane.svg \
     share/icons/hicolor/16x16/apps/tallyvane.png share/icons/hicolor/256x256/apps/tallyvane.png \
-    share/man/man1/tallyvane.1 share/man/man1/tallyvane-count.1 \
+    share/man/man1/tallyvane.1.gz share/man/man1/tallyvane-count.1.gz \
+    share/doc/tallyvane/copyright share/doc/tallyvane/changelog.gz \
     share/bash-completion/completions/tallyvane-count \
     share/tallyvane/stopwords/ru.txt share/tallyvane/stopwords/en.txt; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 desktop-file-validate "$prefix/share/applications/tallyvane.desktop" || fail "desktop entry"
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   mandoc -T lint -W warning "$page" || fail "man page $page"
 done
 bash -n "$prefix/share/bash-completion/completions/tallyvane-count" || fail "completion script"
+
+# An installed program keeps its settings in the user's configuration
+# folder, and tells that it is installed by its data folder beside bin/.
+[ -d "$prefix/bin/../share/tallyvane" ] || fail "no data folder beside bin/"
 
 # The installed counter finds its stop-word lists in the data folder.
 text='The cat and the dog и кот'
@@ -35,7 +40,8 @@ counted=$(printf '%s' "$text" | "$prefix/bin/tallyvane-count" -q -f tsv -s alpha
 deb=$(ls "$work"/package/tallyvane_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/tallyvane ./usr/bin/tallyvane-count ./usr/share/applications/tallyvane.desktop \
-    ./usr/share/man/man1/tallyvane-count.1 ./usr/share/tallyvane/stopwords/ru.txt; do
+    ./usr/share/man/man1/tallyvane-count.1.gz ./usr/share/tallyvane/stopwords/ru.txt \
+    ./usr/share/doc/tallyvane/copyright ./usr/share/doc/tallyvane/changelog.gz; do
   grep -qF " $file" <<<"$contents" || fail "not in the package: $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -45,4 +51,9 @@ done
 dpkg-deb -x "$deb" "$work/unpacked"
 counted=$(printf '%s' "$text" | "$work/unpacked/usr/bin/tallyvane-count" -q -f tsv -s alpha --stop-words=en)
 [ "$counted" = "$(printf 'cat\t1\ndog\t1\nи\t1\nкот\t1')" ] || fail "packaged counter printed: $counted"
+# Debian's checks of a package, where lintian is installed.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true
+  lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian finds errors or warnings"
+fi
 echo "installed files, package and counters as expected"
