@@ -17,6 +17,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ReportModel.h"
 #include "ui/Unit1.h"
+#include "ui/WordListView.h"
 
 namespace {
 

@@ -310,13 +310,13 @@ void SetKey(std::string& data, std::string_view section, std::string_view key, s
 
 }  // namespace
 
-bool WriteProfileStrings(const std::string& path, std::string_view section, const std::vector<ProfileEntry>& entries) {
+bool WriteProfileStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
   std::optional<std::string> data = ReadAll(path);
   if (!data) return false;  // rewriting it would lose the lines that could not be read
   const FileText text = TextOf(*data);
   if (text == FileText::Utf8) data->erase(0, kUtf8Mark.size());
   if (IsUtf16(text)) data = Utf16Reader(text == FileText::Utf16BE).Convert(std::string_view(*data).substr(2), true);
-  for (const ProfileEntry& entry : entries) SetKey(*data, section, entry.key, entry.value);
+  for (const ProfileEntry& entry : entries) SetKey(*data, entry.section, entry.key, entry.value);
   if (text == FileText::Utf8) data->insert(0, kUtf8Mark);
   if (IsUtf16(text)) data = Utf16Bytes(*data, text == FileText::Utf16BE);
   return !ReplaceFile(path, *data);
@@ -324,5 +324,5 @@ bool WriteProfileStrings(const std::string& path, std::string_view section, cons
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) {
-  return WriteProfileStrings(path, section, {{key, std::string(value)}});
+  return WriteProfileStrings(path, {{section, key, std::string(value)}});
 }

@@ -29,9 +29,9 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
                         std::string_view value);
 
 struct ProfileEntry {
-  std::string_view key;
+  std::string_view section, key;
   std::string value;
 };
 // Sets several keys in turn, as WriteProfileString does, with one read and
 // one write of the file.
-bool WriteProfileStrings(const std::string& path, std::string_view section, const std::vector<ProfileEntry>& entries);
+bool WriteProfileStrings(const std::string& path, const std::vector<ProfileEntry>& entries);

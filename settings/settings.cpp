@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kSection = "Option";
+constexpr const char* kWindowSection = "Window";  // the main window's place, apart from the options
 constexpr const char* kFileName = "Tallyvane.ini";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -208,14 +209,31 @@ LoadedSettings LoadSettings(const std::string& path) {
   return LoadSettings(path, point && *point ? *point : '.');
 }
 
-void SaveSettings(const std::string& path, const CountOptions& options) {
+std::optional<WindowPlace> LoadWindowPlace(const std::string& path) {
+  const std::vector<std::optional<std::string>> stored =
+      ReadProfileStrings(path, kWindowSection, {"Left", "Top", "Width", "Height", "Maximized"});
+  std::optional<int> numbers[5];
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (!stored[i] || !(numbers[i] = WholeNumber(*stored[i]))) return std::nullopt;
+  }
+  return WindowPlace{*numbers[0], *numbers[1], *numbers[2], *numbers[3], *numbers[4] != 0};
+}
+
+void SaveSettings(const std::string& path, const CountOptions& options, const std::optional<WindowPlace>& place) {
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  const std::vector<ProfileEntry> entries = {{"Lang", std::to_string(options.Lang)},
-                                             {"Min", std::to_string(options.Min)},
-                                             {"Max", std::to_string(options.Max)},
-                                             {"Repeat", std::to_string(options.Repeat)},
-                                             {"Sort", std::to_string(options.Sort)}};
-  if (!WriteProfileStrings(path, kSection, entries)) throw SettingsError("Unable to write to " + FullFileName(path));
+  std::vector<ProfileEntry> entries = {{kSection, "Lang", std::to_string(options.Lang)},
+                                       {kSection, "Min", std::to_string(options.Min)},
+                                       {kSection, "Max", std::to_string(options.Max)},
+                                       {kSection, "Repeat", std::to_string(options.Repeat)},
+                                       {kSection, "Sort", std::to_string(options.Sort)}};
+  if (place) {
+    entries.push_back({kWindowSection, "Left", std::to_string(place->left)});
+    entries.push_back({kWindowSection, "Top", std::to_string(place->top)});
+    entries.push_back({kWindowSection, "Width", std::to_string(place->width)});
+    entries.push_back({kWindowSection, "Height", std::to_string(place->height)});
+    entries.push_back({kWindowSection, "Maximized", place->maximized ? "1" : "0"});
+  }
+  if (!WriteProfileStrings(path, entries)) throw SettingsError("Unable to write to " + FullFileName(path));
 }

@@ -45,7 +45,19 @@ LoadedSettings LoadSettings(const std::string& path);
 // file, creating its folder when it is missing. Throws SettingsError "Unable
 // to write to <full name>" when the file cannot be read or written; it is
 // then left as it was.
-void SaveSettings(const std::string& path, const CountOptions& options);
+// Where the main window stood when it closed, in a section of its own,
+// "Window": its frame's left and top, its size, and whether it was maximized.
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool maximized = false;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+// None when the section or any of its keys is missing or not a whole number.
+std::optional<WindowPlace> LoadWindowPlace(const std::string& path);
+
+void SaveSettings(const std::string& path, const CountOptions& options,
+                  const std::optional<WindowPlace>& place = std::nullopt);
 
 // The bounds of the option controls: a choice of -1 (nothing) to 2, a number
 // rounded half to even and kept to 0-99.

@@ -245,6 +245,21 @@ TEST(Settings, AHugeFileIsReadAndWrittenOnceASave) {
   EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
 }
 
+TEST(Settings, TheWindowsPlaceIsKeptInASectionOfItsOwn) {
+  TempDir dir;
+  const std::string path = dir / "Tallyvane.ini";
+  EXPECT_EQ(LoadWindowPlace(path), std::nullopt);
+  const WindowPlace place{.left = 10, .top = -20, .width = 800, .height = 600, .maximized = true};
+  SaveSettings(path, kDefaults, place);
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n"
+                             "[Window]\r\nLeft=10\r\nTop=-20\r\nWidth=800\r\nHeight=600\r\nMaximized=1\r\n");
+  EXPECT_EQ(LoadWindowPlace(path), place);
+  EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
+  // A place with a key missing or not a number is no place.
+  WriteBytes(path, "[Window]\r\nLeft=10\r\nTop=x\r\nWidth=800\r\nHeight=600\r\nMaximized=0\r\n");
+  EXPECT_EQ(LoadWindowPlace(path), std::nullopt);
+}
+
 TEST(Settings, ThePathIsBesideTheProgram) {
   EXPECT_EQ(SettingsPathIn("/opt/tally"), "/opt/tally/Tallyvane.ini");
   EXPECT_EQ(SettingsPath(), (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tallyvane.ini").string());

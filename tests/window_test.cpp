@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,7 @@
 #include "ui/RXSpin.h"
 #include "ui/ReportModel.h"
 #include "ui/Unit1.h"
+#include "ui/WordListView.h"
 #include "ui/Unit2.h"
 
 namespace {
@@ -52,7 +54,11 @@ class FakeDialogs : public UserDialogs {
     }
     return Next(openAnswers);
   }
-  QString SaveFileName(QWidget*, const QString&) override { return Next(saveAnswers); }
+  QString SaveFileName(QWidget*, const QString&, ListFormat& format) override {
+    format = saveFormat;
+    return Next(saveAnswers);
+  }
+  ListFormat saveFormat = ListFormat::Report;
   void Information(QWidget*, const QString& text) override { informations << text; }
   void Error(QWidget*, const QString& text) override { errors << text; }
   void OpenUrl(const QString& address) override { urls << address; }
@@ -117,8 +123,24 @@ class WindowTest : public QObject {
   QStringList Shown() const {
     QStringList lines;
     const QAbstractItemModel* model = form1_->LBox->model();
-    for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data().toString();
+    for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data(ReportModel::LineRole).toString();
     return lines;
+  }
+
+  // Every count shown whole in its column, the column within the list, and
+  // no scrolling sideways; a word too long for its column is shortened.
+  void CheckCountsWhole() {
+    WordListView* list = form1_->LBox;
+    QCOMPARE(list->horizontalScrollBar()->isVisible(), false);
+    const int countColumn = ReportModel::CountColumn;
+    QVERIFY(list->header()->sectionPosition(countColumn) + list->header()->sectionSize(countColumn) <=
+            list->viewport()->width());
+    const QFontMetrics metrics(list->font());
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < std::min(model->rowCount(), 50); ++row) {
+      const QString count = model->index(row, countColumn).data().toString();
+      QVERIFY2(metrics.horizontalAdvance(count) < list->header()->sectionSize(countColumn), qPrintable(count));
+    }
   }
 
   void OpenText(const QString& utf8Text) {
@@ -149,13 +171,15 @@ class WindowTest : public QObject {
     QCOMPARE(form1_->RGr1->Item(form1_->RGr1->ItemIndex())->text(), QStringLiteral("Русские и Английские"));
     QCOMPARE(form1_->RGr2->Item(form1_->RGr2->ItemIndex())->text(), QStringLiteral("Без сортировки"));
     QCOMPARE(form1_->windowTitle(), QStringLiteral("Tallyvane  ver 1.0"));
-    QCOMPARE(form1_->size(), QSize(434, 415));
-    QCOMPARE(form1_->LBox->geometry(), QRect(192, 13, 232, 376));
+    // The window's first size; the list where it stands in it, the find field above.
+    QCOMPARE(form1_->size(), QSize(434, 415).expandedTo(form1_->minimumSizeHint()));
+    QCOMPARE(form1_->LBox->x(), 192);
+    QCOMPARE(form1_->LBox->width(), form1_->width() - 202);
 
     QTest::keyClick(form1_.get(), Qt::Key_F5);
     QVERIFY(!form1_->isVisible());
-    QCOMPARE(ReadFile(QStringLiteral("Tallyvane.ini")),
-             QByteArray("[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n"));
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini"))
+                .startsWith("[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[Window]\r\n"));
     QVERIFY(dialogs_.errors.isEmpty());
   }
 
@@ -172,8 +196,8 @@ class WindowTest : public QObject {
     QTest::mouseClick(form1_->RGr2->Item(0), Qt::LeftButton);
     QCOMPARE(form1_->RGr2->ItemIndex(), 0);
     form1_->close();
-    QCOMPARE(ReadFile(QStringLiteral("Tallyvane.ini")),
-             QByteArray("[Option]\r\nLang=2\r\nMin=99\r\nMax=2\r\nRepeat=4\r\nSort=0\r\n"));
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini"))
+                .startsWith("[Option]\r\nLang=2\r\nMin=99\r\nMax=2\r\nRepeat=4\r\nSort=0\r\n[Window]\r\n"));
   }
 
   void aBadNumberInSettingsIsReportedOnce() {
@@ -255,8 +279,8 @@ class WindowTest : public QObject {
     WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=1\r\nSort=0\r\n");
     Start();
     QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(1));  // the checked item
-    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->RSpin_Min, form1_->RSpin_Max,
-                                   form1_->RSpin_Rep,     form1_->RGr2->Item(0), form1_->LBox};
+    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->RSpin_Min,     form1_->RSpin_Max, form1_->RSpin_Rep,
+                                   form1_->RGr2->Item(0), form1_->Edit_Find, form1_->LBox};
     for (qsizetype i = 1; i < chain.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), chain[i]);
@@ -282,12 +306,9 @@ class WindowTest : public QObject {
     const QString summary = form1_->Lab_Count->text();
     QCOMPARE(summary, QStringLiteral("Всего слов - 1234579, из них показано - 13"));
     QVERIFY(QFontMetrics(form1_->Lab_Count->font()).horizontalAdvance(summary) <= form1_->Lab_Count->width());
-    // The longest line can be scrolled to its last digit.
     const QStringList lines = Shown();
     QCOMPARE(lines.first(), QStringLiteral("a                     1234567"));
-    const int widest = QFontMetrics(form1_->LBox->font()).horizontalAdvance(lines.last());
-    QScrollBar* bar = form1_->LBox->horizontalScrollBar();
-    QTRY_VERIFY(bar->maximum() + form1_->LBox->viewport()->width() >= widest);
+    CheckCountsWhole();
   }
 
   void numberFieldsTakeDigitsAndSignsAndStepWithinBounds() {

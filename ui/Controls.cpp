@@ -32,7 +32,7 @@ void CenterOnScreen(QWidget* window) {
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, caption.isEmpty() ? 4 : 2, 2, 4);
+  layout->setContentsMargins(6, caption.isEmpty() ? 3 : 1, 2, 2);
   layout->setSpacing(0);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
@@ -81,6 +81,20 @@ TSpeedButton::TSpeedButton(const QString& caption, const QIcon& icon, QWidget* p
   setAttribute(Qt::WA_Hover);
 }
 
+namespace {
+
+constexpr int kPictureMargin = 8;
+constexpr int kCaptionGap = 5;
+
+}  // namespace
+
+QSize TSpeedButton::sizeHint() const {
+  const int width = kPictureMargin + iconSize().width() + kCaptionGap + fontMetrics().horizontalAdvance(text()) +
+                    kPictureMargin;
+  const int height = std::max(iconSize().height(), fontMetrics().height()) + 8;
+  return QSize(std::max(width, 172), std::max(height, 25));
+}
+
 void TSpeedButton::enterEvent(QEnterEvent* event) {
   update();
   QAbstractButton::enterEvent(event);
@@ -100,12 +114,11 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     panel.state |= QStyle::State_AutoRaise | (isDown() ? QStyle::State_Sunken : QStyle::State_Raised);
     style()->drawPrimitive(QStyle::PE_PanelButtonTool, &panel, &painter, this);
   }
-  const int margin = 8;
   const int shift = isDown() ? 1 : 0;
-  const QRect picture(margin + shift, (height() - iconSize().height()) / 2 + shift, iconSize().width(),
+  const QRect picture(kPictureMargin + shift, (height() - iconSize().height()) / 2 + shift, iconSize().width(),
                       iconSize().height());
   icon().paint(&painter, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-  const QRect caption = rect().adjusted(picture.right() + 5, shift, 0, shift);
+  const QRect caption = rect().adjusted(picture.right() + kCaptionGap, shift, 0, shift);
   style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
                         QPalette::ButtonText);
 }

@@ -40,6 +40,9 @@ class TSpeedButton : public QAbstractButton {
 
  public:
   TSpeedButton(const QString& caption, const QIcon& icon, QWidget* parent);
+  // Room for the picture and the whole caption, and at least 172 x 25.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

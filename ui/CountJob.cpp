@@ -1,6 +1,8 @@
 #include "ui/CountJob.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
 #include <limits>
@@ -10,6 +12,29 @@ namespace {
 constexpr int kShowAfterMs = 500;
 constexpr int kUpdateEveryMs = 50;
 constexpr int kSteps = 1000;
+
+// While a count runs, Escape anywhere in the program stops it, and the
+// progress dialog takes the keyboard back from a main window clicked meanwhile.
+class KeepsTheKeyboard : public QObject {
+ public:
+  KeepsTheKeyboard(QProgressDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~KeepsTheKeyboard() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      dialog_.cancel();
+      return true;
+    }
+    if (event->type() == QEvent::WindowActivate && watched != &dialog_ && dialog_.isVisible()) {
+      QTimer::singleShot(0, &dialog_, [this] { dialog_.activateWindow(); });
+    }
+    return false;
+  }
+
+ private:
+  QProgressDialog& dialog_;
+};
 
 }  // namespace
 
@@ -23,7 +48,8 @@ CountJob::Outcome CountJob::Run(const QString& what, Work work) {
   progress_.cancel = false;
 
   QProgressDialog dialog(what, QStringLiteral("Отмена"), 0, kSteps, window_);
-  dialog.setWindowTitle(window_->windowTitle());
+  dialog.setWindowTitle(QStringLiteral("Подсчёт слов — ") + what);
+  const KeepsTheKeyboard keyboard(dialog);
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(std::numeric_limits<int>::max());  // shown by the timer below instead
   QTimer::singleShot(kShowAfterMs, &dialog, &QProgressDialog::show);

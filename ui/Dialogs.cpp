@@ -3,15 +3,57 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QAbstractFileIconProvider>
 #include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QProcess>
 
 namespace {
 
-const QStringList kFilters = {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")};
+const QString kAllFiles = QStringLiteral("Все файлы (*.*)");
+const QStringList kOpenFilters = {QStringLiteral("Текстовые файлы (*.txt)"), kAllFiles};
+
+struct SaveFilter {
+  QString filter;
+  ListFormat format;
+  QString suffix;
+};
+const SaveFilter kSaveFilters[] = {
+    {QStringLiteral("Текстовые файлы (*.txt)"), ListFormat::Report, QStringLiteral("txt")},
+    {QStringLiteral("TSV: слово и число через табуляцию (*.tsv)"), ListFormat::Tsv, QStringLiteral("tsv")},
+    {QStringLiteral("CSV (*.csv)"), ListFormat::Csv, QStringLiteral("csv")},
+    {QStringLiteral("JSON (*.json)"), ListFormat::Json, QStringLiteral("json")},
+    {kAllFiles, ListFormat::Report, QStringLiteral("txt")},
+};
+
+// Icons and types by a file's kind and name only. The default provider asks
+// the MIME database, which reads a file's first bytes where its name says
+// nothing: /proc/kmsg or a FIFO would then block the window for good.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Папка");
+    if (!info.isFile()) return QStringLiteral("Особый файл");
+    return mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+  }
+
+ private:
+  QMimeDatabase mimeTypes_;
+};
 
 }  // namespace
+
+ListFormat SaveFormatOf(const QString& filter) {
+  for (const SaveFilter& save : kSaveFilters) {
+    if (save.filter == filter) return save.format;
+  }
+  return ListFormat::Report;
+}
 
 QString QtDialogs::RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
@@ -25,11 +67,23 @@ QString QtDialogs::RunFileDialog(QWidget* parent, const QString& lastFileName, Q
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
+  static NameOnlyIconProvider iconProvider;
   dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
+  dialog.setIconProvider(&iconProvider);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(kFilters);
-  if (mode == QFileDialog::AcceptSave) dialog.setDefaultSuffix(QStringLiteral("txt"));
+  QStringList filters = kOpenFilters;
+  if (mode == QFileDialog::AcceptSave) {
+    filters.clear();
+    for (const SaveFilter& save : kSaveFilters) filters << save.filter;
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+      for (const SaveFilter& save : kSaveFilters) {
+        if (save.filter == filter) dialog.setDefaultSuffix(save.suffix);
+      }
+    });
+  }
+  dialog.setNameFilters(filters);
   // "*.*" means every file, as it does on Windows, not only names with a dot.
   // Queued, so that it follows the dialog's own setting of the filter.
   auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -37,8 +91,8 @@ void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
   if (!types || !files) return;
   QObject::connect(
       types, &QComboBox::activated, files,
-      [files](int index) {
-        if (index == kFilters.size() - 1) files->setNameFilters({QStringLiteral("*")});
+      [types, files](int index) {
+        if (types->itemText(index) == kAllFiles) files->setNameFilters({QStringLiteral("*")});
       },
       Qt::QueuedConnection);
 }
@@ -47,8 +101,10 @@ QString QtDialogs::OpenFileName(QWidget* parent, const QString& lastFileName) {
   return RunFileDialog(parent, lastFileName, QFileDialog::AcceptOpen);
 }
 
-QString QtDialogs::SaveFileName(QWidget* parent, const QString& lastFileName) {
-  return RunFileDialog(parent, lastFileName, QFileDialog::AcceptSave);
+QString QtDialogs::SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) {
+  const QString name = RunFileDialog(parent, lastFileName, QFileDialog::AcceptSave);
+  format = SaveFormatOf(saveFilter_);
+  return name;
 }
 
 void QtDialogs::Information(QWidget* parent, const QString& text) {

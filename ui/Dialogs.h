@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "count/formats.h"
+
 class QWidget;
 
 class UserDialogs {
@@ -14,7 +16,8 @@ class UserDialogs {
 
   // The chosen file name, or an empty string when the user cancels.
   virtual QString OpenFileName(QWidget* parent, const QString& lastFileName) = 0;
-  virtual QString SaveFileName(QWidget* parent, const QString& lastFileName) = 0;
+  // For Save, the format too, as the dialog's file type chose it.
+  virtual QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) = 0;
   virtual void Information(QWidget* parent, const QString& text) = 0;
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // Hands an address to the desktop; whether a handler exists is not looked at.
@@ -24,7 +27,7 @@ class UserDialogs {
 class QtDialogs : public UserDialogs {
  public:
   QString OpenFileName(QWidget* parent, const QString& lastFileName) override;
-  QString SaveFileName(QWidget* parent, const QString& lastFileName) override;
+  QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
   void Information(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
   void OpenUrl(const QString& address) override;
@@ -35,9 +38,15 @@ class QtDialogs : public UserDialogs {
   QString openFilter_, saveFilter_;  // each dialog offers the filter chosen last
 };
 
-// The open and save dialogs' settings: the two filters, a question before
-// replacing a file, "txt" added to a saved name without an extension.
+// The open and save dialogs' settings: the filters (Save's choose the
+// format), a question before replacing a file, the filter's extension added
+// to a saved name without one, and icons and types told from names alone, so
+// that a folder such as /proc or /dev, or one holding a FIFO, is listed
+// without reading any file.
 void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
+
+// The format a Save dialog's filter stands for.
+ListFormat SaveFormatOf(const QString& filter);
 
 // The program's title: the main window's caption and the caption of error reports.
 inline const QString kAppTitle = QStringLiteral("Tallyvane  ver 1.0");

@@ -1,49 +1,65 @@
 #include "ui/ReportModel.h"
 
-#include <QSize>
+#include <algorithm>
+#include <climits>
 
 #include "platform/codepage.h"
 
 namespace {
 
-constexpr int kItemHeight = 13;
 constexpr std::size_t kLongestShownWord = 200;
 
-// A word of millions of letters (no word of any language) is shown by its
-// start and a "…"; Save still writes it whole.
-std::string Shown(std::string_view line) {
-  const std::size_t wordEnd = line.find(' ');
-  if (wordEnd == std::string_view::npos || wordEnd <= kLongestShownWord) return cp1251::ToUtf8(line);
-  return cp1251::ToUtf8(line.substr(0, kLongestShownWord)) + "…" + cp1251::ToUtf8(line.substr(wordEnd));
-}
+int Digits(std::uint64_t n) { return n < 10 ? 1 : 1 + Digits(n / 10); }
 
 }  // namespace
+
+QString ShownWord(std::string_view line) {
+  const std::string_view word = LineWord(line);
+  if (word.size() <= kLongestShownWord) return QString::fromStdString(cp1251::ToUtf8(word));
+  return QString::fromStdString(cp1251::ToUtf8(word.substr(0, kLongestShownWord))) + u'…';
+}
 
 void ReportModel::SetLines(LineList lines) {
   beginResetModel();
   lines_ = std::move(lines);
-  widest_ = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view line = lines_[i];
-    const std::size_t wordEnd = std::min(line.find(' '), line.size());
-    const std::size_t shown = wordEnd <= kLongestShownWord ? line.size() : line.size() - wordEnd + kLongestShownWord + 1;
-    widest_ = std::max(widest_, shown);
-  }
+  shown_.reset();
+  std::uint64_t largest = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) largest = std::max(largest, LineCount(lines_[i]));
+  countDigits_ = Digits(largest);
+  endResetModel();
+}
+
+void ReportModel::ShowOnly(std::optional<std::vector<std::uint32_t>> shown) {
+  beginResetModel();
+  shown_ = std::move(shown);
   endResetModel();
 }
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(lines_.size(), INT_MAX));
+  if (parent.isValid()) return 0;
+  return static_cast<int>(std::min<std::size_t>(shown_ ? shown_->size() : lines_.size(), INT_MAX));
 }
+
+int ReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole) {
-    return QString::fromStdString(Shown(lines_[static_cast<std::size_t>(index.row())]));
+  const std::string_view line = lines_[LineOf(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      if (index.column() == WordColumn) return ShownWord(line);
+      return QString::number(LineCount(line));
+    case Qt::ToolTipRole:
+      // The whole word where its column is too narrow for it.
+      return index.column() == WordColumn ? ShownWord(line) : QVariant();
+    case Qt::TextAlignmentRole:
+      return index.column() == CountColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case LineRole: {
+      const std::string_view word = LineWord(line);
+      if (word.size() <= kLongestShownWord) return QString::fromStdString(cp1251::ToUtf8(line));
+      return ShownWord(line) + QString::fromStdString(cp1251::ToUtf8(line.substr(word.size())));
+    }
+    default:
+      return {};
   }
-  // Every line as wide as the longest, so the list scrolls to its end.
-  if (role == Qt::SizeHintRole) {
-    return QSize(static_cast<int>(std::min<std::size_t>(widest_ + 1, 1 << 20)) * charWidth_, kItemHeight);
-  }
-  return {};
 }

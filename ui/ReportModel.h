@@ -1,27 +1,46 @@
-// The report lines as a list model, so the list box shows a million lines at once.
+// The report's lines as a table of words and counts, so that the list shows
+// a million lines at once, each count whole in a column of its own. The
+// model can show a part of the lines (those a search finds).
 #pragma once
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <optional>
+#include <vector>
 
 #include "count/report.h"
 
-class ReportModel : public QAbstractListModel {
+class ReportModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  using QAbstractListModel::QAbstractListModel;
+  enum Column { WordColumn, CountColumn };
+  // The report line as the report file holds it, in UTF-8.
+  static constexpr int LineRole = Qt::UserRole;
+
+  using QAbstractTableModel::QAbstractTableModel;
 
   void SetLines(LineList lines);
-  // The width of a character of the list's fixed-pitch font, so that every
-  // line asks for the width of the longest and none is cut.
-  void SetCharWidth(int pixels) { charWidth_ = pixels; }
   const LineList& Lines() const { return lines_; }
+  // Shows only the lines whose indices `shown` lists, in its order; all of
+  // them with none.
+  void ShowOnly(std::optional<std::vector<std::uint32_t>> shown);
+  bool ShowsAll() const { return !shown_; }
+  // The index in Lines() of a row shown.
+  std::size_t LineOf(int row) const { return shown_ ? (*shown_)[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row); }
+  // The number of digits of the largest count, for the count column's width.
+  int CountDigits() const { return countDigits_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
   LineList lines_;
-  int charWidth_ = 8;
-  std::size_t widest_ = 0;  // characters of the longest line as shown
+  std::optional<std::vector<std::uint32_t>> shown_;
+  int countDigits_ = 1;
 };
+
+// A report line's word as the list shows it, in UTF-8: a word of millions of
+// letters (no word of any language) by its start and a "…"; Save still
+// writes it whole.
+QString ShownWord(std::string_view line);

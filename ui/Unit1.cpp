@@ -8,7 +8,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -24,6 +27,8 @@
 #include "ui/Fonts.h"
 #include "ui/RXSpin.h"
 #include "ui/ReportModel.h"
+#include "ui/WordFinder.h"
+#include "ui/WordListView.h"
 #include "ui/Unit2.h"
 
 namespace {
@@ -31,17 +36,6 @@ namespace {
 const QString kNoFileText = QStringLiteral("Файл не содержит текста.");
 const QString kNoClipboardText = QStringLiteral("Буфер обмена не содержит текста.");
 const QString kNoWords = QStringLiteral("Список не содержит слов.");
-
-// The number fields sit in the runs of blanks of lines 1, 3 and 6.
-const QString kLab1Text = QStringLiteral(
-    "Длинее                      символов\n"
-    "\n"
-    "Короче                       символов\n"
-    "\n"
-    "\n"
-    "Повтор-ся более                   раз\n"
-    "\n"
-    "0 - показать все слова");
 
 class BusyCursor {
  public:
@@ -54,13 +48,9 @@ class BusyCursor {
 }  // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, std::string iniFile, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      dialogs_(dialogs),
-      iniFile_(std::move(iniFile)) {
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), iniFile_(std::move(iniFile)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
-  setFixedSize(434, 415);
   setFont(SansFont(11));
   setAcceptDrops(true);
   CreateControls();
@@ -69,69 +59,116 @@ TForm1::TForm1(UserDialogs& dialogs, std::string iniFile, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+// The controls in layouts: the options and commands in a column on the left
+// as wide as their texts need (176 pixels at the least), the find field, the
+// list and the summary taking the rest. The window starts at 434 x 415, or
+// larger where the fonts need it, and grows as the user likes.
 void TForm1::CreateControls() {
-  Bev_Count = new QFrame(this);
-  Bev_Count->setGeometry(192, 389, 232, 17);
-  Bev_Count->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  RGr1 = new TRadioGroup(QStringLiteral(" Показать слова: "),
+                         {QStringLiteral("Русские "), QStringLiteral("Английские"),
+                          QStringLiteral("Русские и Английские")},
+                         this);
+  RGr1->SetItemIndex(2);
 
-  Lab_Count = new QLabel(QStringLiteral("Всего слов - 2500, из них показано - 500"), this);
-  Lab_Count->setGeometry(200, 390, 216, 16);
-  Lab_Count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-  GBox_Close = CommandBox(372);
-  GBox_Help = CommandBox(345);
-  GBox_Save = CommandBox(318);
-  GBox_Paste = CommandBox(291);
+  GBox = new QGroupBox(this);
+  const auto label = [this](const QString& text) { return new QLabel(text, GBox); };
+  Lab_Min = label(QStringLiteral("Длинее"));
+  Lab_MinUnit = label(QStringLiteral("символов"));
+  Lab_Max = label(QStringLiteral("Короче"));
+  Lab_MaxUnit = label(QStringLiteral("символов"));
+  Lab_Rep = label(QStringLiteral("Повтор-ся более"));
+  Lab_RepUnit = label(QStringLiteral("раз"));
+  Lab1 = label(QStringLiteral("0 - показать все слова"));
+  RSpin_Min = new TRxSpinEdit(GBox);
+  RSpin_Max = new TRxSpinEdit(GBox);
+  RSpin_Rep = new TRxSpinEdit(GBox);
+  // A row a limit: its text, its field, its unit, each row as wide as it needs.
+  auto* limits = new QVBoxLayout(GBox);
+  limits->setContentsMargins(8, 2, 4, 3);
+  limits->setSpacing(2);
+  const std::tuple<QLabel*, TRxSpinEdit*, QLabel*> rows[] = {
+      {Lab_Min, RSpin_Min, Lab_MinUnit}, {Lab_Max, RSpin_Max, Lab_MaxUnit}, {Lab_Rep, RSpin_Rep, Lab_RepUnit}};
+  for (const auto& [before, field, after] : rows) {
+    field->setFixedSize(50, 21);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(before);
+    row->addWidget(field);
+    row->addWidget(after);
+    row->addStretch(1);
+    limits->addLayout(row);
+  }
+  limits->addWidget(Lab1);
+  RSpin_Min->SetValue(2);
+  RSpin_Max->SetValue(15);
+  RSpin_Rep->SetValue(2);
 
   RGr2 = new TRadioGroup(QString(),
                          {QStringLiteral("Сортировать по алфавиту"), QStringLiteral("Сортировать по количеству"),
                           QStringLiteral("Без сортировки")},
                          this);
-  RGr2->setGeometry(8, 192, 176, 72);
   RGr2->SetItemIndex(2);
 
-  reportModel_ = new ReportModel(this);
-  countJob_ = new CountJob(this);
-  LBox = new QListView(this);
-  LBox->setGeometry(192, 13, 232, 376);
-  LBox->setModel(reportModel_);
-  LBox->setUniformItemSizes(true);
-  LBox->setFont(FixedPitchFont(13));
-  LBox->setStyleSheet(QStringLiteral("QListView { background-color: #E0E0E0; }"));
-  LBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  LBox->setTextElideMode(Qt::ElideNone);
-  reportModel_->SetCharWidth(QFontMetrics(LBox->font()).horizontalAdvance(QLatin1Char('0')));
-  LBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-  GBox = new QGroupBox(this);
-  GBox->setGeometry(8, 72, 176, 128);
-  Lab1 = new QLabel(kLab1Text, GBox);
-  Lab1->setGeometry(8, 19, 160, 104);
-  Lab1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  RSpin_Min = new TRxSpinEdit(GBox);
-  RSpin_Min->setGeometry(56, 16, 50, 21);
-  RSpin_Max = new TRxSpinEdit(GBox);
-  RSpin_Max->setGeometry(56, 40, 50, 21);
-  RSpin_Rep = new TRxSpinEdit(GBox);
-  RSpin_Rep->setGeometry(96, 80, 50, 21);
-  RSpin_Min->SetValue(2);
-  RSpin_Max->SetValue(15);
-  RSpin_Rep->SetValue(2);
-
-  RGr1 = new TRadioGroup(QStringLiteral(" Показать слова: "),
-                         {QStringLiteral("Русские "), QStringLiteral("Английские"),
-                          QStringLiteral("Русские и Английские")},
-                         this);
-  RGr1->setGeometry(8, 8, 176, 72);
-  RGr1->SetItemIndex(2);
-
-  GBox_Open = CommandBox(264);
-
+  GBox_Open = CommandBox(this);
+  GBox_Paste = CommandBox(this);
+  GBox_Save = CommandBox(this);
+  GBox_Help = CommandBox(this);
+  GBox_Close = CommandBox(this);
   SBut_Open = CommandButton(GBox_Open, QStringLiteral("Открыть файл  (F3)"), QStyle::SP_DialogOpenButton);
   SBut_Paste = CommandButton(GBox_Paste, QStringLiteral("Вставить из буфера  (F4)"), QStyle::SP_FileDialogContentsView);
   SBut_Save = CommandButton(GBox_Save, QStringLiteral("Сохранить отчет (F2)"), QStyle::SP_DialogSaveButton);
   SBut_Help = CommandButton(GBox_Help, QStringLiteral("Помощь  (F1)"), QStyle::SP_DialogHelpButton);
   SBut_Close = CommandButton(GBox_Close, QStringLiteral("Выход из программы  (F5)"), QStyle::SP_DialogCloseButton);
+
+  auto* left = new QVBoxLayout;
+  left->setSpacing(0);
+  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, GBox, RGr2, GBox_Open, GBox_Paste, GBox_Save,
+                                                          GBox_Help, GBox_Close}) {
+    left->addWidget(control);
+  }
+  left->addStretch(1);
+  left->addSpacerItem(new QSpacerItem(176, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));  // at least 176 wide
+
+  Edit_Find = new QLineEdit(this);
+  Edit_Find->setPlaceholderText(QStringLiteral("Найти слово (Ctrl+F)"));
+  Edit_Find->setClearButtonEnabled(true);
+  auto* clearFind = new QAction(Edit_Find);
+  clearFind->setShortcut(Qt::Key_Escape);
+  clearFind->setShortcutContext(Qt::WidgetShortcut);
+  connect(clearFind, &QAction::triggered, Edit_Find, &QLineEdit::clear);
+  Edit_Find->addAction(clearFind);
+
+  reportModel_ = new ReportModel(this);
+  countJob_ = new CountJob(this);
+  finder_ = new WordFinder(reportModel_, this);
+  LBox = new WordListView(reportModel_, this);
+  LBox->setFont(FixedPitchFont(13));
+  LBox->setStyleSheet(QStringLiteral("QTreeView { background-color: #E0E0E0; }"));
+
+  Bev_Count = new QFrame(this);
+  Bev_Count->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Lab_Count = new QLabel(QStringLiteral("Всего слов - 2500, из них показано - 500"), Bev_Count);
+  Lab_Count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Lab_Count->setMinimumWidth(1);  // a long summary is set narrower rather than widen the window
+  auto* summary = new QHBoxLayout(Bev_Count);
+  summary->setContentsMargins(7, 1, 7, 0);
+  Bev_Count->setMinimumHeight(17);
+  summary->addWidget(Lab_Count);
+
+  auto* right = new QVBoxLayout;
+  right->setSpacing(0);
+  right->addWidget(Edit_Find);
+  right->addSpacing(3);
+  right->addWidget(LBox, 1);
+  right->addWidget(Bev_Count);
+
+  auto* window = new QHBoxLayout(this);
+  window->setContentsMargins(8, 8, 10, 9);
+  window->setSpacing(4);
+  window->addLayout(left);
+  window->addLayout(right, 1);
+  // The list is at least as wide as it is in the window's first size.
+  LBox->setMinimumWidth(232);
 
   // The hidden main menu: its items exist for their keys, which act anywhere in this window.
   MainMenu1 = new QMenu(QStringLiteral("file"), this);
@@ -140,6 +177,17 @@ void TForm1::CreateControls() {
   paste1 = CommandKey("paste1", QStringLiteral("paste"), Qt::Key_F4);
   help1 = CommandKey("help1", QStringLiteral("help"), Qt::Key_F1);
   close1 = CommandKey("close1", QStringLiteral("close"), Qt::Key_F5);
+  find1 = MainMenu1->addAction(QStringLiteral("find"));
+  find1->setObjectName(QStringLiteral("find1"));
+  find1->setShortcut(QKeySequence::Find);
+  find1->setShortcutContext(Qt::WindowShortcut);
+  addAction(find1);
+  connect(find1, &QAction::triggered, this, [this] {
+    Edit_Find->setFocus(Qt::ShortcutFocusReason);
+    Edit_Find->selectAll();
+  });
+  connect(Edit_Find, &QLineEdit::textChanged, this, &TForm1::FindTyped);
+  connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
 
   ConnectCommand(SBut_Open, open1, &TForm1::SBut_OpenClick);
   ConnectCommand(SBut_Save, save1, &TForm1::SBut_SaveClick);
@@ -147,22 +195,29 @@ void TForm1::CreateControls() {
   ConnectCommand(SBut_Help, help1, &TForm1::SBut_HelpClick);
   ConnectCommand(SBut_Close, close1, &TForm1::SBut_CloseClick);
 
-  // Tab: the language, the three fields, the order, the list; each group is
-  // entered by its checked item (the others are out of the chain).
-  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), RSpin_Min, RSpin_Max, RSpin_Rep,
-                            RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), LBox};
+  // Tab: the language, the three fields, the order, the find field, the
+  // list; each group is entered by its checked item (the others are out of
+  // the chain).
+  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), RSpin_Min,     RSpin_Max,     RSpin_Rep,
+                            RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), Edit_Find, LBox};
   for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
+
+  resize(QSize(434, 415).expandedTo(minimumSizeHint()));
 }
 
-QGroupBox* TForm1::CommandBox(int top) {
-  auto* box = new QGroupBox(this);
-  box->setGeometry(8, top, 176, 34);
+// A sunken box around one command button, as the group boxes that stand
+// one over another show it.
+QFrame* TForm1::CommandBox(QWidget* parent) {
+  auto* box = new QFrame(parent);
+  box->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
   return box;
 }
 
-TSpeedButton* TForm1::CommandButton(QGroupBox* box, const QString& caption, int standardIcon) {
+TSpeedButton* TForm1::CommandButton(QFrame* box, const QString& caption, int standardIcon) {
   auto* button = new TSpeedButton(caption, style()->standardIcon(QStyle::StandardPixmap(standardIcon)), box);
-  button->setGeometry(2, 7, 172, 25);
+  box->layout()->addWidget(button);
   return button;
 }
 
@@ -217,6 +272,11 @@ void TForm1::FormCreate() {
   RGr2->SetItemIndex(o.Sort);
   reportModel_->SetLines({});
   Lab_Count->clear();
+  try {
+    storedPlace_ = LoadWindowPlace(iniFile_);
+  } catch (const std::exception&) {
+    storedPlace_.reset();  // a file that cannot be read was reported above
+  }
   RGr1->FocusItem()->setFocus();  // the focus the window starts with
   // Reported once the window is on screen, so that the box stands over it.
   if (loaded.error) {
@@ -226,23 +286,51 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   try {
-    SaveSettings(iniFile_, GatheredOptions());
+    SaveSettings(iniFile_, GatheredOptions(), Place());
   } catch (const SettingsError& error) {
     ReportError(error);  // reported; the program still ends
   }
 }
 
+WindowPlace TForm1::Place() const {
+  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  return {.left = normal.x(), .top = normal.y(), .width = normal.width(), .height = normal.height(),
+          .maximized = isMaximized()};
+}
+
+// Where the window stood when it last closed, if that is on a screen now;
+// otherwise at the centre.
+void TForm1::PlaceOnScreen() {
+  if (storedPlace_) {
+    const QRect stored(storedPlace_->left, storedPlace_->top, storedPlace_->width, storedPlace_->height);
+    const QScreen* screen = QGuiApplication::screenAt(stored.center());
+    if (screen && screen->availableGeometry().intersects(stored)) {
+      resize(stored.size().expandedTo(minimumSizeHint()).boundedTo(screen->availableGeometry().size()));
+      move(stored.topLeft());
+      if (storedPlace_->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+      return;
+    }
+  }
+  CenterOnScreen(this);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && !shownOnce_) CenterOnScreen(this);  // placed once, then where the user puts it
+  if (!event->spontaneous() && !shownOnce_) PlaceOnScreen();  // placed once, then where the user puts it
   shownOnce_ = true;
   QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   countJob_->Cancel();
+  finder_->Reset();
   FormClose();
   if (Form2) Form2->close();
   event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ShowSummary();  // refitted to the label's new width
 }
 
 CountOptions TForm1::GatheredOptions() const {
@@ -261,18 +349,40 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
     outcome = countJob_->Run(what, [&](CountProgress& progress) { return count(options, progress); });
   }
   if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
-  std::optional<CountReport>& report = outcome.report;
-  if (!report) {
+  if (!outcome.report) {
     dialogs_.Information(this, source == tsFile ? kNoFileText : kNoClipboardText);
     return;
   }
-  reportModel_->SetLines(std::move(report->Lines));
-  reportEncoding_ = report->Encoding;
-  ShowSummary(QString::fromStdString(report->Summary));
+  ShowReport(std::move(*outcome.report));
 }
 
-// The summary never loses a character: a long one is set in a narrower font.
-void TForm1::ShowSummary(const QString& summary) {
+void TForm1::ShowReport(CountReport report) {
+  finder_->Reset();
+  reportModel_->SetLines(std::move(report.Lines));
+  reportEncoding_ = report.Encoding;
+  totalWords_ = report.TotalWords;
+  shownCount_ = report.ShownCount;
+  summary_ = QString::fromStdString(report.Summary);
+  if (!Edit_Find->text().isEmpty()) {
+    finder_->Find(Edit_Find->text());  // the words found anew in the new list
+  } else {
+    ShowSummary();
+  }
+}
+
+void TForm1::FindTyped(const QString& text) {
+  finder_->Find(text);
+  ShowSummary();
+}
+
+// The summary, with the number of words found while a text is typed in the
+// find field. It never loses a character: a long one is set in a narrower font.
+void TForm1::ShowSummary() {
+  QString summary = summary_;
+  if (finder_->Active() && !summary.isEmpty()) {
+    summary += finder_->Searching() ? QStringLiteral(", поиск…")
+                                    : QStringLiteral(", найдено %1").arg(finder_->FoundCount());
+  }
   Lab_Count->setFont(FittedFont(font(), summary, Lab_Count->width()));
   Lab_Count->setText(summary);
 }
@@ -318,11 +428,19 @@ void TForm1::SBut_SaveClick() {
     dialogs_.Information(this, kNoWords);
     return;
   }
-  const QString fileName = dialogs_.SaveFileName(this, lastSaveName_);
+  ListFormat format = ListFormat::Report;
+  const QString fileName = dialogs_.SaveFileName(this, lastSaveName_, format);
   if (fileName.isEmpty()) return;
   lastSaveName_ = fileName;
   const BusyCursor busy;
-  WriteReportFile(fileName.toStdString(), EncodedFileBytes(reportModel_->Lines(), reportEncoding_));
+  if (format == ListFormat::Report) {
+    WriteReportFile(fileName.toStdString(), EncodedFileBytes(reportModel_->Lines(), reportEncoding_));
+    return;
+  }
+  // The other formats as the counter writes them for the same text and options.
+  CountReport report{.Lines = reportModel_->Lines(), .Encoding = reportEncoding_, .TotalWords = totalWords_,
+                     .ShownCount = shownCount_, .Summary = summary_.toStdString()};
+  WriteReportFile(fileName.toStdString(), FormattedList(std::move(report), format, reportEncoding_));
 }
 
 void TForm1::SBut_HelpClick() {
@@ -339,10 +457,17 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile()) {
     event->setDropAction(Qt::CopyAction);  // never a move, after which a file manager may delete the file
     event->accept();
+    LBox->ShowDropHint(true);
   }
 }
 
+void TForm1::dragLeaveEvent(QDragLeaveEvent* event) {
+  LBox->ShowDropHint(false);
+  QWidget::dragLeaveEvent(event);
+}
+
 void TForm1::dropEvent(QDropEvent* event) {
+  LBox->ShowDropHint(false);
   if (countJob_->Running()) return;
   const QString fileName = event->mimeData()->urls().first().toLocalFile();
   event->setDropAction(Qt::CopyAction);

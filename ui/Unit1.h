@@ -3,15 +3,20 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "count/formats.h"
 #include "count/textio.h"
+#include "settings/settings.h"
 
 class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QListView;
+class QLineEdit;
 class QMenu;
+class WordFinder;
+class WordListView;
 class CountJob;
 class ReportModel;
 class TForm2;
@@ -30,19 +35,26 @@ class TForm1 : public QWidget {
 
   QFrame* Bev_Count;
   QLabel* Lab_Count;
-  QGroupBox* GBox_Close;
-  QGroupBox* GBox_Help;
-  QGroupBox* GBox_Save;
-  QGroupBox* GBox_Paste;
+  QFrame* GBox_Close;  // each command button in a box of its own
+  QFrame* GBox_Help;
+  QFrame* GBox_Save;
+  QFrame* GBox_Paste;
   TRadioGroup* RGr2;
-  QListView* LBox;
+  QLineEdit* Edit_Find;  // finds words in the list as they are typed
+  WordListView* LBox;
   QGroupBox* GBox;
-  QLabel* Lab1;
+  QLabel* Lab_Min;  // "Длинее", the field, "символов"
+  QLabel* Lab_MinUnit;
+  QLabel* Lab_Max;  // "Короче", the field, "символов"
+  QLabel* Lab_MaxUnit;
+  QLabel* Lab_Rep;  // "Повтор-ся более", the field, "раз"
+  QLabel* Lab_RepUnit;
+  QLabel* Lab1;     // "0 - показать все слова"
   TRxSpinEdit* RSpin_Min;
   TRxSpinEdit* RSpin_Max;
   TRxSpinEdit* RSpin_Rep;
   TRadioGroup* RGr1;
-  QGroupBox* GBox_Open;
+  QFrame* GBox_Open;
   TSpeedButton* SBut_Open;
   TSpeedButton* SBut_Paste;
   TSpeedButton* SBut_Save;
@@ -54,6 +66,7 @@ class TForm1 : public QWidget {
   QAction* paste1;
   QAction* help1;
   QAction* close1;
+  QAction* find1;  // Ctrl+F
   TForm2* Form2 = nullptr;
 
   void SBut_OpenClick();
@@ -75,18 +88,24 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
-  QGroupBox* CommandBox(int top);
-  TSpeedButton* CommandButton(QGroupBox* box, const QString& caption, int standardIcon);
+  QFrame* CommandBox(QWidget* parent);
+  TSpeedButton* CommandButton(QFrame* box, const QString& caption, int standardIcon);
   QAction* CommandKey(const char* name, const QString& caption, Qt::Key key);
   void ConnectCommand(TSpeedButton* button, QAction* key, void (TForm1::*handler)());
   void FormCreate();
   void FormClose();
   CountOptions GatheredOptions() const;
-  void ShowSummary(const QString& summary);
+  void PlaceOnScreen();
+  WindowPlace Place() const;
+  void ShowReport(CountReport report);
+  void ShowSummary();
+  void FindTyped(const QString& text);
   // Runs a command; an error escaping it is reported and the command abandoned.
   void RunCommand(const std::function<void()>& command);
   void ReportError(const std::exception& error);
@@ -96,7 +115,13 @@ class TForm1 : public QWidget {
   ReportModel* reportModel_;
   CountJob* countJob_;
   bool shownOnce_ = false;
-  ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;  // the shown report's, for Save
+  WordFinder* finder_;
+  std::optional<WindowPlace> storedPlace_;  // where the window stood when it last closed
+  // The shown report's encoding, total and shown count, for Save and the summary.
+  ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;
+  std::uint64_t totalWords_ = 0;
+  std::uint64_t shownCount_ = 0;
+  QString summary_;
   QString lastOpenName_;
   QString lastSaveName_;
 };

@@ -1,0 +1,102 @@
+#include "ui/WordListView.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+
+#include "platform/codepage.h"
+#include "ui/ReportModel.h"
+
+namespace {
+
+// Counts of up to 12 digits fit without a change of width; at least three.
+constexpr int kLeastDigits = 3;
+
+}  // namespace
+
+WordListView::WordListView(ReportModel* model, QWidget* parent) : QTreeView(parent), model_(model) {
+  setModel(model);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setHeaderHidden(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideRight);
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Fixed);
+  header()->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
+  connect(model, &QAbstractItemModel::modelReset, this, &WordListView::FitColumns);
+
+  auto* copy = new QAction(QStringLiteral("Копировать"), this);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &WordListView::CopySelection);
+  addAction(copy);
+  FitColumns();
+}
+
+int WordListView::CountColumnWidth() const {
+  const int digits = std::max(model_->CountDigits(), kLeastDigits);
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return fontMetrics().horizontalAdvance(QString(digits, u'0')) + 2 * margin + fontMetrics().averageCharWidth();
+}
+
+void WordListView::FitColumns() {
+  const int countWidth = CountColumnWidth();
+  header()->resizeSection(ReportModel::CountColumn, countWidth);
+  header()->resizeSection(ReportModel::WordColumn, std::max(0, viewport()->width() - countWidth));
+}
+
+void WordListView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  FitColumns();
+}
+
+QString WordListView::SelectedLines() const {
+  QList<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  std::string lines;
+  for (int row : rows) {
+    const std::string_view line = model_->Lines()[model_->LineOf(row)];
+    lines.append(LineWord(line)).append("\t").append(std::to_string(LineCount(line))).append("\n");
+  }
+  return QString::fromStdString(cp1251::ToUtf8(lines));
+}
+
+void WordListView::CopySelection() const {
+  const QString lines = SelectedLines();
+  if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines);
+}
+
+void WordListView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addActions(actions());
+  menu.exec(event->globalPos());
+}
+
+void WordListView::ShowDropHint(bool shown) {
+  dropHint_ = shown;
+  viewport()->update();
+}
+
+void WordListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (!dropHint_) return;
+  QPainter painter(viewport());
+  QPen pen(palette().color(QPalette::Highlight), 2, Qt::DashLine);
+  painter.setPen(pen);
+  painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Отпустите файл, чтобы посчитать его слова"));
+}

@@ -1,0 +1,35 @@
+// The list of words and counts: the word column takes the room there is and
+// shortens a word too long for it with "…" (its whole text in a tooltip); the
+// count column is always wide enough for the largest count, right-aligned.
+// Rows can be selected and copied as "word<TAB>count" lines.
+#pragma once
+
+#include <QTreeView>
+
+class ReportModel;
+
+class WordListView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  WordListView(ReportModel* model, QWidget* parent);
+
+  // The selected rows as "word<TAB>count" lines, each ended by LF, words whole.
+  QString SelectedLines() const;
+  void CopySelection() const;
+  // Whether a file dragged over the window would be counted: the list says so.
+  void ShowDropHint(bool shown);
+  // The width the count column takes for the counts shown now.
+  int CountColumnWidth() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void FitColumns();
+
+  ReportModel* model_;
+  bool dropHint_ = false;
+};
