@@ -377,6 +377,33 @@ WordTally::WordTally(const CountOptions& options, WordList words, std::vector<st
   wordCounts_ = std::move(counts);
 }
 
+WordTally WordTally::Relisted(const WordTally& all, const CountOptions& options) {
+  WordTally relisted(options);
+  relisted.textLength_ = all.textLength_;
+  const WordList& words = all.Words();
+  const bool everyLetter = options.Lang != lnRussian && options.Lang != lnEnglish;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    const std::uint64_t count = all.wordCounts_[i];
+    if (everyLetter) {  // the word itself
+      relisted.totalWords_ += count;
+      if (relisted.PassesLimits(word.size())) relisted.wordList_.Add(word, WordList::MakeKey(word), count);
+      continue;
+    }
+    const auto letter = [&](char c) { return relisted.IsLetter(static_cast<unsigned char>(c)); };
+    for (auto at = word.begin(); at != word.end();) {
+      const auto start = std::find_if(at, word.end(), letter);
+      at = std::find_if_not(start, word.end(), letter);
+      if (start == at) break;
+      const std::string_view run(&*start, static_cast<std::size_t>(at - start));
+      relisted.totalWords_ += count;
+      if (relisted.PassesLimits(run.size())) relisted.wordList_.Add(run, WordList::MakeKey(run), count);
+    }
+  }
+  relisted.wordCounts_ = relisted.wordList_.Counts();
+  return relisted;
+}
+
 void WordTally::Feed(std::string_view piece) {
   textLength_ += piece.size();
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());

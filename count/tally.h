@@ -131,6 +131,13 @@ class WordTally {
   WordTally(const CountOptions& options, WordList words, std::vector<std::uint64_t> counts, std::uint64_t totalWords,
             std::uint64_t textLength);
 
+  // The tally the same text gives under `options`, made from its finished
+  // tally under both alphabets without length limits, in order of first
+  // appearance: each of its words gives its runs of the chosen letters, in
+  // turn, each counted as often as the word was. Lets a list be made again
+  // for other options without reading the text again.
+  static WordTally Relisted(const WordTally& all, const CountOptions& options);
+
   // Feeds the next piece of the text; a word may run on into the next piece.
   void Feed(std::string_view piece);
   // Ends the text: a word that runs to its end is counted, and WordCounts

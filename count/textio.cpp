@@ -157,7 +157,7 @@ OpenedText OpenText(const std::string& path) {
   return opened;
 }
 
-std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
+std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
                                            const PartSizes& partSizes);
 
@@ -346,7 +346,7 @@ void TallyUtf8Chunk(int fd, std::uint64_t from, std::uint64_t to, CountProgress*
 }
 
 // The first `size` bytes of a file counted by `jobs` threads at once.
-std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
+std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                         unsigned jobs, TextEncoding::Kind kind, CountProgress* progress,
                                         const PartSizes& partSizes) {
   // Some sixteen chunks a thread, each at least the least part.
@@ -399,7 +399,7 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
   // The text ends at its first NUL: what was counted past it is no text, so
   // the text before it is counted again. A NUL is rare in a text.
   if (nulAt && chunks.From(chunks.count - 1) > *nulAt) {
-    return CountFirstBytes(opened, *nulAt, options, jobs, {kind, {}}, progress, partSizes);
+    return TallyFirstBytes(opened, *nulAt, options, jobs, {kind, {}}, progress, partSizes);
   }
   if (textLength == 0) return std::nullopt;
   // A report sorted by count or alphabet needs no order of first appearance.
@@ -419,25 +419,23 @@ std::optional<CountReport> CountInParts(const OpenedText& opened, std::uint64_t 
     shares.clear();
     return Gather(std::move(lists), ordered);
   }();
-  CountReport report =
-      MakeReport(WordTally(options, std::move(words), std::move(counts), totalWords, textLength), options, progress);
-  if (utf8) report.Encoding = ReportEncoding::Utf8;
-  return report;
+  return CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength),
+                     utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp1251};
 }
 
 // The text of a file's first `size` bytes (all of a stream when its size is
 // unknown); a small part of a file is read in one pass, and so is a decoded text.
-std::optional<CountReport> CountFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
+std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
                                            const PartSizes& partSizes) {
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(partSizes.LeastChunks(size), 1, std::max(jobs, 1u)));
   if (encoding.kind != TextEncoding::Cp1251 && encoding.kind != TextEncoding::Utf8) jobs = 1;
   if (jobs == 1) {
-    return CountText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress,
+    return TallyText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress,
                      size);
   }
   if (progress) progress->size += size;
-  return CountInParts(opened, size, options, jobs, encoding.kind, progress, partSizes);
+  return TallyInParts(opened, size, options, jobs, encoding.kind, progress, partSizes);
 }
 
 }  // namespace
@@ -449,15 +447,20 @@ Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) 
   };
 }
 
-std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
+std::optional<CountedText> TallyFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
   const OpenedText opened = OpenText(path);
   return NamingFile(path, [&] {
     // A file's start is looked at once, where it lies, so that the reader need
     // not gather it; only a Windows-1251 or UTF-8 text is cut into parts.
     if (opened.size) encoding.kind = opened.Encoding(encoding);
-    return CountFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
+    return TallyFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
   });
+}
+
+std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
+                                     TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
+  return ReportOf(TallyFile(path, options, jobs, std::move(encoding), progress, partSizes), options, progress);
 }
 
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
@@ -493,15 +496,27 @@ Text MemoryText(std::string_view text) {
   };
 }
 
-std::optional<CountReport> CountText(const Text& text, const CountOptions& options, const CountProgress* progress,
+std::optional<CountedText> TallyText(const Text& text, const CountOptions& options, const CountProgress* progress,
                                      std::uint64_t textSize) {
+  static_cast<void>(progress);  // the text's reading follows it
   WordTally tally(options, textSize);
   const ReportEncoding encoding = text([&](std::string_view piece) { tally.Feed(piece); });
   if (tally.TextEmpty()) return std::nullopt;
   tally.Finish();
-  CountReport report = MakeReport(tally, options, progress);
-  report.Encoding = encoding;
+  return CountedText{std::move(tally), encoding};
+}
+
+std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,
+                                    const CountProgress* progress) {
+  if (!counted) return std::nullopt;
+  CountReport report = MakeReport(counted->tally, options, progress);
+  report.Encoding = counted->encoding;
   return report;
+}
+
+std::optional<CountReport> CountText(const Text& text, const CountOptions& options, const CountProgress* progress,
+                                     std::uint64_t textSize) {
+  return ReportOf(TallyText(text, options, progress, textSize), options, progress);
 }
 
 void WriteReportFile(const std::string& path, std::string_view fileBytes) {

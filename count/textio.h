@@ -78,9 +78,30 @@ struct PartSizes {
   std::size_t mostWords = 1 << 17;
 };
 
-// A file's whole run. A Windows-1251 or UTF-8 file is cut into chunks and
-// tallied by `jobs` threads (fewer when no more can be had) into one list of
-// words; the outcome is exactly that of one thread.
+// A text's tally, with the encoding its report is to be written in.
+struct CountedText {
+  WordTally tally;
+  ReportEncoding encoding = ReportEncoding::Cp1251;
+};
+
+// A file's tally; none for an empty text. A Windows-1251 or UTF-8 file is cut
+// into chunks and tallied by `jobs` threads (fewer when no more can be had)
+// into one list of words; the outcome is exactly that of one thread. The
+// words are in order of first appearance unless `options` sort them.
+std::optional<CountedText> TallyFile(const std::string& path, const CountOptions& options, unsigned jobs,
+                                     TextEncoding encoding = {}, CountProgress* progress = nullptr,
+                                     PartSizes partSizes = {});
+
+// A text's tally; none for an empty text. `textSize`, when known, is the
+// text's length in bytes.
+std::optional<CountedText> TallyText(const Text& text, const CountOptions& options,
+                                     const CountProgress* progress = nullptr, std::uint64_t textSize = 0);
+
+// The report of a tally, none for none.
+std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,
+                                    const CountProgress* progress = nullptr);
+
+// A file's whole run: its tally's report.
 std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding = {}, CountProgress* progress = nullptr,
                                      PartSizes partSizes = {});
@@ -95,8 +116,7 @@ Text JoinedTexts(std::vector<Text> texts);
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);
 
-// A whole run; no value for an empty text. `textSize`, when known, is the
-// text's length in bytes.
+// A whole run: its tally's report.
 std::optional<CountReport> CountText(const Text& text, const CountOptions& options,
                                      const CountProgress* progress = nullptr, std::uint64_t textSize = 0);
 

@@ -271,3 +271,34 @@ TEST(Tally, ALargeVocabularyFedInPiecesAgreesWithThePlainModel) {
     EXPECT_EQ(fed.total, model.total) << options.Min;
   }
 }
+
+// A list made again for other options from the tally under both alphabets,
+// without the text, is the tally the text gives under those options.
+TEST(Tally, ARelistedTallyIsTheTallyOfTheTextUnderTheNewOptions) {
+  std::uint64_t state = 7;
+  const auto next = [&] { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int round = 0; round < 300; ++round) {
+    // Words mixing the alphabets, so that a word under both is several under one.
+    std::string text = round == 0 ? W("Ёжabc абвxyz ёж abc-ЁЖ xyzабв") : "";
+    const std::size_t size = next() % 400;
+    while (text.size() < size) {
+      const std::size_t length = next() % 12;
+      for (std::size_t i = 0; i < length; ++i) text += "aAzZ\xE0\xC0\xFF\xDF\xA8\xB8"[(next() >> 33) % 10];
+      text += " ,-1\n"[(next() >> 40) % 5];
+    }
+    WordTally all(CountOptions{.Lang = lnBoth});
+    all.Feed(text);
+    all.Finish();
+    for (int lang : {int(lnRussian), int(lnEnglish), int(lnBoth), -1}) {
+      const CountOptions options{.Lang = lang, .Min = int((next() >> 50) % 3), .Max = int((next() >> 50) % 3) * 4};
+      const WordTally relisted = WordTally::Relisted(all, options);
+      const Tallied expected = TallyOf(text, options);
+      Tallied got{{}, relisted.TotalWords()};
+      for (std::size_t i = 0; i < relisted.Words().size(); ++i) {
+        got.words.emplace_back(cp1251::ToUtf8(relisted.Words()[i]), relisted.WordCounts()[i]);
+      }
+      ASSERT_EQ(got.words, expected.words) << "round " << round << " lang " << lang;
+      ASSERT_EQ(got.total, expected.total) << "round " << round << " lang " << lang;
+    }
+  }
+}

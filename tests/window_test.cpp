@@ -13,7 +13,11 @@
 #include <QProgressDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLayout>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,13 +26,16 @@
 
 #include <sys/stat.h>
 
+#include "count/report.h"
 #include "platform/codepage.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
 #include "ui/RXSpin.h"
 #include "ui/ReportModel.h"
+#include "ui/Relister.h"
 #include "ui/Unit1.h"
+#include "ui/WordFinder.h"
 #include "ui/WordListView.h"
 #include "ui/Unit2.h"
 
@@ -142,6 +149,9 @@ class WindowTest : public QObject {
       QVERIFY2(metrics.horizontalAdvance(count) < list->header()->sectionSize(countColumn), qPrintable(count));
     }
   }
+
+  // A click on a choice's round mark, as a user clicks it.
+  static void Choose(QAbstractButton* item) { QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2)); }
 
   void OpenText(const QString& utf8Text) {
     WriteFile(QStringLiteral("text.txt"), Cp1251(utf8Text));
@@ -309,6 +319,281 @@ class WindowTest : public QObject {
     const QStringList lines = Shown();
     QCOMPARE(lines.first(), QStringLiteral("a                     1234567"));
     CheckCountsWhole();
+  }
+
+  void theWindowGrowsWithItsListAndKeepsItsPlace() {
+    Start();
+    const QSize first = form1_->size();
+    const int listWidth = form1_->LBox->width(), listHeight = form1_->LBox->height();
+    form1_->resize(first + QSize(300, 200));
+    QTRY_COMPARE(form1_->LBox->width(), listWidth + 300);
+    QCOMPARE(form1_->LBox->height(), listHeight + 200);
+    QCOMPARE(form1_->RGr1->width(), form1_->GBox->width());  // the options keep their column
+    // Never smaller than what its controls need.
+    form1_->resize(100, 100);
+    QCOMPARE(form1_->size(), form1_->minimumSizeHint().expandedTo(form1_->minimumSize()));
+    form1_->resize(first + QSize(120, 80));
+    form1_->move(40, 30);
+    const QRect place = form1_->geometry();
+    form1_->close();
+    Start();
+    QCOMPARE(form1_->geometry(), place);
+    QCOMPARE(form1_->pos(), QPoint(40, 30));
+    form1_->showMaximized();
+    QTRY_VERIFY(form1_->isMaximized());
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("Maximized=1"));
+    Start();
+    QTRY_VERIFY(form1_->isMaximized());
+  }
+
+  // Every label, button and choice shows its whole text with the fonts of
+  // plain and other desktops, at the sizes they use.
+  void everyTextIsWholeWithAnyFontAndSize_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+      for (int points : {9, 10, 11, 12}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2 pt").arg(QLatin1String(family)).arg(points)))
+            << QString::fromLatin1(family) << (points * 96 + 36) / 72;
+      }
+    }
+  }
+  void everyTextIsWholeWithAnyFontAndSize() {
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    Start();
+    QFont font(family);
+    font.setPixelSize(pixels);
+    form1_->setFont(font);
+    form1_->LBox->setFont(font);
+    form1_->resize(form1_->size().expandedTo(form1_->minimumSizeHint()));
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(form1_->layout()->geometry().isValid());
+    for (QLabel* label : form1_->findChildren<QLabel*>()) {
+      if (label == form1_->Lab_Count || label->text().isEmpty()) continue;
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+               qPrintable(label->text()));
+    }
+    for (QAbstractButton* button : form1_->findChildren<QAbstractButton*>()) {
+      if (button->text().isEmpty()) continue;
+      QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+      QVERIFY2(button->sizeHint().height() <= button->height(), qPrintable(button->text()));
+    }
+    for (QGroupBox* box : form1_->findChildren<QGroupBox*>()) {
+      QVERIFY2(box->minimumSizeHint().width() <= box->width(), qPrintable(box->title()));
+    }
+    // A count of ten million and more still shows every digit.
+    OpenText(QString(QStringLiteral("a ")).repeated(10000000) + QStringLiteral("b"));
+    QCOMPARE(form1_->LBox->model()->index(0, ReportModel::CountColumn).data().toString(), QStringLiteral("10000000"));
+    CheckCountsWhole();
+  }
+
+  void findShowsTheWordsHoldingTheTypedLetters() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    OpenText(QStringLiteral("Кот котёнок скот кит кот Cat scatter"));
+    const QString summary = form1_->Lab_Count->text();
+    QTest::keyClick(form1_.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), form1_->Edit_Find);
+    struct Case {
+      QString typed;
+      QStringList words;
+    };
+    const Case cases[] = {
+        {QStringLiteral("КОТ"), {QStringLiteral("кот"), QStringLiteral("котёнок"), QStringLiteral("скот")}},
+        {QStringLiteral("к?т"), {QStringLiteral("кит"), QStringLiteral("кот"), QStringLiteral("котёнок"), QStringLiteral("скот")}},
+        {QStringLiteral("с*т"), {QStringLiteral("скот")}},
+        {QStringLiteral("cat"), {QStringLiteral("cat"), QStringLiteral("scatter")}},
+        {QStringLiteral("я"), {}},
+        {QStringLiteral("7"), {}},
+    };
+    for (const Case& c : cases) {
+      form1_->Edit_Find->clear();
+      form1_->Edit_Find->insert(c.typed);  // as typed: the test's keys are ASCII only
+      QStringList words;
+      for (const QString& line : Shown()) words << line.section(u' ', 0, 0);
+      QCOMPARE(words, c.words);
+      QCOMPARE(form1_->Lab_Count->text(), summary + QStringLiteral(", найдено %1").arg(c.words.size()));
+    }
+    QTest::keyClick(form1_->Edit_Find, Qt::Key_Escape);  // clears the field: every word again
+    QCOMPARE(form1_->Edit_Find->text(), QString());
+    QCOMPARE(Shown().size(), 6);
+    QCOMPARE(form1_->Lab_Count->text(), summary);
+  }
+
+  // A list too long to search at once is searched off the window's thread;
+  // the field keeps taking letters meanwhile, and the latest text wins.
+  void findInALongListKeepsTheWindowGoing() {
+    Start();
+    QString text;
+    for (int i = 0; i < int(WordFinder::kSearchedAtOnce) + 1000; ++i) {
+      QString word;
+      for (int n = i, k = 0; k < 4; ++k, n /= 26) word += QChar(u'a' + n % 26);
+      text += word + u' ';
+    }
+    OpenText(text);
+    QTest::keyClicks(form1_->Edit_Find, QStringLiteral("ab"));
+    QTest::keyClicks(form1_->Edit_Find, QStringLiteral("cd"));
+    QTRY_VERIFY(form1_->Lab_Count->text().endsWith(QStringLiteral(", найдено 1")));
+    QCOMPARE(Shown(), QStringList{QStringLiteral("abcd                    1")});
+  }
+
+  void selectedRowsAreCopiedAsWordsAndCounts() {
+    Start();
+    form1_->RGr2->SetItemIndex(soCount);
+    OpenText(QStringLiteral("ёж ёж ёж кот кот the"));
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ёж\t3\nthe\t1\n"));
+    // The context menu offers the same.
+    bool offered = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      offered = menu->actions().first()->text() == QStringLiteral("Копировать");
+      menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(10, 10), list->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(list->viewport(), &menuEvent);
+    QVERIFY(offered);
+  }
+
+  void saveWritesTheCountersFormats_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("tsv") << int(ListFormat::Tsv) << QStringLiteral("ёж\t3\nthe\t1\n").toUtf8();
+    QTest::newRow("csv") << int(ListFormat::Csv) << QStringLiteral("word,count\r\nёж,3\r\nthe,1\r\n").toUtf8();
+    QTest::newRow("json") << int(ListFormat::Json)
+                          << QStringLiteral("{\"total\": 4, \"shown\": 2, \"words\": [\n  {\"word\": \"ёж\", \"count\": 3},\n"
+                                            "  {\"word\": \"the\", \"count\": 1}\n]}\n").toUtf8();
+    QTest::newRow("report") << int(ListFormat::Report) << Cp1251(QStringLiteral("ёж                      3\r\nthe                     1\r\n"));
+  }
+  void saveWritesTheCountersFormats() {
+    QFETCH(int, format);
+    QFETCH(QByteArray, bytes);
+    Start();
+    form1_->RGr2->SetItemIndex(soCount);
+    OpenText(QStringLiteral("Ёж ёж the ёж"));
+    dialogs_.saveFormat = static_cast<ListFormat>(format);
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("saved")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(ReadFile(QStringLiteral("saved")), bytes);
+    // The dialog's file types stand for these formats.
+    QCOMPARE(SaveFormatOf(QStringLiteral("JSON (*.json)")), ListFormat::Json);
+    QCOMPARE(SaveFormatOf(QStringLiteral("Текстовые файлы (*.txt)")), ListFormat::Report);
+  }
+
+  void aFileDraggedOverTheWindowIsAnnouncedOnTheList() {
+    Start();
+    WriteFile(QStringLiteral("dragged.txt"), "words");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("dragged.txt")))});
+    QDragEnterEvent enter(QPoint(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(form1_.get())->event(&enter);
+    QVERIFY(enter.isAccepted());
+    const QImage hinted = form1_->LBox->viewport()->grab().toImage();
+    QDragLeaveEvent leave;
+    static_cast<QObject*>(form1_.get())->event(&leave);
+    QVERIFY(form1_->LBox->viewport()->grab().toImage() != hinted);
+  }
+
+  // The real dialog on a folder of /proc-like files and a FIFO with no
+  // writer: listing it, with icons and types, reads no file's contents, so
+  // nothing here can block.
+  void theFileDialogListsAFolderWithoutReadingItsFiles() {
+    const QString folder = Path(QStringLiteral("special"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(folder + QStringLiteral("/noext")).constData(), 0600) == 0);
+    WriteFile(QStringLiteral("special/text.txt"), "words");
+    const QStringList folders = ::geteuid() == 0 ? QStringList{folder, QStringLiteral("/proc"), QStringLiteral("/dev")}
+                                                : QStringList{folder};
+    for (const QString& shown : folders) {
+      QFileDialog dialog;
+      ConfigureFileDialog(dialog, QFileDialog::AcceptOpen);
+      dialog.setViewMode(QFileDialog::Detail);
+      dialog.setDirectory(shown);
+      dialog.show();
+      auto* files = dialog.findChild<QFileSystemModel*>();
+      QVERIFY(files);
+      const QModelIndex root = files->index(shown);
+      QTRY_VERIFY(files->rowCount(root) > 0);
+      for (int row = 0; row < files->rowCount(root); ++row) {
+        const QModelIndex name = files->index(row, 0, root);
+        files->data(name, Qt::DecorationRole);
+        files->data(files->index(row, 2, root), Qt::DisplayRole);  // the type column
+      }
+      dialog.grab();  // painted, as a user sees it
+      dialog.reject();
+    }
+  }
+
+  // A click on the main window during a count takes the window's activation,
+  // yet Escape still stops the count; the dialog says what it counts.
+  void escapeStopsACountAfterAClickOnTheMainWindow() {
+    Start();
+    OpenText(QStringLiteral("kept"));
+    OpenAWaitingFifo([this](QProgressDialog* dialog) {
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Подсчёт слов — fifo"));
+      QTest::mouseClick(form1_->LBox->viewport(), Qt::LeftButton);
+      form1_->activateWindow();
+      QTest::keyClick(form1_.get(), Qt::Key_Escape);
+    });
+    QCOMPARE(Shown(), QStringList{QStringLiteral("kept                    1")});
+  }
+
+  // Options apply at once to the last count, without reading its text again
+  // (the file is gone by then).
+  void optionsApplyAtOnceToTheLastCount() {
+    Start();
+    const QString text = QStringLiteral("Ёжabc абвxyz ёж abc-ЁЖ xyzабв the the длинноеслово");
+    OpenText(text);
+    QVERIFY(QFile::remove(Path(QStringLiteral("text.txt"))));
+    const auto expect = [&](const CountOptions& options) {
+      QStringList lines;
+      const auto report = Count(Cp1251(text).toStdString(), options);
+      for (std::size_t i = 0; i < report->Lines.size(); ++i) {
+        lines << QString::fromStdString(cp1251::ToUtf8(report->Lines[i]));
+      }
+      QTRY_COMPARE(Shown(), lines);
+      QCOMPARE(form1_->Lab_Count->text(), QString::fromStdString(report->Summary));
+    };
+    form1_->RGr2->SetItemIndex(soCount);
+    expect({.Sort = soCount});
+    Choose(form1_->RGr1->Item(lnRussian));
+    expect({.Lang = lnRussian, .Sort = soCount});
+    form1_->RSpin_Min->setFocus();
+    form1_->RSpin_Min->selectAll();
+    QTest::keyClicks(form1_->RSpin_Min, QStringLiteral("2"));
+    expect({.Lang = lnRussian, .Min = 2, .Sort = soCount});
+    QTest::keyClick(form1_->RSpin_Max, Qt::Key_Up);
+    form1_->RSpin_Max->SetValue(10);
+    form1_->RSpin_Rep->SetValue(0);
+    expect({.Lang = lnRussian, .Min = 2, .Max = 10, .Sort = soCount});
+    Choose(form1_->RGr1->Item(lnEnglish));
+    Choose(form1_->RGr2->Item(soAlphabet));
+    expect({.Lang = lnEnglish, .Min = 2, .Max = 10, .Sort = soAlphabet});
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
+  // A long list is made again off the window's thread; the latest options win.
+  void optionsApplyToALongListOffTheWindowsThread() {
+    Start();
+    QString text;
+    for (int i = 0; i < int(Relister::kRelistedAtOnce) + 5000; ++i) {
+      QString word;
+      for (int n = i, k = 0; k < 4; ++k, n /= 26) word += QChar(u'a' + n % 26);
+      text += word + (i % 2 ? QStringLiteral("ж ") : QStringLiteral(" "));
+    }
+    OpenText(text + QStringLiteral("zzzz zzzz"));
+    Choose(form1_->RGr2->Item(soCount));
+    Choose(form1_->RGr1->Item(lnEnglish));
+    QTRY_COMPARE(Shown().first(), QStringLiteral("zzzz                    2"));
+    QTRY_VERIFY(form1_->Lab_Count->text().startsWith(QStringLiteral("Всего слов - %1,").arg(Relister::kRelistedAtOnce + 5002)));
   }
 
   void numberFieldsTakeDigitsAndSignsAndStepWithinBounds() {

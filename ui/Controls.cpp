@@ -40,6 +40,9 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     layout->addWidget(button);
   }
   connect(buttons_, &QButtonGroup::buttonToggled, this, &TRadioGroup::KeepCheckedInTabChain);
+  connect(buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) emit Chosen();
+  });
   KeepCheckedInTabChain();
 }
 

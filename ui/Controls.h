@@ -27,6 +27,10 @@ class TRadioGroup : public QGroupBox {
   // The item the keyboard enters the group by: the checked one, or the first.
   QAbstractButton* FocusItem() const;
 
+ signals:
+  // An item was chosen, by the user or the program.
+  void Chosen();
+
  private:
   void KeepCheckedInTabChain();
 

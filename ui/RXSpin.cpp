@@ -11,6 +11,7 @@ TRxSpinEdit::TRxSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   lineEdit()->setMaxLength(2);
   SetValue(0);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &TRxSpinEdit::Edited);
 }
 
 bool TRxSpinEdit::Accepted(QChar c) { return (c >= u'0' && c <= u'9') || c == '+' || c == '-'; }

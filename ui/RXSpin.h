@@ -18,6 +18,10 @@ class TRxSpinEdit : public QAbstractSpinBox {
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
 
+ signals:
+  // The text changed: typed, stepped or set.
+  void Edited();
+
  protected:
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;

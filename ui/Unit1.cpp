@@ -27,6 +27,7 @@
 #include "ui/Fonts.h"
 #include "ui/RXSpin.h"
 #include "ui/ReportModel.h"
+#include "ui/Relister.h"
 #include "ui/WordFinder.h"
 #include "ui/WordListView.h"
 #include "ui/Unit2.h"
@@ -188,6 +189,12 @@ void TForm1::CreateControls() {
   });
   connect(Edit_Find, &QLineEdit::textChanged, this, &TForm1::FindTyped);
   connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
+  relister_ = new Relister(this);
+  connect(relister_, &Relister::Relisted, this, [this] { ShowReport(relister_->TakeReport()); });
+  for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
+  for (TRxSpinEdit* field : {RSpin_Min, RSpin_Max, RSpin_Rep}) {
+    connect(field, &TRxSpinEdit::Edited, this, &TForm1::OptionsChanged);
+  }
 
   ConnectCommand(SBut_Open, open1, &TForm1::SBut_OpenClick);
   ConnectCommand(SBut_Save, save1, &TForm1::SBut_SaveClick);
@@ -292,8 +299,10 @@ void TForm1::FormClose() {
   }
 }
 
+// The frame's top left corner, where move() puts it, and the window's own size.
 WindowPlace TForm1::Place() const {
-  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  const QPoint frameOffset = geometry().topLeft() - pos();
+  const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
   return {.left = normal.x(), .top = normal.y(), .width = normal.width(), .height = normal.height(),
           .maximized = isMaximized()};
 }
@@ -323,6 +332,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   countJob_->Cancel();
   finder_->Reset();
+  relister_->Forget();
   FormClose();
   if (Form2) Form2->close();
   event->accept();
@@ -343,17 +353,30 @@ CountOptions TForm1::GatheredOptions() const {
 
 void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source) {
   const CountOptions options = GatheredOptions();
+  relister_->Forget();  // a change of the options meanwhile waits for this count
+  std::shared_ptr<const CountedText> counted;
   CountJob::Outcome outcome;
   {
     const BusyCursor busy;
-    outcome = countJob_->Run(what, [&](CountProgress& progress) { return count(options, progress); });
+    outcome = countJob_->Run(what, [&](CountProgress& progress) -> std::optional<CountReport> {
+      std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
+      if (!tallied) return std::nullopt;
+      counted = std::make_shared<const CountedText>(std::move(*tallied));
+      return RelistedReport(*counted, options);
+    });
   }
   if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
   if (!outcome.report) {
     dialogs_.Information(this, source == tsFile ? kNoFileText : kNoClipboardText);
     return;
   }
+  relister_->Keep(std::move(counted));
   ShowReport(std::move(*outcome.report));
+  if (GatheredOptions() != options) OptionsChanged();  // changed while the count ran
+}
+
+void TForm1::OptionsChanged() {
+  if (!countJob_->Running()) relister_->Relist(GatheredOptions());
 }
 
 void TForm1::ShowReport(CountReport report) {
@@ -400,25 +423,28 @@ void TForm1::OpenFile(const QString& fileName) {
   Preobr(
       QFileInfo(fileName).fileName(),
       [path, cores](const CountOptions& options, CountProgress& progress) {
-        return CountFile(path, options, cores, {}, &progress);
+        return TallyFile(path, options, cores, {}, &progress);
       },
       tsFile);
 }
 
 void TForm1::SBut_PasteClick() {
+  // Only the clipboard's own reading is done here, as the window system
+  // serves it to the window's thread; the rest of the paste runs off it.
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QString own = clipboard->text();
   if (!own.isEmpty()) {
     // The clipboard keeps its own characters, now as its only, plain-text content.
     clipboard->setText(own);
   }
-  const std::string utf8 = clipboard->text().toStdString();
   Preobr(
       QStringLiteral("Буфер обмена"),
-      [&utf8](const CountOptions& options, CountProgress& progress) {
+      [own](const CountOptions& options, CountProgress& progress) {
+        const std::string utf8 = own.toStdString();
+        progress.Check();
         const std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
         progress.Check();
-        return CountText(MemoryText(text), options, &progress);
+        return TallyText(MemoryText(text), options, &progress);
       },
       tsClipboard);
 }

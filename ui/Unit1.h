@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class Relister;
 class WordFinder;
 class WordListView;
 class CountJob;
@@ -78,10 +79,11 @@ class TForm1 : public QWidget {
   void OpenFile(const QString& fileName);
   // The same as a command: an error is reported, and nothing happens during a count.
   void CountFileCommand(const QString& fileName);
-  // How a text is counted: with the run's options, following `progress`.
-  using TextCount = std::function<std::optional<CountReport>(const CountOptions&, CountProgress& progress)>;
-  // The count run: options from the controls, the text counted off the
-  // window's thread (`what` names it in the progress dialog) and shown.
+  // How a text is tallied: with the options given, following `progress`.
+  using TextCount = std::function<std::optional<CountedText>(const CountOptions&, CountProgress& progress)>;
+  // The count run: the text counted off the window's thread (`what` names it
+  // in the progress dialog), its words kept, and its list for the options of
+  // the controls shown.
   void Preobr(const QString& what, const TextCount& count, TextSource source);
 
  protected:
@@ -106,6 +108,8 @@ class TForm1 : public QWidget {
   void ShowReport(CountReport report);
   void ShowSummary();
   void FindTyped(const QString& text);
+  // An option changed: the kept words' list is made again for the options.
+  void OptionsChanged();
   // Runs a command; an error escaping it is reported and the command abandoned.
   void RunCommand(const std::function<void()>& command);
   void ReportError(const std::exception& error);
@@ -116,6 +120,7 @@ class TForm1 : public QWidget {
   CountJob* countJob_;
   bool shownOnce_ = false;
   WordFinder* finder_;
+  Relister* relister_;
   std::optional<WindowPlace> storedPlace_;  // where the window stood when it last closed
   // The shown report's encoding, total and shown count, for Save and the summary.
   ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;

@@ -1,0 +1,48 @@
+// Options that apply at once: the last count's words are kept, under both
+// alphabets and without length limits, so that a change of the language, a
+// limit or the order makes its list again without reading the text again.
+// A long list is made off the window's thread, driven by a watcher; a newer
+// change replaces one still being made.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+#include "count/textio.h"
+
+class Relister : public QObject {
+  Q_OBJECT
+
+ public:
+  // Lists of up to this many distinct words are made again at once.
+  static constexpr std::size_t kRelistedAtOnce = 50000;
+  // The options a kept count is counted with.
+  static constexpr CountOptions kEveryWord{.Lang = lnBoth, .Min = 0, .Max = 0, .Repeat = 0, .Sort = soNone};
+
+  explicit Relister(QObject* parent);
+  ~Relister() override;
+
+  void Keep(std::shared_ptr<const CountedText> counted);
+  // Forgets the kept words, waiting for a list being made from them.
+  void Forget();
+  bool Kept() const { return counted_ != nullptr; }
+  // Makes the kept words' list for `options`; Relisted() says when it is ready.
+  void Relist(const CountOptions& options);
+  CountReport TakeReport() { return std::move(report_); }
+
+ signals:
+  void Relisted();
+
+ private:
+  void TakeResult();
+
+  std::shared_ptr<const CountedText> counted_;
+  std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
+  QFutureWatcher<CountReport> watcher_;
+  CountReport report_;
+};
+
+// The report of a count kept under Relister::kEveryWord, for `options`.
+CountReport RelistedReport(const CountedText& counted, const CountOptions& options);
