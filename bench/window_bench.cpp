@@ -1,8 +1,13 @@
 // The window's time from F3 to the list and summary shown, offscreen, and the
 // longest time its thread went without serving the event loop meanwhile
-// (measured by a 10 ms timer).
+// (measured by a 10 ms timer); then, on that list, the time an option takes
+// to apply and a find to show its words; and the time of F4 on a paste of the
+// file's first 50 MB.
 //   window_bench FILE [RUNS]
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
@@ -16,10 +21,32 @@
 #include "platform/hugepages.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportModel.h"
+#include "ui/Relister.h"
+#include "ui/WordFinder.h"
 #include "ui/Unit1.h"
 #include "ui/WordListView.h"
+#include "ui/Controls.h"
+#include "ui/RXSpin.h"
 
 namespace {
+
+// Runs `start`, then serves the event loop until `done` says so: the time
+// taken and the longest the loop went unserved meanwhile.
+template <typename Start, typename Done>
+void Measure(const char* what, Start start, Done done) {
+  QElapsedTimer timer, sinceTick;
+  qint64 longestGap = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  timer.start();
+  sinceTick.start();
+  tick.start(10);
+  start();
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  longestGap = std::max(longestGap, sinceTick.elapsed());
+  std::printf("%s: %lld ms; longest gap in the event loop %lld ms\n", what, static_cast<long long>(timer.elapsed()),
+              static_cast<long long>(longestGap));
+}
 
 class AnswerOpen : public QtDialogs {
  public:
@@ -79,5 +106,43 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
   QTest::keyClick(&form, Qt::Key_F3);
   if (sinceCancel.isValid()) std::printf("cancel took effect in %lld ms\n", static_cast<long long>(sinceCancel.elapsed()));
+
+  // Options and find on the list of the last count.
+  std::printf("%d distinct words listed\n", form.LBox->model()->rowCount());
+  bool relisted = false;
+  QObject::connect(form.findChild<Relister*>(), &Relister::Relisted, [&] { relisted = true; });
+  const auto option = [&](const char* what, auto change) {
+    relisted = false;
+    Measure(what, change, [&] { return relisted; });
+  };
+  option("order by count", [&] { form.RGr2->SetItemIndex(soCount); });
+  option("English words only", [&] { form.RGr1->SetItemIndex(lnEnglish); });
+  option("longer than 5 letters", [&] { form.RSpin_Min->SetValue(5); });
+  option("both languages, no limit, order of first appearance", [&] {
+    form.RSpin_Min->SetValue(0);
+    form.RGr1->SetItemIndex(lnBoth);
+    form.RGr2->SetItemIndex(soNone);
+  });
+  auto* finder = form.findChild<WordFinder*>();
+  bool found = false;
+  QObject::connect(finder, &WordFinder::Shown, [&] { found = true; });
+  for (const char* typed : {"ab", "a*z", "xyz?"}) {
+    found = false;
+    const std::string what = std::string("find \"") + typed + "\"";
+    Measure(what.c_str(), [&] { form.Edit_Find->setText(QString::fromLatin1(typed)); }, [&] {
+      return found && !finder->Searching();
+    });
+    std::printf("  found %zu\n", finder->FoundCount());
+  }
+  form.Edit_Find->clear();
+
+  // A paste of the file's first 50 MB.
+  QFile file(QString::fromLocal8Bit(argv[1]));
+  if (file.open(QIODevice::ReadOnly)) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(file.read(50 << 20)));
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
+    Measure("F4 on a 50 MB clipboard", [&] { QTest::keyClick(&form, Qt::Key_F4); }, [] { return true; });
+  }
   return 0;
 }

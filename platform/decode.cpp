@@ -478,8 +478,19 @@ class Utf8Converter : public TextDecoder::Converter {
     const unsigned char* const end = p + n;
     while (p < end) {
       if (segment_.empty() && !first_) {
-        p = SimpleRun(p, end);
+        // SimpleRun makes room for the bytes it may read: at most a window
+        // that doubles while it reads all of it and starts small again
+        // where a character stops it, so that a text of characters it cannot
+        // take (Chinese, U+FFFD) does not make room for the whole rest of the
+        // piece at each one.
+        const std::size_t window = std::min(simpleWindow_, static_cast<std::size_t>(end - p));
+        const unsigned char* const stopped = SimpleRun(p, p + window);
+        // Read to the window's end, or to a character the end split.
+        const bool readAll = stopped != p && static_cast<std::size_t>(stopped - p) + 4 > window;
+        simpleWindow_ = readAll ? 2 * simpleWindow_ : kLeastSimpleWindow;
+        p = stopped;
         if (p == end) break;
+        if (readAll) continue;  // on with a larger window, not a character at a time
       }
       if (*p < 0x80) {
         const unsigned char* run = p + 1;
@@ -563,6 +574,8 @@ class Utf8Converter : public TextDecoder::Converter {
     return true;
   }
 
+  static constexpr std::size_t kLeastSimpleWindow = 256;
+  std::size_t simpleWindow_ = kLeastSimpleWindow;
   std::string held_;
 };
 

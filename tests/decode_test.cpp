@@ -124,6 +124,27 @@ TEST(Decoding, LongRussianTextComesOutCharacterByCharacter) {
   }
 }
 
+// Long stretches the quick path takes (Russian, ASCII) between characters it
+// leaves to the careful one (Chinese, U+FFFD, combining marks), at every
+// length: one piece gives what the characters give one by one.
+TEST(Decoding, LongMixedTextsComeOutAsTheirCharactersDo) {
+  const std::pair<std::string, std::string> characters[] = {
+      {"ж", "ж"}, {"a", "a"}, {" ", " "}, {"中", "?"}, {"\xEF\xBF\xBD", "?"}, {"д\xCC\x86", "д?"}, {"и\xCC\x86", "й"}, {"—", "—"}};
+  std::uint64_t state = 3;
+  for (int round = 0; round < 40; ++round) {
+    std::string text, expected;
+    const std::size_t length = (state = state * 6364136223846793005ull + 1) >> 50;
+    for (std::size_t i = 0; i < length; ++i) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      // Mostly one kind of character for a while, as texts are.
+      const auto& [utf8, cp] = characters[(state >> 61) < 6 ? (state >> 40) % 3 : (state >> 40) % 8];
+      text += utf8;
+      expected += W(cp);
+    }
+    ASSERT_EQ(DecodeText(text, kUtf8), expected) << "round " << round;
+  }
+}
+
 TEST(Decoding, NamesEncodingsAsPeopleWriteThem) {
   struct Case {
     const char* name;

@@ -14,15 +14,17 @@ Relister::Relister(QObject* parent) : QObject(parent) {
   connect(&watcher_, &QFutureWatcher<CountReport>::finished, this, &Relister::TakeResult);
 }
 
-Relister::~Relister() { Forget(); }
+Relister::~Relister() {
+  Forget();
+  watcher_.waitForFinished();
+}
 
 void Relister::Keep(std::shared_ptr<const CountedText> counted) {
-  Forget();
   counted_ = std::move(counted);
+  wanted_.reset();
 }
 
 void Relister::Forget() {
-  watcher_.waitForFinished();
   counted_.reset();
   wanted_.reset();
 }
@@ -38,16 +40,22 @@ void Relister::Relist(const CountOptions& options) {
     emit Relisted();
     return;
   }
+  Start(options);
+}
+
+void Relister::Start(const CountOptions& options) {
+  listing_ = counted_;
   watcher_.setFuture(QtConcurrent::run([counted = counted_, options] { return RelistedReport(*counted, options); }));
 }
 
 void Relister::TakeResult() {
-  if (!counted_) return;  // forgotten meanwhile
-  if (wanted_) {
-    const CountOptions options = *std::exchange(wanted_, std::nullopt);
-    watcher_.setFuture(QtConcurrent::run([counted = counted_, options] { return RelistedReport(*counted, options); }));
+  const bool current = counted_ && listing_ == counted_;
+  listing_.reset();
+  if (counted_ && wanted_) {
+    Start(*std::exchange(wanted_, std::nullopt));
     return;
   }
+  if (!current) return;  // of words forgotten meanwhile
   report_ = watcher_.result();
   emit Relisted();
 }

@@ -24,8 +24,9 @@ class Relister : public QObject {
   explicit Relister(QObject* parent);
   ~Relister() override;
 
+  // Keeps a new count's words in place of the last's; a list still being made
+  // of those is dropped.
   void Keep(std::shared_ptr<const CountedText> counted);
-  // Forgets the kept words, waiting for a list being made from them.
   void Forget();
   bool Kept() const { return counted_ != nullptr; }
   // Makes the kept words' list for `options`; Relisted() says when it is ready.
@@ -38,7 +39,10 @@ class Relister : public QObject {
  private:
   void TakeResult();
 
+  void Start(const CountOptions& options);
+
   std::shared_ptr<const CountedText> counted_;
+  std::shared_ptr<const CountedText> listing_;  // the words the list being made is of
   std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
   QFutureWatcher<CountReport> watcher_;
   CountReport report_;

@@ -332,7 +332,6 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   countJob_->Cancel();
   finder_->Reset();
-  relister_->Forget();
   FormClose();
   if (Form2) Form2->close();
   event->accept();
@@ -353,7 +352,6 @@ CountOptions TForm1::GatheredOptions() const {
 
 void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source) {
   const CountOptions options = GatheredOptions();
-  relister_->Forget();  // a change of the options meanwhile waits for this count
   std::shared_ptr<const CountedText> counted;
   CountJob::Outcome outcome;
   {
