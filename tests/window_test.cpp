@@ -183,8 +183,9 @@ class WindowTest : public QObject {
     QCOMPARE(form1_->windowTitle(), QStringLiteral("Tallyvane  ver 1.0"));
     // The window's first size; the list where it stands in it, the find field above.
     QCOMPARE(form1_->size(), QSize(434, 415).expandedTo(form1_->minimumSizeHint()));
-    QCOMPARE(form1_->LBox->x(), 192);
-    QCOMPARE(form1_->LBox->width(), form1_->width() - 202);
+    QCOMPARE(form1_->LBox->x(), form1_->RGr1->geometry().right() + 5);
+    QCOMPARE(form1_->LBox->width(), form1_->width() - form1_->LBox->x() - 10);
+    if (form1_->RGr1->width() == 180) QCOMPARE(form1_->LBox->x(), 192);  // the fonts the window was drawn for
 
     QTest::keyClick(form1_.get(), Qt::Key_F5);
     QVERIFY(!form1_->isVisible());
@@ -383,6 +384,8 @@ class WindowTest : public QObject {
     for (QGroupBox* box : form1_->findChildren<QGroupBox*>()) {
       QVERIFY2(box->minimumSizeHint().width() <= box->width(), qPrintable(box->title()));
     }
+    // The help text needs no scrolling sideways.
+    QVERIFY(form2_->Memo1->horizontalScrollBar()->maximum() == 0);
     // A count of ten million and more still shows every digit.
     OpenText(QString(QStringLiteral("a ")).repeated(10000000) + QStringLiteral("b"));
     QCOMPARE(form1_->LBox->model()->index(0, ReportModel::CountColumn).data().toString(), QStringLiteral("10000000"));

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -55,11 +57,17 @@ QString HeaderLine() {
   return start + QString(kHeaderWidth - start.size() - author::kReleased.size(), u' ') + author::kReleased;
 }
 
-// Where the fallback font runs wider than the original, the header's font is
-// narrowed so that the release date stays inside the header.
-void FitHeader(QPlainTextEdit* memo, const QString& line) {
-  const int room = memo->width() - 2 * memo->frameWidth() - 2 * int(memo->document()->documentMargin()) - 2;
-  memo->setFont(FittedFont(memo->font(), line, room));
+// Where the fallback font runs wider than the original, a memo's font is
+// narrowed so that its widest line stays inside it: the release date inside
+// the header, every help line without scrolling sideways.
+void FitLines(QPlainTextEdit* memo, const QStringList& lines, int scrollBar = 0) {
+  const int room =
+      memo->width() - 2 * memo->frameWidth() - 2 * int(memo->document()->documentMargin()) - 2 - scrollBar;
+  const QFontMetrics metrics(memo->font());
+  const auto widest = std::max_element(lines.begin(), lines.end(), [&](const QString& a, const QString& b) {
+    return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+  });
+  if (widest != lines.end()) memo->setFont(FittedFont(memo->font(), *widest, room));
 }
 
 QString LowerAscii(QString text) {
@@ -84,6 +92,7 @@ TForm2::TForm2(UserDialogs& dialogs, QWidget* parent)
   Memo1 = Memo(this, help.join(u'\n'));
   Memo1->setGeometry(0, 0, 392, 423);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FitLines(Memo1, help, Memo1->verticalScrollBar()->sizeHint().width());
 
   Memo2 = Memo(this, QStringLiteral("\n\n\n") + HeaderLine());
   Memo2->setGeometry(1, 1, 373, 74);
@@ -92,7 +101,7 @@ TForm2::TForm2(UserDialogs& dialogs, QWidget* parent)
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->viewport()->setCursor(Qt::ArrowCursor);
-  FitHeader(Memo2, HeaderLine());
+  FitLines(Memo2, {HeaderLine()});
 
   SText_PName = new TStaticText(QStringLiteral("Tallyvane  ver 1.0"), this);
   SText_PName->setGeometry(67, 8, 239, 27);
