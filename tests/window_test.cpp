@@ -386,6 +386,12 @@ class WindowTest : public QObject {
     }
     // The help text needs no scrolling sideways.
     QVERIFY(form2_->Memo1->horizontalScrollBar()->maximum() == 0);
+    // With the list long enough to scroll, the counts keep clear of the scroll bar.
+    QString many;
+    for (int i = 0; i < 300; ++i) many += QStringLiteral("слово%1 ").arg(QString(i % 26 + 1, u'я')).repeated(i % 7 + 1);
+    OpenText(many);
+    QTRY_VERIFY(form1_->LBox->verticalScrollBar()->isVisible());
+    CheckCountsWhole();
     // A count of ten million and more still shows every digit.
     OpenText(QString(QStringLiteral("a ")).repeated(10000000) + QStringLiteral("b"));
     QCOMPARE(form1_->LBox->model()->index(0, ReportModel::CountColumn).data().toString(), QStringLiteral("10000000"));

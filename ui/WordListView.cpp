@@ -31,8 +31,10 @@ WordListView::WordListView(ReportModel* model, QWidget* parent) : QTreeView(pare
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideRight);
+  // The word column takes what the count column leaves of the list's width,
+  // which the vertical scroll bar narrows when it comes.
   header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Fixed);
+  header()->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Stretch);
   header()->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
   connect(model, &QAbstractItemModel::modelReset, this, &WordListView::FitColumns);
 
@@ -50,16 +52,7 @@ int WordListView::CountColumnWidth() const {
   return fontMetrics().horizontalAdvance(QString(digits, u'0')) + 2 * margin + fontMetrics().averageCharWidth();
 }
 
-void WordListView::FitColumns() {
-  const int countWidth = CountColumnWidth();
-  header()->resizeSection(ReportModel::CountColumn, countWidth);
-  header()->resizeSection(ReportModel::WordColumn, std::max(0, viewport()->width() - countWidth));
-}
-
-void WordListView::resizeEvent(QResizeEvent* event) {
-  QTreeView::resizeEvent(event);
-  FitColumns();
-}
+void WordListView::FitColumns() { header()->resizeSection(ReportModel::CountColumn, CountColumnWidth()); }
 
 QString WordListView::SelectedLines() const {
   QList<int> rows;

@@ -23,7 +23,6 @@ class WordListView : public QTreeView {
   int CountColumnWidth() const;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
