@@ -1,7 +1,8 @@
 // The tally and the report on any bytes with any options, against a plain
 // model: every line, the total and the shown count, in every order; the same
-// when the text is fed in pieces cut anywhere, and when a file of it is
-// counted in parallel with 1-8 jobs and parts as small as a byte.
+// when the text is fed in pieces cut anywhere, when the list is made again
+// from the tally under both alphabets, and when a file of it is counted in
+// parallel with 1-8 jobs and parts as small as a byte.
 #include <unistd.h>
 
 #include <cstdint>
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(whole.has_value() == !text.empty());
   if (!whole) return 0;
   CheckAgainstModel(*whole, model::Count(text, options));
+
+  // Made again from the tally under both alphabets without limits, as the
+  // window does when an option changes.
+  WordTally all(CountOptions{.Lang = lnBoth, .Sort = soNone});
+  all.Feed(text);
+  all.Finish();
+  CheckAgainstModel(MakeReport(WordTally::Relisted(all, options), options), model::Count(text, options));
 
   // In pieces cut anywhere.
   WordTally pieces(options);
