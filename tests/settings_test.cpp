@@ -9,7 +9,7 @@
 
 #include "files.h"
 #include "platform/profile.h"
-#include "platform/syscalls.h"
+#include "failing_calls.h"
 
 namespace {
 
@@ -192,28 +192,21 @@ TEST(Settings, AUtf8FileWithAByteOrderMarkIsHonouredAndKeepsItsMark) {
   EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF[Option]\r\nLang=1\r\nMin=4\r\nMax=5\r\nRepeat=6\r\nSort=0\r\n");
 }
 
-namespace {
-
-ssize_t FailingRead(int, void*, std::size_t) {
-  errno = EIO;
-  return -1;
-}
-
-}  // namespace
-
 TEST(Settings, AFileThatCannotBeReadIsNotRewritten) {
   TempDir dir;
   const std::string path = dir / "Tallyvane.ini";
   const std::string mine = "; mine\r\n[Window]\r\nLeft=10\r\n[Option]\r\nLang=0\r\n";
   WriteBytes(path, mine);
-  Calls().read = FailingRead;
   std::optional<std::string> error;
-  try {
-    SaveSettings(path, kDefaults);
-  } catch (const SettingsError& e) {
-    error = e.what();
+  {
+    const SimulatedCalls restore;
+    Calls().read = FailingRead;
+    try {
+      SaveSettings(path, kDefaults);
+    } catch (const SettingsError& e) {
+      error = e.what();
+    }
   }
-  Calls() = RealCalls();
   EXPECT_EQ(error, "Unable to write to " + path);
   EXPECT_EQ(ReadBytes(path), mine);
 }
@@ -236,9 +229,11 @@ TEST(Settings, AHugeFileIsReadAndWrittenOnceASave) {
   const std::string blank(20 << 20, '\r');  // twenty million empty lines
   WriteBytes(path, blank);
   bytesWritten = 0;
-  Calls().write = CountedWrite;
-  SaveSettings(path, kDefaults);
-  Calls() = RealCalls();
+  {
+    const SimulatedCalls restore;
+    Calls().write = CountedWrite;
+    SaveSettings(path, kDefaults);
+  }
   const std::string saved = ReadBytes(path);
   EXPECT_EQ(saved, blank + "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n");
   EXPECT_EQ(bytesWritten, saved.size());

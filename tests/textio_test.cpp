@@ -20,7 +20,7 @@
 
 #include "files.h"
 #include "platform/filewrite.h"
-#include "platform/syscalls.h"
+#include "failing_calls.h"
 
 namespace {
 
@@ -399,17 +399,7 @@ TEST(ReportFile, AFullDiskOrReadOnlyFolderKeepsTheEarlierFile) {
 
 namespace {
 
-// A disk that fails is simulated by pointing the system calls elsewhere.
-class FailingCalls {
- public:
-  FailingCalls() = default;
-  ~FailingCalls() { Calls() = RealCalls(); }
-  FailingCalls(const FailingCalls&) = delete;
-  FailingCalls& operator=(const FailingCalls&) = delete;
-};
-
-// Writes that fail with EIO once `writeBudget` bytes have gone, reads that
-// fail with EIO at once.
+// Writes that fail with EIO once `writeBudget` bytes have gone.
 std::size_t writeBudget = 0;
 ssize_t WriteWithinBudget(int fd, const void* bytes, std::size_t size) {
   if (writeBudget == 0) {
@@ -420,22 +410,13 @@ ssize_t WriteWithinBudget(int fd, const void* bytes, std::size_t size) {
   writeBudget -= n;
   return ::write(fd, bytes, n);
 }
-ssize_t FailingRead(int, void*, std::size_t) {
-  errno = EIO;
-  return -1;
-}
-ssize_t FailingPread(int, void*, std::size_t, off_t) {
-  errno = EIO;
-  return -1;
-}
-
 }  // namespace
 
 TEST(ReportFile, AWriteThatFailsPartWayLeavesTheEarlierFileAndNamesTheReason) {
   TempDir dir;
   const std::string report = dir / "report.txt";
   WriteBytes(report, "earlier\r\n");
-  const FailingCalls restore;
+  const SimulatedCalls restore;
   Calls().write = WriteWithinBudget;
   writeBudget = 1000;
   EXPECT_EQ(ErrorOf([&] { WriteReportFile(report, std::string(5000, 'n')); }),
@@ -448,7 +429,7 @@ TEST(TextFile, AReadErrorNamesTheFileAndTheReason) {
   TempDir dir;
   const std::string path = dir / "book.txt";
   WriteBytes(path, std::string(1 << 20, 'a') + " end");
-  const FailingCalls restore;
+  const SimulatedCalls restore;
   Calls().read = FailingRead;
   Calls().pread = FailingPread;
   const std::string expected = "Cannot read file " + path + ": Input/output error";

@@ -150,6 +150,16 @@ class WindowTest : public QObject {
     }
   }
 
+  // `count` distinct words of four letters, every other one ended by `ending`.
+  static QString DistinctWords(int count, const QString& ending) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+      for (int n = i, k = 0; k < 4; ++k, n /= 26) text += QChar(u'a' + n % 26);
+      text += (i % 2 ? ending : QString()) + u' ';
+    }
+    return text;
+  }
+
   // A click on a choice's round mark, as a user clicks it.
   static void Choose(QAbstractButton* item) { QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2)); }
 
@@ -435,13 +445,7 @@ class WindowTest : public QObject {
   // the field keeps taking letters meanwhile, and the latest text wins.
   void findInALongListKeepsTheWindowGoing() {
     Start();
-    QString text;
-    for (int i = 0; i < int(WordFinder::kSearchedAtOnce) + 1000; ++i) {
-      QString word;
-      for (int n = i, k = 0; k < 4; ++k, n /= 26) word += QChar(u'a' + n % 26);
-      text += word + u' ';
-    }
-    OpenText(text);
+    OpenText(DistinctWords(int(WordFinder::kSearchedAtOnce) + 1000, QString()));
     QTest::keyClicks(form1_->Edit_Find, QStringLiteral("ab"));
     QTest::keyClicks(form1_->Edit_Find, QStringLiteral("cd"));
     QTRY_VERIFY(form1_->Lab_Count->text().endsWith(QStringLiteral(", найдено 1")));
@@ -592,13 +596,7 @@ class WindowTest : public QObject {
   // A long list is made again off the window's thread; the latest options win.
   void optionsApplyToALongListOffTheWindowsThread() {
     Start();
-    QString text;
-    for (int i = 0; i < int(Relister::kRelistedAtOnce) + 5000; ++i) {
-      QString word;
-      for (int n = i, k = 0; k < 4; ++k, n /= 26) word += QChar(u'a' + n % 26);
-      text += word + (i % 2 ? QStringLiteral("ж ") : QStringLiteral(" "));
-    }
-    OpenText(text + QStringLiteral("zzzz zzzz"));
+    OpenText(DistinctWords(int(Relister::kRelistedAtOnce) + 5000, QStringLiteral("ж")) + QStringLiteral("zzzz zzzz"));
     Choose(form1_->RGr2->Item(soCount));
     Choose(form1_->RGr1->Item(lnEnglish));
     QTRY_COMPARE(Shown().first(), QStringLiteral("zzzz                    2"));
