@@ -140,13 +140,13 @@ class WindowTest : public QObject {
     WordListView* list = form1_->LBox;
     QCOMPARE(list->horizontalScrollBar()->isVisible(), false);
     const int countColumn = ReportModel::CountColumn;
-    QVERIFY(list->header()->sectionPosition(countColumn) + list->header()->sectionSize(countColumn) <=
+    QVERIFY(list->horizontalHeader()->sectionPosition(countColumn) + list->horizontalHeader()->sectionSize(countColumn) <=
             list->viewport()->width());
     const QFontMetrics metrics(list->font());
     const QAbstractItemModel* model = list->model();
     for (int row = 0; row < std::min(model->rowCount(), 50); ++row) {
       const QString count = model->index(row, countColumn).data().toString();
-      QVERIFY2(metrics.horizontalAdvance(count) < list->header()->sectionSize(countColumn), qPrintable(count));
+      QVERIFY2(metrics.horizontalAdvance(count) < list->horizontalHeader()->sectionSize(countColumn), qPrintable(count));
     }
   }
 

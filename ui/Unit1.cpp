@@ -144,7 +144,7 @@ void TForm1::CreateControls() {
   finder_ = new WordFinder(reportModel_, this);
   LBox = new WordListView(reportModel_, this);
   LBox->setFont(FixedPitchFont(13));
-  LBox->setStyleSheet(QStringLiteral("QTreeView { background-color: #E0E0E0; }"));
+  LBox->setStyleSheet(QStringLiteral("QTableView { background-color: #E0E0E0; }"));
 
   Bev_Count = new QFrame(this);
   Bev_Count->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -19,13 +19,13 @@ constexpr int kLeastDigits = 3;
 
 }  // namespace
 
-WordListView::WordListView(ReportModel* model, QWidget* parent) : QTreeView(parent), model_(model) {
+WordListView::WordListView(ReportModel* model, QWidget* parent) : QTableView(parent), model_(model) {
   setModel(model);
-  setRootIsDecorated(false);
-  setItemsExpandable(false);
-  setUniformRowHeights(true);
-  setHeaderHidden(true);
-  setAllColumnsShowFocus(true);
+  setShowGrid(false);
+  setWordWrap(false);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -33,9 +33,9 @@ WordListView::WordListView(ReportModel* model, QWidget* parent) : QTreeView(pare
   setTextElideMode(Qt::ElideRight);
   // The word column takes what the count column leaves of the list's width,
   // which the vertical scroll bar narrows when it comes.
-  header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Stretch);
-  header()->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Stretch);
+  horizontalHeader()->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
   connect(model, &QAbstractItemModel::modelReset, this, &WordListView::FitColumns);
 
   auto* copy = new QAction(QStringLiteral("Копировать"), this);
@@ -52,7 +52,15 @@ int WordListView::CountColumnWidth() const {
   return fontMetrics().horizontalAdvance(QString(digits, u'0')) + 2 * margin + fontMetrics().averageCharWidth();
 }
 
-void WordListView::FitColumns() { header()->resizeSection(ReportModel::CountColumn, CountColumnWidth()); }
+void WordListView::FitColumns() {
+  horizontalHeader()->resizeSection(ReportModel::CountColumn, CountColumnWidth());
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+}
+
+void WordListView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitColumns();
+}
 
 QString WordListView::SelectedLines() const {
   QList<int> rows;
@@ -83,7 +91,7 @@ void WordListView::ShowDropHint(bool shown) {
 }
 
 void WordListView::paintEvent(QPaintEvent* event) {
-  QTreeView::paintEvent(event);
+  QTableView::paintEvent(event);
   if (!dropHint_) return;
   QPainter painter(viewport());
   QPen pen(palette().color(QPalette::Highlight), 2, Qt::DashLine);

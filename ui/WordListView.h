@@ -1,14 +1,15 @@
 // The list of words and counts: the word column takes the room there is and
 // shortens a word too long for it with "…" (its whole text in a tooltip); the
 // count column is always wide enough for the largest count, right-aligned.
-// Rows can be selected and copied as "word<TAB>count" lines.
+// Rows can be selected and copied as "word<TAB>count" lines. A table view,
+// which lays out no item per row: a list of millions shows at once.
 #pragma once
 
-#include <QTreeView>
+#include <QTableView>
 
 class ReportModel;
 
-class WordListView : public QTreeView {
+class WordListView : public QTableView {
   Q_OBJECT
 
  public:
@@ -24,6 +25,7 @@ class WordListView : public QTreeView {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
