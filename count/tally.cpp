@@ -381,15 +381,9 @@ WordTally WordTally::Relisted(const WordTally& all, const CountOptions& options)
   WordTally relisted(options);
   relisted.textLength_ = all.textLength_;
   const WordList& words = all.Words();
-  const bool everyLetter = options.Lang != lnRussian && options.Lang != lnEnglish;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
     const std::uint64_t count = all.wordCounts_[i];
-    if (everyLetter) {  // the word itself
-      relisted.totalWords_ += count;
-      if (relisted.PassesLimits(word.size())) relisted.wordList_.Add(word, WordList::MakeKey(word), count);
-      continue;
-    }
     const auto letter = [&](char c) { return relisted.IsLetter(static_cast<unsigned char>(c)); };
     for (auto at = word.begin(); at != word.end();) {
       const auto start = std::find_if(at, word.end(), letter);

@@ -431,8 +431,7 @@ std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(partSizes.LeastChunks(size), 1, std::max(jobs, 1u)));
   if (encoding.kind != TextEncoding::Cp1251 && encoding.kind != TextEncoding::Utf8) jobs = 1;
   if (jobs == 1) {
-    return TallyText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, progress,
-                     size);
+    return TallyText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, size);
   }
   if (progress) progress->size += size;
   return TallyInParts(opened, size, options, jobs, encoding.kind, progress, partSizes);
@@ -496,9 +495,7 @@ Text MemoryText(std::string_view text) {
   };
 }
 
-std::optional<CountedText> TallyText(const Text& text, const CountOptions& options, const CountProgress* progress,
-                                     std::uint64_t textSize) {
-  static_cast<void>(progress);  // the text's reading follows it
+std::optional<CountedText> TallyText(const Text& text, const CountOptions& options, std::uint64_t textSize) {
   WordTally tally(options, textSize);
   const ReportEncoding encoding = text([&](std::string_view piece) { tally.Feed(piece); });
   if (tally.TextEmpty()) return std::nullopt;
@@ -516,7 +513,7 @@ std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, c
 
 std::optional<CountReport> CountText(const Text& text, const CountOptions& options, const CountProgress* progress,
                                      std::uint64_t textSize) {
-  return ReportOf(TallyText(text, options, progress, textSize), options, progress);
+  return ReportOf(TallyText(text, options, textSize), options, progress);
 }
 
 void WriteReportFile(const std::string& path, std::string_view fileBytes) {

@@ -94,8 +94,7 @@ std::optional<CountedText> TallyFile(const std::string& path, const CountOptions
 
 // A text's tally; none for an empty text. `textSize`, when known, is the
 // text's length in bytes.
-std::optional<CountedText> TallyText(const Text& text, const CountOptions& options,
-                                     const CountProgress* progress = nullptr, std::uint64_t textSize = 0);
+std::optional<CountedText> TallyText(const Text& text, const CountOptions& options, std::uint64_t textSize = 0);
 
 // The report of a tally, none for none.
 std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,

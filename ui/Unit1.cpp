@@ -441,7 +441,7 @@ void TForm1::SBut_PasteClick() {
         progress.Check();
         const std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
         progress.Check();
-        return TallyText(MemoryText(text), options, &progress);
+        return TallyText(MemoryText(text), options);
       },
       tsClipboard);
 }

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "platform/codepage.h"
+#include "count/formats.h"
 #include "ui/ReportModel.h"
 
 namespace {
@@ -54,7 +54,9 @@ int WordListView::CountColumnWidth() const {
 
 void WordListView::FitColumns() {
   horizontalHeader()->resizeSection(ReportModel::CountColumn, CountColumnWidth());
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+  // Rows as close as the font allows, as the list box's were.
+  verticalHeader()->setMinimumSectionSize(fontMetrics().height());
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height());
 }
 
 void WordListView::changeEvent(QEvent* event) {
@@ -66,12 +68,12 @@ QString WordListView::SelectedLines() const {
   QList<int> rows;
   for (const QModelIndex& index : selectionModel()->selectedRows()) rows << index.row();
   std::sort(rows.begin(), rows.end());
-  std::string lines;
+  CountReport selected;
   for (int row : rows) {
     const std::string_view line = model_->Lines()[model_->LineOf(row)];
-    lines.append(LineWord(line)).append("\t").append(std::to_string(LineCount(line))).append("\n");
+    selected.Lines.Append(LineWord(line), LineCount(line));
   }
-  return QString::fromStdString(cp1251::ToUtf8(lines));
+  return QString::fromStdString(FormattedList(std::move(selected), ListFormat::Tsv, ReportEncoding::Utf8));
 }
 
 void WordListView::CopySelection() const {
