@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -55,11 +56,38 @@ void SortByKey(std::vector<Keyed>& keyed, const CountProgress* progress) {
   }
 }
 
+// Orders a run of words that share their first `depth` letters (and their
+// count) by their next 8 letters, then each run still sharing those by the 8
+// after. Distinct words differ somewhere, so every run ends; the index only
+// keeps the order the same every time.
+void OrderRun(std::span<std::uint32_t> run, const WordList& words, std::size_t depth, bool descending,
+              const CountProgress* progress) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+  keyed.reserve(run.size());
+  for (std::uint32_t i : run) {
+    const std::string_view word = words[i];
+    const std::uint64_t next = cp1251::LinePrefix(word.substr(std::min(depth, word.size())));
+    keyed.emplace_back(descending ? ~next : next, i);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) run[i] = keyed[i].second;
+  if (progress) progress->Check();
+  const std::uint64_t ended = descending ? 0xFF : 0;  // the last letter of the 8 is none: the word ended
+  for (std::size_t first = 0; first < keyed.size();) {
+    std::size_t last = first + 1;
+    while (last < keyed.size() && keyed[last].first == keyed[first].first) ++last;
+    if (last - first > 1 && (keyed[first].first & 0xFF) != ended) {
+      OrderRun(run.subspan(first, last - first), words, depth + 8, descending, progress);
+    }
+    first = last;
+  }
+}
+
 // Distinct words padded with blanks compare as their lines do: after a word
 // come at least two blanks, which sort before any letter. So the words
 // themselves can be ordered in place of the lines. Entries are sorted first by
 // their count and the order of their first 8 letters; only entries equal in
-// both are then compared word by word.
+// both are then ordered by the letters after.
 void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress) {
   if (sort != soAlphabet && sort != soCount) return;
   const WordList& words = tally.Words();
@@ -79,28 +107,21 @@ void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort
   }
   SortByKey(keyed, progress);
 
-  // A run of words sharing their first 8 letters can be long; a cancel is looked for now and then.
-  std::uint32_t comparisons = 0;
-  const auto alphabetical = [&](std::uint32_t a, std::uint32_t b) {
-    if (progress && ++comparisons % (1u << 16) == 0) progress->Check();
-    return cp1251::CompareLines(words[a], words[b]) < 0;
-  };
   const auto byCount = [&](std::uint32_t a, std::uint32_t b) {
     if (counts[a] != counts[b]) return counts[a] > counts[b];
-    return alphabetical(b, a);
+    return cp1251::CompareLines(words[b], words[a]) < 0;
   };
   for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].index;
   for (auto first = keyed.begin(); first != keyed.end();) {
     const auto last = std::find_if(first + 1, keyed.end(), [&](const Keyed& entry) {
       return entry.low != first->low || entry.high != first->high;
     });
-    const auto run = entries.begin() + (first - keyed.begin());
-    const auto runEnd = entries.begin() + (last - keyed.begin());
-    if (runEnd - run > 1) {  // most words are alone in their run
-      if (sort == soAlphabet) {
-        std::sort(run, runEnd, alphabetical);
-      } else {
-        std::sort(run, runEnd, byCount);
+    const std::span<std::uint32_t> run(entries.begin() + (first - keyed.begin()), entries.begin() + (last - keyed.begin()));
+    if (run.size() > 1) {  // most words are alone in their run
+      if (sort == soCount && first->low == 0 && first->high == 0) {
+        std::sort(run.begin(), run.end(), byCount);  // the counts too large for the key
+      } else if ((first->low & 0xFF) != (sort == soCount ? 0xFF : 0)) {
+        OrderRun(run, words, 8, sort == soCount, progress);
       }
     }
     first = last;
@@ -189,7 +210,14 @@ CountReport MakeReport(const WordTally& tally, const CountOptions& options, cons
 
   CountReport report;
   report.Lines.Reserve(entries.size(), bytes);
-  for (std::uint32_t i : entries) report.Lines.Append(words[i], tally.WordCounts()[i]);
+  // In an order, the words are read from all over their store: each is asked
+  // for a few lines ahead of its use.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
+    const std::uint32_t i = entries[n];
+    report.Lines.Append(words[i], tally.WordCounts()[i]);
+  }
 
   report.TotalWords = tally.TotalWords();
   report.ShownCount = report.Lines.size();
