@@ -17,8 +17,14 @@ struct CountOptions {
   bool operator==(const CountOptions&) const = default;
 };
 
-// The bytes that count as letters: lower-case a-z and/or the Russian small
-// letters, 0xE0-0xFF and ё (0xB8).
+// The bytes that count as letters: lower-case a-z and/or the small Cyrillic
+// letters of Windows-1251: а-я (0xE0-0xFF), ё, and those of the other
+// languages written in Cyrillic (і ї є ґ ў ђ ј љ њ ћ џ ѓ ќ ѕ).
 using LetterSet = std::array<bool, 256>;
+
+// A soft hyphen (0xAD) is no letter and no separator: it is dropped, and the
+// letters either side of it make one word. Other invisible characters and
+// combining marks of a decoded text come to the count as this byte.
+inline constexpr unsigned char kSoftHyphen = 0xAD;
 
 LetterSet LetterSetFor(int lang);

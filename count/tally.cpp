@@ -20,6 +20,9 @@ namespace {
 
 constexpr unsigned char kSmallYo = 0xB8;
 constexpr unsigned char kCapitalYo = 0xA8;
+// ђ ѓ љ њ ќ ћ џ ў ј ґ є ї і ѕ: the small Cyrillic letters of Windows-1251 besides а-я and ё.
+constexpr unsigned char kOtherCyrillic[] = {0x90, 0x83, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F,
+                                            0xA2, 0xBC, 0xB4, 0xBA, 0xBF, 0xB3, 0xBE};
 
 }  // namespace
 
@@ -30,8 +33,11 @@ LetterSet LetterSetFor(int lang) {
   for (int b = 'a'; b <= 'z'; ++b) set[b] = english;
   for (int b = 0xE0; b <= 0xFF; ++b) set[b] = russian;
   set[kSmallYo] = russian;
+  for (unsigned char b : kOtherCyrillic) set[b] = russian;
   return set;
 }
+
+bool IsRareByte(unsigned char byte) { return (byte & 0xC0) == 0x80 && (byte | 0x10) != kSmallYo; }
 
 namespace {
 
@@ -39,16 +45,19 @@ constexpr std::uint64_t kSmall = 0x2020202020202020ull;  // OR-ed in, makes lett
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
 
-// A letter's small form: its byte OR 0x20, but for Ё (0xA8), whose ё is 0xB8.
-constexpr char SmallLetter(char letter) {
-  return static_cast<unsigned char>(letter) == kCapitalYo ? static_cast<char>(kSmallYo) : static_cast<char>(letter | 0x20);
-}
-
 // What makes eight letters small besides OR 0x20: 0x10 for each Ё among them.
 std::uint64_t YoShift(std::uint64_t letters) {
   const std::uint64_t x = letters ^ (kCapitalYo * 0x0101010101010101ull);
   const std::uint64_t capitalYo = ~(((x & kLowBits) + kLowBits) | x) & kHighBits;  // 0x80 where a byte is Ё
   return capitalYo >> 3;
+}
+
+// Eight letters made small: A-Z and А-Я by OR 0x20, Ё by OR 0x30. The bytes
+// 0x80-0xBF take no OR 0x20 (it would make ђ є), so these letters must come
+// small already; only words of the rare letters do, made small by the table.
+std::uint64_t Small8(std::uint64_t letters) {
+  const std::uint64_t upperHalfLow = letters & ~(letters << 1) & kHighBits;  // 0x80 where a byte is 0x80-0xBF
+  return letters | (kSmall & ~(upperHalfLow >> 2)) | YoShift(letters);
 }
 
 // The first n (at most 8) bytes at p, little-endian, zero-padded. Built from
@@ -74,8 +83,7 @@ std::uint64_t Load8(const char* p, std::size_t n) {
 // a number, zero-padded; letters are never 0, so the padding tells the length.
 std::uint64_t SmallLetters(std::string_view word, std::size_t first, std::size_t n) {
   if (n == 0) return 0;
-  const std::uint64_t letters = Load8(word.data() + first, n);
-  return letters | kSmall >> (64 - 8 * n) | YoShift(letters);  // the zero padding is no Ё
+  return Small8(Load8(word.data() + first, n)) & (~std::uint64_t{0} >> (64 - 8 * n));  // the zero padding stays 0
 }
 
 // Compares a word in either case with one in small letters.
@@ -83,13 +91,10 @@ bool SameWord(std::string_view word, std::string_view small) {
   if (word.size() != small.size()) return false;
   std::size_t i = 0;
   for (; i + 8 <= word.size(); i += 8) {
-    const std::uint64_t letters = Load8(word.data() + i, 8);
-    if ((letters | kSmall | YoShift(letters)) != Load8(small.data() + i, 8)) return false;
+    if (Small8(Load8(word.data() + i, 8)) != Load8(small.data() + i, 8)) return false;
   }
-  for (; i < word.size(); ++i) {
-    if (SmallLetter(word[i]) != small[i]) return false;
-  }
-  return true;
+  const std::size_t rest = word.size() - i;
+  return rest == 0 || SmallLetters(word, i, rest) == Load8(small.data() + i, rest);
 }
 
 // The 128-bit product of a and b, its halves XOR-ed: each bit of the result
@@ -237,7 +242,8 @@ std::size_t WordList::Append(std::string_view word, std::uint64_t count, Slot& f
     *slot = Slot{};
     throw;
   }
-  std::transform(word.begin(), word.end(), arena_.begin() + static_cast<std::ptrdiff_t>(at), SmallLetter);
+  std::transform(word.begin(), word.end(), arena_.begin() + static_cast<std::ptrdiff_t>(at),
+                 [](char c) { return static_cast<char>(cp1251::ToLower(static_cast<unsigned char>(c))); });
   const auto index = static_cast<std::uint32_t>(size() - 1);
   slot->index = index;
   slot->count = count;
@@ -311,10 +317,11 @@ WordScanner::WordScanner(int lang) : latin_(lang != lnRussian), cyrillic_(lang !
   // A byte is a letter when its small form is in the set.
   const LetterSet small = LetterSetFor(lang);
   for (int b = 0; b < 256; ++b) letters_[b] = small[cp1251::ToLower(static_cast<unsigned char>(b))];
+  letters_[kSoftHyphen] = true;
 }
 
 // Bit i is set when byte i of the 64-byte block is a letter.
-std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
+std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::uint64_t& rare) const {
 #if defined(__SSE2__)
   // (b | 0x20) in a-z or in 0xE0-0xFF, compared as signed bytes after a flip of the top bit.
   const __m128i small = _mm_set1_epi8(0x20);
@@ -325,19 +332,34 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block) const {
   // ё and Ё are the bytes that OR 0x10 makes 0xB8 (0x98 | 0x20 would be 0xB8 too).
   const __m128i yoBit = _mm_set1_epi8(0x10);
   const __m128i yo = _mm_set1_epi8(static_cast<char>(kSmallYo));
-  std::uint64_t mask = 0;
+  std::uint64_t mask = 0, upperHalfLow = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
     const __m128i x = _mm_xor_si128(_mm_or_si128(bytes, small), flip);
+    const __m128i isYo = _mm_cmpeq_epi8(_mm_or_si128(bytes, yoBit), yo);
     __m128i letter = _mm_setzero_si128();
     if (latin_) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
-    if (cyrillic_) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), _mm_cmpeq_epi8(_mm_or_si128(bytes, yoBit), yo)));
+    if (cyrillic_) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), isYo));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
+    // The top bit set and the next clear: 0x80-0xBF, but for ё and Ё.
+    const int top = _mm_movemask_epi8(bytes), next = _mm_movemask_epi8(_mm_add_epi8(bytes, bytes));
+    const int rareHere = top & ~next & ~_mm_movemask_epi8(isYo);
+    upperHalfLow |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(rareHere)) << (16 * i);
   }
-  return mask;
+  rare = 0;
+  // Punctuation of the code page (« » — … №) is here too, and most often: a few bytes of a block.
+  for (; upperHalfLow; upperHalfLow &= upperHalfLow - 1) {
+    const int i = std::countr_zero(upperHalfLow);
+    rare |= std::uint64_t(letters_[block[i]]) << i;
+  }
+  return mask | rare;
 #else
   std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(letters_[block[i]]) << i;
+  rare = 0;
+  for (int i = 0; i < 64; ++i) {
+    mask |= static_cast<std::uint64_t>(letters_[block[i]]) << i;
+    rare |= static_cast<std::uint64_t>(letters_[block[i]] && IsRareByte(block[i])) << i;
+  }
   return mask;
 #endif
 }
@@ -437,7 +459,16 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
   // `readable`: 16 bytes may be read from the start of every word found.
   const auto counter = [&](auto readable) {
     constexpr bool kReadable = decltype(readable)::value;
-    return [&](const unsigned char* start, const unsigned char* stop) {
+    return [&](const unsigned char* start, const unsigned char* stop, bool rare) {
+      if (rare) [[unlikely]] {
+        if constexpr (kBatched) {  // the words before it first, for the order of first appearance
+          CountPending(table, waiting);
+          waiting = 0;
+        }
+        words += AddRareWord(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)));
+        table = wordList_.Slots();  // the table may have grown
+        return;
+      }
       ++words;
       const auto length = static_cast<std::size_t>(stop - start);
       if constexpr (kLimited) {
@@ -469,11 +500,11 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
   // those blocks are read byte by byte.
   const auto* const blocksEnd =
       end - begin > 16 ? begin + (end - begin - 16) / 64 * 64 : begin;
-  const unsigned char* open = scanner_.Scan(begin, blocksEnd, nullptr, counter(std::true_type{}));
+  WordScanner::OpenWord open = scanner_.Scan(begin, blocksEnd, {}, counter(std::true_type{}));
   open = scanner_.Scan(blocksEnd, end, open, counter(std::false_type{}));
   CountPending(table, waiting);  // before the piece's bytes go away
   totalWords_ += words;
-  if (open) openWord_.assign(reinterpret_cast<const char*>(open), static_cast<std::size_t>(end - open));
+  if (open.start) openWord_.assign(reinterpret_cast<const char*>(open.start), static_cast<std::size_t>(end - open.start));
 }
 
 void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {
@@ -483,11 +514,27 @@ void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {
 }
 
 void WordTally::CountOpenWord() {
-  ++totalWords_;
-  if (PassesLimits(openWord_.size())) {
-    wordList_.Add(openWord_, WordList::MakeKey(openWord_), 1);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(openWord_.data());
+  if (std::any_of(bytes, bytes + openWord_.size(), IsRareByte)) {
+    totalWords_ += AddRareWord(openWord_);
+  } else {
+    ++totalWords_;
+    if (PassesLimits(openWord_.size())) wordList_.Add(openWord_, WordList::MakeKey(openWord_), 1);
   }
   openWord_.clear();
+}
+
+// A word with a rare letter or a soft hyphen: made small by the table, its
+// soft hyphens dropped. Returns whether it is a word: soft hyphens alone are none.
+std::uint64_t WordTally::AddRareWord(std::string_view word) {
+  rareWord_.clear();
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte != kSoftHyphen) rareWord_ += static_cast<char>(cp1251::ToLower(byte));
+  }
+  if (rareWord_.empty()) return 0;
+  if (PassesLimits(rareWord_.size())) wordList_.Add(rareWord_, WordList::MakeKey(rareWord_), 1);
+  return 1;
 }
 
 void WordTally::EndWord() {

@@ -171,6 +171,7 @@ class WordTally {
   template <bool kLimited, bool kBatched>
   void FeedWordsWithin(const unsigned char* begin, const unsigned char* end);
   void CountPending(WordList::SlotView& table, std::size_t waiting);
+  std::uint64_t AddRareWord(std::string_view word);
   void CountOpenWord();
   bool PassesLimits(std::size_t length) const;
 
@@ -180,6 +181,7 @@ class WordTally {
   std::size_t spread_ = SIZE_MAX;
   bool lengthLimited_ = false;
   std::string openWord_;  // the letters that end the last piece
+  std::string rareWord_;  // room for a word made small off the quick path
   std::array<PendingWord, kBatch> pending_;
   std::uint64_t textLength_ = 0;
   std::uint64_t totalWords_ = 0;

@@ -8,21 +8,33 @@
 
 #include "count/options.h"
 
+// Whether a byte of 0x80-0xBF is one besides ё and Ё: a rare letter, a soft
+// hyphen or no letter at all. Words holding one are counted off the quick path.
+bool IsRareByte(unsigned char byte);
+
 class WordScanner {
  public:
   explicit WordScanner(int lang);
 
+  // Whether the byte belongs to a word: a letter of the set, in either case, or a soft hyphen.
   bool IsLetter(unsigned char byte) const { return letters_[byte]; }
 
-  // Bit i is set when byte i of the 64 bytes at `block` is a letter.
-  std::uint64_t LetterMask(const unsigned char* block) const;
+  // Bit i is set when byte i of the 64 bytes at `block` is a letter; in
+  // `rare`, when it is a rare letter or a soft hyphen.
+  std::uint64_t LetterMask(const unsigned char* block, std::uint64_t& rare) const;
 
-  // Calls onWord(start, stop) for each word of [begin, end) that ends before
-  // `end`; a word that runs to `end` is left open and its start returned
-  // (nullptr when none is). `open` is a word that runs in from before `begin`.
+  // A word that runs on past the bytes scanned, and whether it holds a rare byte.
+  struct OpenWord {
+    const unsigned char* start = nullptr;
+    bool rare = false;
+  };
+
+  // Calls onWord(start, stop, rare) for each word of [begin, end) that ends
+  // before `end`, `rare` telling whether it holds a rare letter or a soft
+  // hyphen; a word that runs to `end` is left open and returned. `open` is a
+  // word that runs in from before `begin`.
   template <typename OnWord>
-  const unsigned char* Scan(const unsigned char* begin, const unsigned char* end, const unsigned char* open,
-                            OnWord&& onWord) const;
+  OpenWord Scan(const unsigned char* begin, const unsigned char* end, OpenWord open, OnWord&& onWord) const;
 
  private:
   LetterSet letters_{};  // by byte, either case
@@ -30,50 +42,77 @@ class WordScanner {
 };
 
 template <typename OnWord>
-const unsigned char* WordScanner::Scan(const unsigned char* begin, const unsigned char* end, const unsigned char* open,
-                                       OnWord&& onWord) const {
+WordScanner::OpenWord WordScanner::Scan(const unsigned char* begin, const unsigned char* end, OpenWord open,
+                                        OnWord&& onWord) const {
   constexpr std::uint64_t kTop = 1ull << 63;
-  bool previousIsLetter = open != nullptr;
+  bool previousIsLetter = open.start != nullptr;
   // A block's words run from a letter after a separator (a start) to a
   // separator after a letter (an end); starts and ends alternate.
-  const auto block = [&](const unsigned char* base, std::uint64_t letters, std::size_t length) {
+  const auto block = [&](const unsigned char* base, std::uint64_t letters, std::uint64_t rare, std::size_t length) {
     const std::uint64_t before = letters << 1 | std::uint64_t(previousIsLetter);
     std::uint64_t starts = letters & ~before;
     std::uint64_t ends = ~letters & before;
     if (length < 64) ends &= (1ull << length) - 1;  // past the end nothing has ended
-    if (open && ends) {  // the first end is that of the word running in
-      onWord(open, base + std::countr_zero(ends));
+    previousIsLetter = letters >> 63;
+    if (!rare && !open.rare) [[likely]] {
+      if (open.start && ends) {  // the first end is that of the word running in
+        onWord(open.start, base + std::countr_zero(ends), false);
+        ends &= ends - 1;
+        open.start = nullptr;
+      }
+      for (; ends; ends &= ends - 1) {
+        // Each end has its start before it. The top bit spares the test of
+        // starts for 0, which the compiler would make a branch.
+        onWord(base + std::countr_zero(starts | kTop), base + std::countr_zero(ends), false);
+        starts &= starts - 1;
+      }
+      if (starts) open.start = base + std::countr_zero(starts);
+      return;
+    }
+    // Bits [from, to) of the block.
+    const auto bits = [](int from, int to) { return (~0ull << from) & ~(~0ull << to); };
+    if (open.start && ends) {
+      const int stop = std::countr_zero(ends);
+      onWord(open.start, base + stop, open.rare || (rare & bits(0, stop)) != 0);
       ends &= ends - 1;
-      open = nullptr;
+      open = {};
+    } else if (open.start) {
+      open.rare = open.rare || rare != 0;  // the word runs through the block
     }
     for (; ends; ends &= ends - 1) {
-      // Each end has its start before it. The top bit spares the test of
-      // starts for 0, which the compiler would make a branch.
-      onWord(base + std::countr_zero(starts | kTop), base + std::countr_zero(ends));
+      const int start = std::countr_zero(starts), stop = std::countr_zero(ends);
+      onWord(base + start, base + stop, (rare & bits(start, stop)) != 0);
       starts &= starts - 1;
     }
-    if (starts) open = base + std::countr_zero(starts);
-    previousIsLetter = letters >> 63;
+    if (starts) {
+      const int start = std::countr_zero(starts);
+      open = {base + start, (rare >> start) != 0};
+    }
   };
   const unsigned char* p = begin;
   if (end - p >= 64) {
     // Each block's letters are found while the block before is counted, so
     // that its words can start as soon as the loop over the words before
     // ends, in a branch the processor cannot foresee.
-    for (std::uint64_t letters = LetterMask(p);;) {
+    std::uint64_t rare = 0;
+    for (std::uint64_t letters = LetterMask(p, rare);;) {
       const bool more = end - p >= 128;
-      const std::uint64_t next = more ? LetterMask(p + 64) : 0;
-      block(p, letters, 64);
+      std::uint64_t nextRare = 0;
+      const std::uint64_t next = more ? LetterMask(p + 64, nextRare) : 0;
+      block(p, letters, rare, 64);
       p += 64;
       if (!more) break;
       letters = next;
+      rare = nextRare;
     }
   }
   if (p < end) {
     unsigned char last[64] = {};
     std::memcpy(last, p, static_cast<std::size_t>(end - p));
     // The copy's letters are found in place of the text's, which stay the word's bytes.
-    block(p, LetterMask(last), static_cast<std::size_t>(end - p));
+    std::uint64_t rare = 0;
+    const std::uint64_t letters = LetterMask(last, rare);
+    block(p, letters, rare, static_cast<std::size_t>(end - p));
   }
   return open;
 }

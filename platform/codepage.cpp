@@ -57,13 +57,23 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
 // A byte's place in the order of report lines. Blank, digits, a-z and
-// 0xE0-0xFF already stand in the right order as bytes; ё (0xB8) goes between
-// е (0xE5) and ж (0xE6). Capitals weigh as their small letters.
+// 0xE0-0xFF already stand in the right order as bytes; each other Cyrillic
+// letter goes right after the Russian letter nearest it (ё and є after е, ґ
+// and ѓ after г, і and ї after и ...). Capitals weigh as their small letters.
 constexpr std::array<int, 256> MakeWeightTable() {
+  struct After {
+    unsigned char letter, russian, place;  // the place among the letters after the same one, from 1
+  };
+  constexpr After kAfter[] = {{0xB8, 0xE5, 1}, {0xBA, 0xE5, 2}, {0xB4, 0xE3, 1}, {0x83, 0xE3, 2}, {0xB3, 0xE8, 1},
+                              {0xBF, 0xE8, 2}, {0xA2, 0xF3, 1}, {0x90, 0xE4, 1}, {0x9D, 0xEA, 1}, {0xBE, 0xE7, 1},
+                              {0xBC, 0xE9, 1}, {0x9A, 0xEB, 1}, {0x9C, 0xED, 1}, {0x9E, 0xF2, 1}, {0x9F, 0xF7, 1}};
   std::array<int, 256> weight{};
   for (int b = 0; b < 256; ++b) {
     const int small = kLower[b];
-    weight[b] = small == kSmallYo ? 2 * 0xE5 + 1 : 2 * small;
+    weight[b] = 4 * small;
+    for (const After& after : kAfter) {
+      if (after.letter == small) weight[b] = 4 * after.russian + after.place;
+    }
   }
   return weight;
 }
@@ -73,9 +83,9 @@ constexpr std::array<int, 256> kWeight = MakeWeightTable();
 // Each byte's weight as a rank among the weights, from 1: a rank fits a byte,
 // and 0 is left for the end of a text, which sorts first.
 constexpr std::array<unsigned char, 256> MakeRankTable() {
-  std::array<bool, 2 * 256> used{};
+  std::array<bool, 4 * 256> used{};
   for (int b = 0; b < 256; ++b) used[kWeight[b]] = true;
-  std::array<int, 2 * 256> lighter{};  // distinct weights below each weight
+  std::array<int, 4 * 256> lighter{};  // distinct weights below each weight
   for (std::size_t w = 1; w < used.size(); ++w) lighter[w] = lighter[w - 1] + used[w - 1];
   std::array<unsigned char, 256> rank{};
   for (int b = 0; b < 256; ++b) {

@@ -15,7 +15,8 @@ unsigned char ToLower(unsigned char byte);
 void ToLower(std::string& text);
 
 // Orders two report lines: blank < digits < a-z < the Russian letters in the
-// alphabet's order (ё between е and ж), letters compared without case.
+// alphabet's order (ё between е and ж; the other Cyrillic letters each right
+// after the Russian letter nearest it), letters compared without case.
 // Returns <0, 0 or >0 like strcmp.
 int CompareLines(std::string_view a, std::string_view b);
 

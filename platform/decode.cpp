@@ -1,7 +1,9 @@
 #include "platform/decode.h"
 
 #include <iconv.h>
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -51,12 +53,99 @@ bool StaysAsItIs(char32_t c) {
   return unorm2_isNormalized(nfc, units, length, &error) && U_SUCCESS(error);
 }
 
+const UNormalizer2* Nfkd() {
+  static const UNormalizer2* const nfkd = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* instance = unorm2_getNFKDInstance(&error);
+    return U_SUCCESS(error) ? instance : nullptr;
+  }();
+  return nfkd;
+}
+
+constexpr unsigned char kJoiner = 0xAD;  // the soft hyphen: dropped by the count, joining what is either side
+constexpr std::uint16_t kSpelled = 0x200;  // written as several letters: see Spelling
+
+// The Windows-1251 letter of a character: a-z, A-Z or a Cyrillic letter of
+// the code page; 0 for any other.
+unsigned char CodePageLetter(UChar32 c) {
+  if (c < 0x80) return u_isalpha(c) ? static_cast<unsigned char>(c) : 0;
+  if (c < 0x400 || c >= 0x460) return 0;
+  for (int b = 0x80; b < 256; ++b) {
+    if (cp1251::ToUnicode(static_cast<unsigned char>(b)) == static_cast<char32_t>(c)) return static_cast<unsigned char>(b);
+  }
+  return 0;
+}
+
+// The code page's letters that the UTF-16 `units` decompose to, their marks
+// dropped; empty when any part is no such letter.
+std::string DecomposedLetters(const UChar* units, int32_t length) {
+  const UNormalizer2* nfkd = Nfkd();
+  UChar decomposed[64];
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t n = nfkd ? unorm2_normalize(nfkd, units, length, decomposed, 64, &error) : 0;
+  if (!nfkd || U_FAILURE(error)) return {};
+  std::string letters;
+  for (int32_t i = 0; i < n;) {
+    UChar32 part;
+    U16_NEXT(decomposed, i, n, part);
+    if (u_charType(part) == U_NON_SPACING_MARK) continue;
+    const unsigned char letter = CodePageLetter(part);
+    if (letter == 0) return {};
+    letters += static_cast<char>(letter);
+  }
+  return letters;
+}
+
+// The letters of the code page that a letter it lacks stands for, or none:
+// its compatibility decomposition without its marks (é is e, ﬁ is fi, ｗ is
+// w, ӣ is и), else that of its case folding (ß is ss). Letters of other
+// scripts stand for none.
+std::string Spelling(char32_t c) {
+  if (!u_isalpha(static_cast<UChar32>(c))) return {};
+  UChar units[2];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(units, length, c);
+  std::string letters = DecomposedLetters(units, length);
+  if (!letters.empty()) return letters;
+  UChar folded[8];
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t n = u_strFoldCase(folded, 8, units, length, U_FOLD_CASE_DEFAULT, &error);
+  return U_SUCCESS(error) ? DecomposedLetters(folded, n) : std::string();
+}
+
+// A character the code page lacks: a combining mark, or a character that is
+// invisible by default (zero-width space, joiners, word joiner), comes as a
+// soft hyphen, which the count drops; a letter of the code page's letters
+// with marks as that letter; anything else as '?', a separator.
+std::uint16_t LackedEntry(char32_t c) {
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  if (type == U_NON_SPACING_MARK || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+    return kJoiner;
+  }
+  // Only the blocks where the code page's letters have forms are looked
+  // into: Latin and Cyrillic with marks, ligatures, full-width and
+  // mathematical letters. A Chinese character costs no lookup.
+  struct Block {
+    char32_t first, last;
+  };
+  constexpr Block kBlocks[] = {{0x00C0, 0x024F}, {0x0400, 0x052F}, {0x1D00, 0x1DBF}, {0x1E00, 0x1EFF},
+                               {0x2100, 0x214F}, {0x2C60, 0x2C7F}, {0xA640, 0xA69F}, {0xA720, 0xA7FF},
+                               {0xAB30, 0xAB6F}, {0xFB00, 0xFB06}, {0xFF21, 0xFF5A}, {0x1D400, 0x1D7FF}};
+  if (std::none_of(std::begin(kBlocks), std::end(kBlocks), [c](Block b) { return c >= b.first && c <= b.last; })) {
+    return '?';
+  }
+  const std::string letters = Spelling(c);
+  if (letters.size() == 1) return static_cast<unsigned char>(letters[0]);
+  return letters.empty() ? '?' : kSpelled;
+}
+
 // For every character of the Basic Multilingual Plane: its Windows-1251 byte
-// ('?' when the code page lacks it), and kComposes unless it stays as it is.
+// (as LackedEntry says where the code page lacks it), kSpelled for a letter
+// written as several, and kComposes unless it stays as it is.
 const std::array<std::uint16_t, 0x10000>& CharTable() {
   static const auto table = [] {
     auto entries = std::make_unique<std::array<std::uint16_t, 0x10000>>();
-    for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = '?' | (StaysAsItIs(c) ? 0 : kComposes);
+    for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = LackedEntry(c) | (StaysAsItIs(c) ? 0 : kComposes);
     for (int b = 0; b < 256; ++b) {
       const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
       (*entries)[c] = static_cast<std::uint16_t>(((*entries)[c] & kComposes) | b);
@@ -69,7 +158,17 @@ const std::array<std::uint16_t, 0x10000>& CharTable() {
 
 std::uint16_t Entry(char32_t c) {
   if (c < 0x10000) return CharTable()[c];
-  return '?' | (StaysAsItIs(c) ? 0 : kComposes);
+  return LackedEntry(c) | (StaysAsItIs(c) ? 0 : kComposes);
+}
+
+// Writes a character's bytes.
+void AppendCharacter(std::string& out, char32_t c) {
+  const std::uint16_t entry = Entry(c);
+  if (entry & kSpelled) {
+    out += Spelling(c);
+  } else {
+    out.push_back(static_cast<char>(entry & 0xFF));
+  }
 }
 
 // Whether the table maps ASCII to itself and the Russian alphabet as the
@@ -311,7 +410,7 @@ class TextDecoder::Converter {
       if (c == kByteOrderMark) return;  // a byte-order mark is not part of the text
     }
     const std::uint16_t entry = c < 0x10000 ? table_[c] : Entry(c);
-    if (!(entry & kComposes)) {
+    if (!(entry & (kComposes | kSpelled))) {
       if (!segment_.empty()) FlushSegment();
       out_->push_back(static_cast<char>(entry & 0xFF));
       starter_ = c;
@@ -339,9 +438,9 @@ class TextDecoder::Converter {
  protected:
   void FlushSegment() {
     if (segment_.size() == 1 && !(Entry(segment_[0]) & kComposes)) {
-      out_->push_back(static_cast<char>(Entry(segment_[0]) & 0xFF));
+      AppendCharacter(*out_, segment_[0]);
     } else if (!segment_.empty()) {
-      for (char32_t c : Composed()) out_->push_back(static_cast<char>(Entry(c) & 0xFF));
+      for (char32_t c : Composed()) AppendCharacter(*out_, c);
     }
     segment_.clear();
     starterOut_ = false;
@@ -566,7 +665,7 @@ class Utf8Converter : public TextDecoder::Converter {
       const std::uint32_t pair = (b & 0x1F) << 6 | (next & 0x3F);
       const std::uint32_t c = pair ^ ((pair ^ b) & (0u - ascii));  // b when ASCII, else the pair's character
       const std::uint16_t entry = table[c];
-      if (entry & kComposes) return false;
+      if (entry & (kComposes | kSpelled)) return false;
       *w++ = static_cast<char>(entry & 0xFF);
       last = c;
       p += 2 - ascii;

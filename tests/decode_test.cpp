@@ -88,8 +88,9 @@ TEST(Decoding, ComposesDecomposedLettersToNfc) {
   for (std::size_t cut = 0; cut <= decomposed.size(); ++cut) {
     EXPECT_EQ(DecodeInPieces(decomposed, {cut}, kUtf8), W("йод мой ёж Й")) << cut;
   }
-  // A mark that composes with nothing the code page has is '?' with its letter.
-  EXPECT_EQ(DecodeText("x\xCC\x86 \xCC\x86", kUtf8), "x? ?");
+  // A mark that composes with nothing the code page has comes as a soft
+  // hyphen, which the count drops.
+  EXPECT_EQ(DecodeText("x\xCC\x86 \xCC\x86", kUtf8), "x\xAD \xAD");
   const auto nfdReport = CountText(MemoryText(DecodeText(decomposed, kUtf8)), {});
   const auto nfcReport = CountText(MemoryText(W("йод мой ёж Й")), {});
   EXPECT_EQ(nfdReport->Lines.FileBytes(), nfcReport->Lines.FileBytes());
@@ -129,7 +130,7 @@ TEST(Decoding, LongRussianTextComesOutCharacterByCharacter) {
 // length: one piece gives what the characters give one by one.
 TEST(Decoding, LongMixedTextsComeOutAsTheirCharactersDo) {
   const std::pair<std::string, std::string> characters[] = {
-      {"ж", "ж"}, {"a", "a"}, {" ", " "}, {"中", "?"}, {"\xEF\xBF\xBD", "?"}, {"д\xCC\x86", "д?"}, {"и\xCC\x86", "й"}, {"—", "—"}};
+      {"ж", "ж"}, {"a", "a"}, {" ", " "}, {"中", "?"}, {"\xEF\xBF\xBD", "?"}, {"д\xCC\x86", "д\u00AD"}, {"и\xCC\x86", "й"}, {"—", "—"}};
   std::uint64_t state = 3;
   for (int round = 0; round < 40; ++round) {
     std::string text, expected;
@@ -142,6 +143,35 @@ TEST(Decoding, LongMixedTextsComeOutAsTheirCharactersDo) {
       expected += W(cp);
     }
     ASSERT_EQ(DecodeText(text, kUtf8), expected) << "round " << round;
+  }
+}
+
+// Words as a reader sees them: stress marks, invisible characters inside a
+// word, letters of the code page with marks or in compatibility forms.
+TEST(Decoding, WordsStayWholeWithMarksAndInvisibleCharacters) {
+  struct Case {
+    const char* text;
+    int lang;
+    const char* words;  // the list, one word a line, or "" for none
+  };
+  const Case cases[] = {
+      {"за\u0301мок Сто\u0301ла кни\u0300га", lnRussian, "замок стола книга"},
+      {"пере\u00ADнос сло\u200Bво сло\u200Cво сло\u200Dво сло\u2060во \uFEFFслово", lnRussian, "перенос слово"},
+      {"Київ ўсё Ґанок Љубљана", lnRussian, "київ ўсё ґанок љубљана"},
+      {"ӣ Ӂ", lnRussian, "и ж"},  // Cyrillic letters the code page lacks, as their letters without marks
+      {"café naïve façade İstanbul cafe\u0301", lnEnglish, "cafe naive facade istanbul"},
+      {"ﬁnd ｗｏｒｄ straße STRASSE 𝐛𝐨𝐥𝐝", lnEnglish, "find word strasse bold"},
+      {"№ ™ ℃ ① ά 中文 x\u0301", lnBoth, "x"},  // symbols, other scripts: separators; a mark goes
+      {"\u0301\u200B \u00AD", lnBoth, ""},  // marks and invisible characters alone are no word
+  };
+  for (const Case& c : cases) {
+    const auto report = CountText(MemoryText(DecodeText(c.text, kUtf8)), {.Lang = c.lang, .Sort = soNone});
+    std::string words;
+    for (std::size_t i = 0; report && i < report->Lines.size(); ++i) {
+      if (!words.empty()) words += ' ';
+      words += cp1251::ToUtf8(LineWord(report->Lines[i]));
+    }
+    EXPECT_EQ(words, c.words) << c.text;
   }
 }
 

@@ -64,7 +64,15 @@ TEST(Tally, CutsWordsByTheChosenLetters) {
       {"Word WORD word", lnEnglish, {{"word", 3}}, 3},
       {"end", lnBoth, {{"end", 1}}, 1},  // the last word runs to the text's end
       {"\r\n", lnBoth, {}, 0},
-      {"Ђђ Ўў ü ß", lnBoth, {}, 0},  // other letters of the code page are separators
+      {"ü ß № ™", lnBoth, {}, 0},  // what the code page lacks comes as '?', a separator
+      // The other Cyrillic letters of the code page, in either case.
+      {"Київ ўсё Ґанок Љубљана ЂЃЉЊЌЋЏЎЈҐЄЇІЅ", lnRussian,
+       {{"київ", 1}, {"ўсё", 1}, {"ґанок", 1}, {"љубљана", 1}, {"ђѓљњќћџўјґєїіѕ", 1}}, 5},
+      {"Київ", lnEnglish, {}, 0},
+      // A soft hyphen joins the letters either side; alone it is no word.
+      {"пере\u00ADнос ПЕРЕ\u00AD\u00ADНОС \u00AD word\u00AD \u00ADї", lnBoth, {{"перенос", 2}, {"word", 1}, {"ї", 1}}, 4},
+      {"пере\u00ADнос", lnEnglish, {}, 0},
+      {"Ђ\u00ADђ\u00ADђ\u00ADђ\u00ADђ\u00ADђ\u00ADђ\u00ADђ\u00ADђ ђђђђђђђђђ", lnRussian, {{"ђђђђђђђђђ", 2}}, 2},
       {"а\x98б", lnRussian, {{"а", 1}, {"б", 1}}, 2},  // 0x98 | 0x20 is ё's byte, but no letter
   };
   for (const Case& c : cases) {
@@ -98,7 +106,7 @@ TEST(Tally, LengthLimitsFilterTheListButNotTheTotal) {
 }
 
 TEST(Tally, PiecesGiveTheSameTallyAsTheWholeText) {
-  const std::string text = W("Привет, world! Слово-слово; word\r\nПРИВЕТ привет wor") + "ld";
+  const std::string text = W("Привет, world! Слово-слово; word\r\nПРИВЕТ привет Київ пере\u00ADнос \u00AD КИЇВ wor") + "ld";
   const Tallied whole = TallyOf(text, {});
   for (std::size_t size = 1; size <= 7; ++size) {
     std::vector<std::string> pieces;
@@ -186,7 +194,7 @@ Tallied ModelTally(const std::string& text, const CountOptions& options) {
   for (char c : text) {
     const unsigned char lower = cp1251::ToLower(static_cast<unsigned char>(c));
     if (letters[lower]) word += static_cast<char>(lower);
-    else end();
+    else if (lower != kSoftHyphen) end();
   }
   end();
   return result;
@@ -204,8 +212,9 @@ TEST(Tally, AgreesWithAPlainModelOnRandomBytes) {
     while (text.size() < size) {
       const std::size_t length = next() >> 60 == 0 ? next() % 90 : next() % 20;
       for (std::size_t i = 0; i < length; ++i) {
-        const char* const alphabet = "aAzZ\xE0\xC0\xFF\xDF\xA8\xB8" "bc\xE1\xE2";
-        text += alphabet[(next() >> 33) % 14];
+        // Besides the usual letters: rare ones (ђ Ђ ї Ї ѓ Ѓ), a soft hyphen and 0x98, no letter.
+        const char* const alphabet = "aAzZ\xE0\xC0\xFF\xDF\xA8\xB8" "bc\xE1\xE2" "\x90\x80\xBF\xAF\x83\x81\xAD\x98";
+        text += alphabet[(next() >> 33) % ((next() >> 62) == 0 ? 22 : 14)];
       }
       text += static_cast<char>((next() >> 40) % 256);
     }

@@ -234,11 +234,17 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
   std::string utf8;
   // Over a MiB, so that the broken sequences below lie past the detection's look.
   for (int i = 0; utf8.size() < (1100 << 10); ++i) {
-    utf8 += "Ёлка е\u0308ж и\u0306од \u0301x " + letters(i % 977) + "—слово, 12\n";
+    utf8 += "Ёлка е\u0308ж и\u0306од \u0301x " + letters(i % 977) + "—слово, 12 пере\u00ADнос за\u0301мок café\n";
     if (i % 3000 == 0) {
       for (int k = 0; k < 40000; ++k) utf8 += "я";  // 80 KB of letters without a cut
     }
   }
+  // Windows-1251 with the rare letters and soft hyphens, which join letters
+  // across any cut: a word of 300 KB that is half soft hyphens, and soft hyphens alone.
+  std::string rare;
+  for (int i = 0; rare.size() < (300 << 10); ++i) rare += "\xCA\xE8\xBF\xE2 \xEF\xE5\xF0\xE5\xAD\xED\xEE\xF1 \xAD \x81\xAD\x83" + letters(i % 977) + "\n";
+  std::string hyphenated;
+  for (int i = 0; hyphenated.size() < (300 << 10); ++i) hyphenated += "\xBF\xAD";
   const std::string bom = "\xEF\xBB\xBF";
   // Broken sequences past the first MiB, which the detection does not look at.
   const std::string broken = utf8 + "\xD0 \xE2\x80.\xFF, " + utf8;
@@ -254,6 +260,7 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
       {"NUL in the first part", "head" + std::string(1, '\0') + text},
       {"NUL first", std::string(1, '\0') + text},
       {"letters to the end", text + giant},
+      {"rare letters and soft hyphens", rare + hyphenated + " " + rare + hyphenated},
       {"UTF-8", utf8},
       {"UTF-8 with a byte-order mark", bom + utf8},
       {"UTF-8 with a NUL in a later part", utf8 + std::string(1, '\0') + utf8},

@@ -14,20 +14,36 @@
 
 namespace model {
 
-// The small letter of a Windows-1251 capital: A-Z, А-Я (0xC0-0xDF) and Ё
-// (0xA8). Other capitals of the code page are no letters of either alphabet.
+// The small letter of a Windows-1251 capital: A-Z, А-Я (0xC0-0xDF), and the
+// other Cyrillic capitals (Ё, Ђ, Ї ...), listed with their small letters.
 inline unsigned char Small(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) return static_cast<unsigned char>(c + 0x20);
-  if (c == 0xA8) return 0xB8;
+  static constexpr unsigned char kPairs[][2] = {{0xA8, 0xB8}, {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C},
+                                                {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC},
+                                                {0xA5, 0xB4}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE}};
+  for (const auto& pair : kPairs) {
+    if (c == pair[0]) return pair[1];
+  }
   return c;
 }
 
-// A small letter's place in the alphabet, ё between е and ж; 0 for no letter.
+inline constexpr unsigned char kSoftHyphen = 0xAD;  // dropped: the letters either side make one word
+
+// A small letter's place in the alphabet, ё and є after е, ґ and ѓ after г
+// and so on; 0 for no letter.
 inline int Weight(unsigned char small, int lang) {
   const bool english = lang != lnRussian, russian = lang != lnEnglish;
   if (english && small >= 'a' && small <= 'z') return 1 + (small - 'a');
-  if (russian && small >= 0xE0) return 100 + 2 * (small - 0xE0) + (small > 0xE5 ? 2 : 0);
-  if (russian && small == 0xB8) return 100 + 2 * 6;  // after е (0xE5), before ж
+  if (!russian) return 0;
+  if (small >= 0xE0) return 100 + 3 * (small - 0xE0);
+  // Each rare letter, the Russian letter it follows, and its place after it.
+  static constexpr unsigned char kAfter[][3] = {{0xB8, 0xE5, 1}, {0xBA, 0xE5, 2}, {0xB4, 0xE3, 1}, {0x83, 0xE3, 2},
+                                                {0xB3, 0xE8, 1}, {0xBF, 0xE8, 2}, {0xA2, 0xF3, 1}, {0x90, 0xE4, 1},
+                                                {0x9D, 0xEA, 1}, {0xBE, 0xE7, 1}, {0xBC, 0xE9, 1}, {0x9A, 0xEB, 1},
+                                                {0x9C, 0xED, 1}, {0x9E, 0xF2, 1}, {0x9F, 0xF7, 1}};
+  for (const auto& after : kAfter) {
+    if (small == after[0]) return 100 + 3 * (after[1] - 0xE0) + after[2];
+  }
   return 0;
 }
 
@@ -69,7 +85,7 @@ inline Report Count(std::string_view text, const CountOptions& options) {
     const unsigned char small = Small(static_cast<unsigned char>(c));
     if (Weight(small, options.Lang) > 0) {
       word += static_cast<char>(small);
-    } else {
+    } else if (small != kSoftHyphen) {
       end();
     }
   }
