@@ -332,7 +332,8 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::uint64_t&
   // ё and Ё are the bytes that OR 0x10 makes 0xB8 (0x98 | 0x20 would be 0xB8 too).
   const __m128i yoBit = _mm_set1_epi8(0x10);
   const __m128i yo = _mm_set1_epi8(static_cast<char>(kSmallYo));
-  std::uint64_t mask = 0, upperHalfLow = 0;
+  std::uint64_t mask = 0;
+  __m128i upperHalfLow = _mm_setzero_si128();  // top bit set where a byte is 0x80-0xBF, but for ё and Ё
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
     const __m128i x = _mm_xor_si128(_mm_or_si128(bytes, small), flip);
@@ -341,16 +342,13 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::uint64_t&
     if (latin_) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
     if (cyrillic_) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), isYo));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
-    // The top bit set and the next clear: 0x80-0xBF, but for ё and Ё.
-    const int top = _mm_movemask_epi8(bytes), next = _mm_movemask_epi8(_mm_add_epi8(bytes, bytes));
-    const int rareHere = top & ~next & ~_mm_movemask_epi8(isYo);
-    upperHalfLow |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(rareHere)) << (16 * i);
+    // The top bit set and the next clear (adding a byte to itself brings its next bit up).
+    upperHalfLow = _mm_or_si128(upperHalfLow, _mm_andnot_si128(_mm_or_si128(_mm_add_epi8(bytes, bytes), isYo), bytes));
   }
   rare = 0;
-  // Punctuation of the code page (« » — … №) is here too, and most often: a few bytes of a block.
-  for (; upperHalfLow; upperHalfLow &= upperHalfLow - 1) {
-    const int i = std::countr_zero(upperHalfLow);
-    rare |= std::uint64_t(letters_[block[i]]) << i;
+  // Such bytes are few in most texts: punctuation of the code page (« » — … №) more often than a rare letter.
+  if (_mm_movemask_epi8(upperHalfLow)) [[unlikely]] {
+    for (int i = 0; i < 64; ++i) rare |= std::uint64_t(letters_[block[i]] && IsRareByte(block[i])) << i;
   }
   return mask | rare;
 #else

@@ -21,7 +21,7 @@ class WordScanner {
 
   // Bit i is set when byte i of the 64 bytes at `block` is a letter; in
   // `rare`, when it is a rare letter or a soft hyphen.
-  std::uint64_t LetterMask(const unsigned char* block, std::uint64_t& rare) const;
+  [[gnu::always_inline]] inline std::uint64_t LetterMask(const unsigned char* block, std::uint64_t& rare) const;
 
   // A word that runs on past the bytes scanned, and whether it holds a rare byte.
   struct OpenWord {
@@ -34,12 +34,44 @@ class WordScanner {
   // hyphen; a word that runs to `end` is left open and returned. `open` is a
   // word that runs in from before `begin`.
   template <typename OnWord>
-  OpenWord Scan(const unsigned char* begin, const unsigned char* end, OpenWord open, OnWord&& onWord) const;
+  [[gnu::always_inline]] inline OpenWord Scan(const unsigned char* begin, const unsigned char* end, OpenWord open,
+                                       OnWord&& onWord) const;
 
  private:
+  // A block with a rare byte, or the rest of a word that has one: each word
+  // told whether it holds one. Out of the quick loop, which it seldom takes.
+  template <typename OnWord>
+  [[gnu::noinline, gnu::cold]] static void ScanRareBlock(const unsigned char* base, std::uint64_t rare,
+                                                         std::uint64_t starts, std::uint64_t ends, OpenWord& open,
+                                                         OnWord& onWord);
+
   LetterSet letters_{};  // by byte, either case
   bool latin_, cyrillic_;
 };
+
+template <typename OnWord>
+void WordScanner::ScanRareBlock(const unsigned char* base, std::uint64_t rare, std::uint64_t starts,
+                                std::uint64_t ends, OpenWord& open, OnWord& onWord) {
+  // Bits [from, to) of the block.
+  const auto bits = [](int from, int to) { return (~0ull << from) & ~(~0ull << to); };
+  if (open.start && ends) {
+    const int stop = std::countr_zero(ends);
+    onWord(open.start, base + stop, open.rare || (rare & bits(0, stop)) != 0);
+    ends &= ends - 1;
+    open = {};
+  } else if (open.start) {
+    open.rare = open.rare || rare != 0;  // the word runs through the block
+  }
+  for (; ends; ends &= ends - 1) {
+    const int start = std::countr_zero(starts), stop = std::countr_zero(ends);
+    onWord(base + start, base + stop, (rare & bits(start, stop)) != 0);
+    starts &= starts - 1;
+  }
+  if (starts) {
+    const int start = std::countr_zero(starts);
+    open = {base + start, (rare >> start) != 0};
+  }
+}
 
 template <typename OnWord>
 WordScanner::OpenWord WordScanner::Scan(const unsigned char* begin, const unsigned char* end, OpenWord open,
@@ -54,7 +86,7 @@ WordScanner::OpenWord WordScanner::Scan(const unsigned char* begin, const unsign
     std::uint64_t ends = ~letters & before;
     if (length < 64) ends &= (1ull << length) - 1;  // past the end nothing has ended
     previousIsLetter = letters >> 63;
-    if (!rare && !open.rare) [[likely]] {
+    if (!(rare | std::uint64_t(open.rare))) [[likely]] {
       if (open.start && ends) {  // the first end is that of the word running in
         onWord(open.start, base + std::countr_zero(ends), false);
         ends &= ends - 1;
@@ -69,25 +101,7 @@ WordScanner::OpenWord WordScanner::Scan(const unsigned char* begin, const unsign
       if (starts) open.start = base + std::countr_zero(starts);
       return;
     }
-    // Bits [from, to) of the block.
-    const auto bits = [](int from, int to) { return (~0ull << from) & ~(~0ull << to); };
-    if (open.start && ends) {
-      const int stop = std::countr_zero(ends);
-      onWord(open.start, base + stop, open.rare || (rare & bits(0, stop)) != 0);
-      ends &= ends - 1;
-      open = {};
-    } else if (open.start) {
-      open.rare = open.rare || rare != 0;  // the word runs through the block
-    }
-    for (; ends; ends &= ends - 1) {
-      const int start = std::countr_zero(starts), stop = std::countr_zero(ends);
-      onWord(base + start, base + stop, (rare & bits(start, stop)) != 0);
-      starts &= starts - 1;
-    }
-    if (starts) {
-      const int start = std::countr_zero(starts);
-      open = {base + start, (rare >> start) != 0};
-    }
+    ScanRareBlock(base, rare, starts, ends, open, onWord);
   };
   const unsigned char* p = begin;
   if (end - p >= 64) {
