@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "count/sharedwords.h"
+#include "platform/encodingguess.h"
 #include "platform/filedescriptor.h"
 #include "platform/filewrite.h"
 #include "platform/syscalls.h"
@@ -129,15 +130,23 @@ struct OpenedText {
     return ReadText(file->get(), size, encoding, progress, sink);
   }
 
-  // The encoding the file's start shows, or the one given.
-  TextEncoding::Kind Encoding(const TextEncoding& given) const {
+  // The encoding the file's bytes show, or the one given; no value while its
+  // start is plain ASCII, which decides nothing: the first kDetectionSize
+  // bytes are looked at, and a count in parts looks out for the first byte
+  // that does decide as it reads the rest.
+  std::optional<TextEncoding::Kind> Encoding(const TextEncoding& given) const {
     if (given.kind != TextEncoding::Auto || !size) return given.kind;
-    std::string start(std::min<std::uint64_t>(*size, kDetectionSize), '\0');
-    for (std::size_t done = 0; done < start.size();) {
-      done += ReadAt(file->get(), start.data() + done, start.size() - done, done);
+    EncodingGuess guess;
+    const std::uint64_t looked = std::min<std::uint64_t>(*size, kHeadSize + kDetectionSize);
+    std::string start(looked, '\0');
+    for (std::uint64_t at = 0; at < looked;) {
+      const std::size_t n = ReadAt(file->get(), start.data() + at, looked - at, at);
+      if (n == 0) break;
+      if (const auto kind = guess.Feed(std::string_view(start.data() + at, n))) return *kind;
+      at += n;
     }
-    const std::size_t nul = start.find('\0');
-    return DetectEncoding(std::string_view(start).substr(0, nul), nul == std::string::npos && *size > start.size());
+    if (looked == *size) return guess.Finish();
+    return std::nullopt;
   }
 };
 
@@ -157,9 +166,10 @@ OpenedText OpenText(const std::string& path) {
   return opened;
 }
 
+// `plainStart`: the encoding is not yet told, the text's start being plain ASCII.
 std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
-                                           const PartSizes& partSizes);
+                                           const PartSizes& partSizes, bool plainStart = false);
 
 // A parallel count's stretch of the file: a run of chunks, taken one at a
 // time by each thread, so that the threads end together even where the
@@ -240,6 +250,8 @@ class Share {
   WordTally tally;
   PieceBuffer buffer;
   std::optional<std::uint64_t> nulAt;  // where the text ends at a NUL
+  bool watchHigh = false;  // looking out for the first byte of 0x80 or more
+  std::optional<std::uint64_t> firstHigh;  // the first such byte this share met
 
  private:
   struct ChunkStart {
@@ -285,7 +297,12 @@ std::string_view ReadPiece(int fd, Share& share, std::uint64_t at, std::uint64_t
 // A piece read at `at` up to its first NUL, where the text ends: the share
 // notes where that is.
 std::string_view UpToNul(std::string_view piece, std::uint64_t at, Share& share) {
-  const std::size_t nul = piece.find('\0');
+  std::size_t from = 0;
+  if (share.watchHigh && !share.firstHigh) {  // a share takes its chunks in order: its first is its least
+    from = static_cast<std::size_t>(FirstHighOrNul(piece.data(), piece.data() + piece.size()) - piece.data());
+    if (from < piece.size() && piece[from] != '\0') share.firstHigh = at + from;
+  }
+  const std::size_t nul = piece.find('\0', from);
   if (nul != std::string_view::npos) share.nulAt = at + nul;
   return piece.substr(0, nul);
 }
@@ -346,9 +363,11 @@ void TallyUtf8Chunk(int fd, std::uint64_t from, std::uint64_t to, CountProgress*
 }
 
 // The first `size` bytes of a file counted by `jobs` threads at once.
+// With `firstHigh`, each thread looks out for the first byte of 0x80 or
+// more before any NUL, and the first of all is put there.
 std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                         unsigned jobs, TextEncoding::Kind kind, CountProgress* progress,
-                                        const PartSizes& partSizes) {
+                                        const PartSizes& partSizes, std::optional<std::uint64_t>* firstHigh = nullptr) {
   // Some sixteen chunks a thread, each at least the least part.
   Chunks chunks{size, std::clamp<std::uint64_t>(partSizes.LeastChunks(size), jobs, std::uint64_t{16} * jobs)};
   const bool utf8 = kind == TextEncoding::Utf8;
@@ -361,6 +380,7 @@ std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t 
   const auto tallyShare = [&](unsigned i) {
     try {
       Share& share = shares[i].emplace(options, size / jobs, shared, partSizes.mostWords);
+      share.watchHigh = firstHigh != nullptr;
       for (std::uint64_t chunk; !share.nulAt && !failed && (chunk = chunks.next++) < chunks.count;) {
         share.StartChunk(chunk);
         if (utf8) {
@@ -393,13 +413,18 @@ std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t 
   for (const std::optional<Share>& share : shares) {
     if (!share) continue;
     if (share->nulAt) nulAt = std::min(nulAt.value_or(size), *share->nulAt);
+    if (firstHigh && share->firstHigh) *firstHigh = std::min(firstHigh->value_or(size), *share->firstHigh);
     totalWords += share->tally.TotalWords();
     textLength += share->tally.TextLength();
   }
   // The text ends at its first NUL: what was counted past it is no text, so
   // the text before it is counted again. A NUL is rare in a text.
+  if (firstHigh && *firstHigh && nulAt && **firstHigh > *nulAt) firstHigh->reset();  // past the text's end
   if (nulAt && chunks.From(chunks.count - 1) > *nulAt) {
-    return TallyFirstBytes(opened, *nulAt, options, jobs, {kind, {}}, progress, partSizes);
+    const bool plainStart = firstHigh != nullptr;
+    if (plainStart) firstHigh->reset();  // told by the count of the text before the NUL
+    return TallyFirstBytes(opened, *nulAt, options, jobs, {plainStart ? TextEncoding::Auto : kind, {}}, progress,
+                           partSizes, plainStart);
   }
   if (textLength == 0) return std::nullopt;
   // A report sorted by count or alphabet needs no order of first appearance.
@@ -427,14 +452,29 @@ std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t 
 // unknown); a small part of a file is read in one pass, and so is a decoded text.
 std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
-                                           const PartSizes& partSizes) {
+                                           const PartSizes& partSizes, bool plainStart) {
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(partSizes.LeastChunks(size), 1, std::max(jobs, 1u)));
-  if (encoding.kind != TextEncoding::Cp1251 && encoding.kind != TextEncoding::Utf8) jobs = 1;
+  if (!plainStart && encoding.kind != TextEncoding::Cp1251 && encoding.kind != TextEncoding::Utf8) jobs = 1;
   if (jobs == 1) {
     return TallyText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, size);
   }
   if (progress) progress->size += size;
-  return TallyInParts(opened, size, options, jobs, encoding.kind, progress, partSizes);
+  if (!plainStart) return TallyInParts(opened, size, options, jobs, encoding.kind, progress, partSizes);
+  // Counted as Windows-1251, which a plain text is, while the threads look out
+  // for the first byte that tells otherwise; if it tells UTF-8, counted again
+  // as such. Only a long plain start followed by UTF-8 is read twice.
+  std::optional<std::uint64_t> firstHigh;
+  auto counted = TallyInParts(opened, size, options, jobs, TextEncoding::Cp1251, progress, partSizes, &firstHigh);
+  if (!firstHigh) return counted;
+  std::string window(std::min<std::uint64_t>(size - *firstHigh, kDetectionSize), '\0');
+  for (std::size_t done = 0; done < window.size();) {
+    const std::size_t n = ReadAt(opened.file->get(), window.data() + done, window.size() - done, *firstHigh + done);
+    if (n == 0) break;
+    done += n;
+  }
+  if (Utf8OrCp1251(window) == TextEncoding::Cp1251) return counted;
+  counted.reset();
+  return TallyFirstBytes(opened, size, options, jobs, {TextEncoding::Utf8, {}}, progress, partSizes);
 }
 
 }  // namespace
@@ -450,10 +490,16 @@ std::optional<CountedText> TallyFile(const std::string& path, const CountOptions
                                      TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
   const OpenedText opened = OpenText(path);
   return NamingFile(path, [&] {
-    // A file's start is looked at once, where it lies, so that the reader need
-    // not gather it; only a Windows-1251 or UTF-8 text is cut into parts.
-    if (opened.size) encoding.kind = opened.Encoding(encoding);
-    return TallyFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes);
+    // For a count in parts a file's encoding is told first, from the bytes
+    // where they lie; only a Windows-1251 or UTF-8 text is cut into parts.
+    // One thread tells it as it reads.
+    bool plainStart = false;
+    if (opened.size && jobs > 1) {
+      const std::optional<TextEncoding::Kind> kind = opened.Encoding(encoding);
+      plainStart = !kind;
+      encoding.kind = kind.value_or(TextEncoding::Auto);
+    }
+    return TallyFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes, plainStart);
   });
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/encodingguess.h"
+#include "platform/utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -248,114 +250,7 @@ void AppendUtf16(std::u16string& out, char32_t c) {
   }
 }
 
-// The length of the UTF-8 sequence that `lead` starts; 0 when no sequence starts so.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// How many bytes of the sequence at `p` (of `n` available) are well-formed so
-// far, and its character when all of them are.
-struct Sequence {
-  int valid = 0;    // bytes that are a well-formed start of a sequence
-  int length = 0;   // the sequence's full length; 0 for a lead byte that starts none
-  char32_t c = kReplacement;
-};
-
-Sequence ReadSequence(const unsigned char* p, std::size_t n) {
-  Sequence s;
-  s.length = SequenceLength(p[0]);
-  if (s.length == 0) return s;
-  s.valid = 1;
-  if (s.length == 1) {
-    s.c = p[0];
-    return s;
-  }
-  char32_t c = p[0] & (0x7F >> s.length);
-  for (int i = 1; i < s.length && static_cast<std::size_t>(i) < n; ++i) {
-    const unsigned char next = p[i];
-    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (i == 1) {
-      if (p[0] == 0xE0) low = 0xA0;
-      if (p[0] == 0xED) high = 0x9F;
-      if (p[0] == 0xF0) low = 0x90;
-      if (p[0] == 0xF4) high = 0x8F;
-    }
-    if (next < low || next > high) return s;
-    c = (c << 6) | (next & 0x3F);
-    ++s.valid;
-  }
-  if (s.valid == s.length) s.c = c;
-  return s;
-}
-
-// Passes over sixteen bytes at a time while they hold only ASCII and whole
-// two-byte characters, as a Russian text in UTF-8 does, setting `high` when
-// a block has any; stops at a block it cannot take. `p` is at a character's start.
-const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end, bool& high) {
-#if defined(__SSE2__)
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Leads C2-DF, compared as signed bytes after a flip of the top bit.
-    const __m128i flipped = _mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(flipped, _mm_set1_epi8(0xC2 - 0x80 - 1)),
-                                       _mm_cmplt_epi8(flipped, _mm_set1_epi8(0xDF - 0x80 + 1)));
-    const __m128i continuation =
-        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)));
-    const int nonAscii = _mm_movemask_epi8(bytes);
-    int leads = _mm_movemask_epi8(lead);
-    const int continuations = _mm_movemask_epi8(continuation);
-    // A lead in the last byte has its continuation in the next block.
-    const int length = leads & 0x8000 ? 15 : 16;
-    const int inBlock = (1 << length) - 1;
-    leads &= inBlock;
-    if ((nonAscii & inBlock) != ((leads | continuations) & inBlock) || (continuations & inBlock) != leads << 1) break;
-    high = high || nonAscii != 0;
-    p += length;
-  }
-#else
-  static_cast<void>(end), static_cast<void>(high);
-#endif
-  return p;
-}
-
-bool HasByteOrderMark(std::string_view start) {
-  return start.starts_with("\xEF\xBB\xBF") || start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
-}
-
 }  // namespace
-
-TextEncoding::Kind DetectEncoding(std::string_view start, bool cut) {
-  if (start.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
-  if (start.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
-  if (start.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
-  const auto* p = reinterpret_cast<const unsigned char*>(start.data());
-  const auto* const end = p + start.size();
-  bool high = false;
-  while (p < end) {
-    p = AsciiAndTwoByteBlocks(p, end, high);
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      for (std::uint64_t bytes; end - p >= 8 && (std::memcpy(&bytes, p, 8), !(bytes & 0x8080808080808080ull));) p += 8;
-      continue;
-    }
-    high = true;
-    if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {  // a two-byte character, as most are
-      p += 2;
-      continue;
-    }
-    const Sequence s = ReadSequence(p, static_cast<std::size_t>(end - p));
-    const auto available = static_cast<int>(std::min<std::ptrdiff_t>(end - p, s.length));
-    if (s.length == 0 || s.valid < available || (available < s.length && !cut)) return TextEncoding::Cp1251;
-    p += available;
-  }
-  return high ? TextEncoding::Utf8 : TextEncoding::Cp1251;
-}
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
   std::string plain;
@@ -388,9 +283,12 @@ class TextDecoder::Converter {
  public:
   virtual ~Converter() = default;
 
-  void Convert(std::string_view piece, bool last, std::string& out) {
+  // `at`: where the piece lies in the text's bytes.
+  void Convert(std::string_view piece, bool last, std::string& out, std::uint64_t at) {
     out_ = &out;
-    Decode(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(), last);
+    pieceStart_ = reinterpret_cast<const unsigned char*>(piece.data());
+    pieceAt_ = at;
+    Decode(pieceStart_, piece.size(), last);
     if (last) {
       FlushSegment();
     } else if (starterOut_ && segment_.empty()) {
@@ -403,6 +301,19 @@ class TextDecoder::Converter {
  protected:
   // Decodes the bytes, keeping an unfinished character for the next piece.
   virtual void Decode(const unsigned char* p, std::size_t n, bool last) = 0;
+
+  // A malformed sequence at `p` of the piece, or `before` bytes before it.
+  void NoteMalformed(const unsigned char* p, std::uint64_t before = 0) {
+    NoteMalformedAt(pieceAt_ + static_cast<std::uint64_t>(p - pieceStart_) - before);
+  }
+  void NoteMalformedAt(std::uint64_t at) {
+    if (!firstMalformed_) firstMalformed_ = at;
+  }
+
+ public:
+  std::optional<std::uint64_t> FirstMalformed() const { return firstMalformed_; }
+
+ protected:
 
   void Put(char32_t c) {
     if (first_) {
@@ -474,6 +385,9 @@ class TextDecoder::Converter {
 
   const std::array<std::uint16_t, 0x10000>& table_ = CharTable();
   std::string* out_ = nullptr;
+  const unsigned char* pieceStart_ = nullptr;
+  std::uint64_t pieceAt_ = 0;
+  std::optional<std::uint64_t> firstMalformed_;
   bool first_ = true;
   std::u32string segment_;  // a starter and the characters that may join it
   char32_t starter_ = 0;    // the last character written, when starterOut_
@@ -568,6 +482,7 @@ class Utf8Converter : public TextDecoder::Converter {
       const Sequence s = ReadSequence(h, held_.size());
       if (s.valid == static_cast<int>(held_.size()) && s.valid < s.length && !last) return;  // still unfinished
       const std::size_t used = s.valid == s.length ? static_cast<std::size_t>(s.length) : std::max(s.valid, 1);
+      if (s.valid != s.length) NoteMalformed(p, held_.size() - take);
       Put(s.valid == s.length ? s.c : kReplacement);
       const std::size_t fromPiece = used - (held_.size() - take);
       held_.clear();
@@ -620,6 +535,7 @@ class Utf8Converter : public TextDecoder::Converter {
         Put(s.c);
         p += s.length;
       } else {
+        NoteMalformed(p);
         Put(kReplacement);  // an invalid sequence: its well-formed start, or the one byte
         p += std::max(s.valid, 1);
       }
@@ -735,6 +651,7 @@ class IconvConverter : public TextDecoder::Converter {
 
  protected:
   void Decode(const unsigned char* p, std::size_t n, bool last) override {
+    const std::uint64_t heldAt = pieceAt_ - held_.size();
     held_.append(reinterpret_cast<const char*>(p), n);
     char* in = held_.data();
     std::size_t inLeft = held_.size();
@@ -746,6 +663,7 @@ class IconvConverter : public TextDecoder::Converter {
       const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
       PutUtf32(buffer, static_cast<std::size_t>(outPtr - buffer));
       if (error == EILSEQ || (error == EINVAL && last)) {
+        NoteMalformedAt(heldAt + static_cast<std::uint64_t>(in - held_.data()));
         Put(kReplacement);  // a byte the encoding does not know, or an unfinished character at the end
         ++in;
         --inLeft;
@@ -774,7 +692,8 @@ class IconvConverter : public TextDecoder::Converter {
 
 }  // namespace
 
-TextDecoder::TextDecoder(TextEncoding encoding) : requested_(std::move(encoding)) {
+TextDecoder::TextDecoder(TextEncoding encoding)
+    : requested_(std::move(encoding)), guess_(std::make_unique<EncodingGuess>()) {
   switch (requested_.kind) {
     case TextEncoding::Auto:
     case TextEncoding::Utf16:
@@ -798,57 +717,74 @@ void TextDecoder::Decide(TextEncoding::Kind kind) {
 }
 
 std::string_view TextDecoder::Convert(std::string_view piece, bool last) {
+  const std::uint64_t at = converted_;
+  converted_ += piece.size();
   if (!converter_) return piece;
   out_.clear();
-  converter_->Convert(piece, last, out_);
+  converter_->Convert(piece, last, out_, at);
   return out_;
 }
 
-std::optional<TextEncoding::Kind> TextDecoder::StartEncoding(bool complete) const {
-  if (requested_.kind == TextEncoding::Utf16) {
-    if (start_.size() < 2 && !complete) return std::nullopt;
-    return start_.starts_with("\xFE\xFF") ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-  }
-  // The start decides at its end, its first NUL, its first kDetectionSize bytes or a whole mark.
-  const std::size_t nul = start_.find('\0');
-  const bool cut = !complete && nul == std::string::npos;
-  if (cut && start_.size() < kDetectionSize && !HasByteOrderMark(start_)) return std::nullopt;
-  return DetectEncoding(std::string_view(start_).substr(0, nul), cut);
+std::optional<TextEncoding::Kind> TextDecoder::Utf16Order(bool complete) const {
+  if (undecided_.size() < kHeadSize && !complete) return std::nullopt;
+  if (undecided_.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
+  if (undecided_.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
+  return Utf16ByItsBytes(undecided_).value_or(TextEncoding::Utf16LE);
 }
 
-std::string_view TextDecoder::ConvertStart(std::string_view rest, bool last) {
-  std::string start = std::move(start_);
-  start_.clear();
-  start.append(rest);
-  if (!converter_) {
-    out_ = std::move(start);
-    return out_;
+std::string_view TextDecoder::ConvertUndecided(bool last) {
+  const std::string bytes = std::move(undecided_);
+  undecided_.clear();
+  std::string_view text = Convert(bytes, last);
+  if (!converter_) {  // the bytes themselves: kept, as `bytes` goes
+    out_.assign(text);
+    text = out_;
   }
-  out_.clear();
-  converter_->Convert(start, last, out_);
-  return out_;
+  return text;
 }
 
 std::string_view TextDecoder::Decode(std::string_view piece) {
   if (kind_ != TextEncoding::Auto) return Convert(piece, false);
-  // Gather the start until it decides the encoding.
-  const std::size_t take = std::min(piece.size(), kDetectionSize - std::min(kDetectionSize, start_.size()));
-  start_.append(piece.substr(0, take));
-  const std::optional<TextEncoding::Kind> kind = StartEncoding(false);
-  if (!kind) return {};
-  Decide(*kind);
-  return ConvertStart(piece.substr(take), false);
+  const std::uint64_t plainBefore = guess_->PlainBytes();
+  const std::optional<TextEncoding::Kind> kind =
+      requested_.kind == TextEncoding::Utf16 ? std::nullopt : guess_->Feed(piece);
+  if (!kind && undecided_.empty() && guess_->PlainBytes() - plainBefore == piece.size() && !piece.empty()) {
+    converted_ += piece.size();
+    return piece;  // plain all through: the piece itself
+  }
+  undecided_.append(piece);
+  if (requested_.kind == TextEncoding::Utf16 && !kind) {
+    if (const auto order = Utf16Order(false)) {
+      Decide(*order);
+      return ConvertUndecided(false);
+    }
+    return {};
+  }
+  if (kind) {
+    Decide(*kind);
+    return ConvertUndecided(false);
+  }
+  // A plain ASCII start is the same text in either encoding: handed on at once.
+  const std::uint64_t plain = guess_->PlainBytes() - converted_;
+  out_.assign(undecided_, 0, plain);
+  undecided_.erase(0, plain);
+  converted_ += plain;
+  return out_;
 }
 
 std::string_view TextDecoder::Finish() {
   if (kind_ == TextEncoding::Auto) {
-    Decide(*StartEncoding(true));
-    return ConvertStart({}, true);
+    Decide(requested_.kind == TextEncoding::Utf16 ? *Utf16Order(true) : guess_->Finish());
+    return ConvertUndecided(true);
   }
   return Convert({}, true);
 }
 
 bool TextDecoder::Decoded() const { return kind_ != TextEncoding::Auto && kind_ != TextEncoding::Cp1251; }
+
+std::optional<std::uint64_t> TextDecoder::FirstMalformed() const {
+  return converter_ ? converter_->FirstMalformed() : std::nullopt;
+}
 
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+class EncodingGuess;
 
 struct TextEncoding {
   enum Kind { Auto, Cp1251, Utf8, Utf16, Utf16LE, Utf16BE, Iconv };
@@ -23,14 +26,6 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name);
 
 // How much of a file's start decides its encoding.
 inline constexpr std::size_t kDetectionSize = 1 << 20;
-
-// The encoding of a text by its start: a byte-order mark (UTF-8, UTF-16LE,
-// UTF-16BE), else UTF-8 when the start is valid UTF-8 holding a byte of 0x80 or
-// more, else Windows-1251. `start` is the first kDetectionSize bytes, or all
-// of a shorter text, or the bytes before its first NUL. When the text goes on
-// past the start (`cut`), a sequence cut at its end counts as valid.
-// Returns Utf8, Utf16LE, Utf16BE or Cp1251.
-TextEncoding::Kind DetectEncoding(std::string_view start, bool cut);
 
 // Turns a text's bytes, arriving in pieces, into its Windows-1251 text. A
 // character, or a character and its combining marks, may run across pieces.
@@ -51,20 +46,28 @@ class TextDecoder {
   // Whether the text is read from another encoding than Windows-1251 (so that
   // its report is written in UTF-8). Known once Decode has returned text.
   bool Decoded() const;
+  // The encoding read: Cp1251, Utf8, Utf16LE, Utf16BE or Iconv; Auto until known.
+  TextEncoding::Kind Kind() const { return kind_; }
+  // Where the first malformed sequence of the text's bytes lies, if any has
+  // been met: a broken sequence of UTF-8, a byte iconv cannot read. Each
+  // stands in the text as '?'.
+  std::optional<std::uint64_t> FirstMalformed() const;
 
   class Converter;  // one encoding's conversion
 
  private:
   void Decide(TextEncoding::Kind kind);
-  // An automatic choice's encoding, once the start gathered so far (`complete`:
-  // the whole text) decides it.
-  std::optional<TextEncoding::Kind> StartEncoding(bool complete) const;
-  std::string_view ConvertStart(std::string_view rest, bool last);
+  // The byte order of UTF-16 asked for without one, once the start gathered
+  // so far (`complete`: the whole text) shows it.
+  std::optional<TextEncoding::Kind> Utf16Order(bool complete) const;
+  std::string_view ConvertUndecided(bool last);
   std::string_view Convert(std::string_view piece, bool last);
 
   TextEncoding requested_;
   TextEncoding::Kind kind_ = TextEncoding::Auto;
-  std::string start_;  // the undecided start of an automatic choice
+  std::unique_ptr<EncodingGuess> guess_;
+  std::string undecided_;  // the bytes an automatic choice has not yet decided
+  std::uint64_t converted_ = 0;  // the text's bytes handed on so far
   std::unique_ptr<Converter> converter_;
   std::string out_;
 };

@@ -68,6 +68,20 @@ TEST(Decoding, TellsTheEncodingByTheTextsStart) {
       {"invalid byte after the first MiB", "ё" + mib + "\xFF", W("ё") + mib + "?", ReportEncoding::Utf8},
       {"a character cut by the MiB's end", mib.substr(1) + "ёx", mib.substr(1) + W("ёx"), ReportEncoding::Utf8},
       {"a NUL ends the text and its start", std::string("ab\xD0\0\xFF", 5), "ab\xD0", ReportEncoding::Cp1251},
+      // ASCII decides nothing: a long English start, then Russian.
+      {"a MiB of ASCII, then UTF-8", mib + mib + russian, mib + mib + W(russian), ReportEncoding::Utf8},
+      {"a MiB of ASCII, then Windows-1251", mib + W(russian), mib + W(russian), ReportEncoding::Cp1251},
+      {"two MiB of ASCII, then Windows-1251", mib + mib + W(russian), mib + mib + W(russian), ReportEncoding::Cp1251},
+      {"two MiB of ASCII, a NUL, then UTF-8", mib + mib + std::string(1, '\0') + russian, mib + mib,
+       ReportEncoding::Cp1251},
+      {"UTF-8 with a broken byte early", "Мама \xFFмыла раму", W("Мама ?мыла раму"), ReportEncoding::Utf8},
+      {"UTF-8 cut in its last character", russian + "\xD0", W(russian + "?"), ReportEncoding::Utf8},
+      // Capitals and Ё of Windows-1251 make a few well-formed pairs, far fewer than broken ones.
+      {"Windows-1251 capitals", W("ВСЁ ВЁЛ ЁЖ ПРИШЁЛ МАМА МЫЛА РАМУ"), W("ВСЁ ВЁЛ ЁЖ ПРИШЁЛ МАМА МЫЛА РАМУ"),
+       ReportEncoding::Cp1251},
+      {"UTF-16LE without mark", Utf16(u"Hello, Ёжик!\r\n", false), W("Hello, Ёжик!\r\n"), ReportEncoding::Utf8},
+      {"UTF-16BE without mark", Utf16(u"Hello, Ёжик!\r\n", true), W("Hello, Ёжик!\r\n"), ReportEncoding::Utf8},
+      {"UTF-16LE Russian without blanks", Utf16(u"Ёжик", false), W("Ёжик"), ReportEncoding::Utf8},
       {"a mark alone", "\xEF\xBB\xBF", "", ReportEncoding::Utf8},
       {"empty", "", "", ReportEncoding::Cp1251},
   };
@@ -77,7 +91,47 @@ TEST(Decoding, TellsTheEncodingByTheTextsStart) {
     const Read read = ReadAll(FileText(dir / "in.txt"));
     EXPECT_EQ(read.text, c.text) << c.name;
     EXPECT_EQ(read.encoding, c.encoding) << c.name;
+    // The same, the bytes handed over in small pieces and cut in two for a parallel count.
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut : {1, 2, 3, 5, 4097, 4099}) cuts.push_back(std::min(cut, c.bytes.size()));
+    const std::string pieces = DecodeInPieces(c.bytes, cuts, {});
+    EXPECT_EQ(pieces.substr(0, pieces.find('\0')), c.text) << c.name;
+    const auto whole = CountText(MemoryText(c.text), {});
+    const auto parts = CountFile(dir / "in.txt", {}, 2);
+    ASSERT_EQ(parts.has_value(), whole.has_value()) << c.name;
+    if (whole) {
+      EXPECT_EQ(parts->Lines.FileBytes(), whole->Lines.FileBytes()) << c.name;
+    }
   }
+}
+
+TEST(Decoding, AskedForUtf16ItTellsTheByteOrderWithoutAMark) {
+  const TextEncoding utf16{TextEncoding::Utf16, {}};
+  EXPECT_EQ(DecodeText(Utf16(u"Ёжик ёжик", true), utf16), W("Ёжик ёжик"));
+  EXPECT_EQ(DecodeText(Utf16(u"Ёжик ёжик", false), utf16), W("Ёжик ёжик"));
+  EXPECT_EQ(DecodeText("\xFE\xFF" + Utf16(u"Ёж", true), utf16), W("Ёж"));
+}
+
+TEST(Decoding, TellsWhereTheFirstBrokenByteLies) {
+  const std::string text = "Мама мыла \xFF раму \xFE";
+  const std::size_t at = std::string("Мама мыла ").size();
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    for (const TextEncoding& encoding : {TextEncoding{}, kUtf8}) {
+      TextDecoder decoder(encoding);
+      decoder.Decode(text.substr(0, cut));
+      decoder.Decode(text.substr(cut));
+      decoder.Finish();
+      EXPECT_EQ(decoder.FirstMalformed(), at) << cut;
+    }
+  }
+  // After a long plain start, counted from the text's first byte.
+  TextDecoder decoder;
+  decoder.Decode(std::string(5000, 'a'));
+  decoder.Decode("жжжжж\xC0");
+  decoder.Finish();
+  EXPECT_EQ(decoder.Kind(), TextEncoding::Utf8);
+  EXPECT_EQ(decoder.FirstMalformed(), 5010u);
+  EXPECT_EQ(TextDecoder(kUtf8).FirstMalformed(), std::nullopt);
 }
 
 TEST(Decoding, ComposesDecomposedLettersToNfc) {

@@ -14,6 +14,7 @@
 
 #include "check.h"
 #include "count/textio.h"
+#include "platform/encodingguess.h"
 #include "model.h"
 
 namespace {
@@ -34,9 +35,9 @@ std::string LineByLine(std::string_view data) {
 
 // The text of a file of unknown encoding, decoded whole.
 std::string DecodedWhole(std::string_view file, TextEncoding::Kind& kind) {
-  const std::string_view start = file.substr(0, std::min(file.size(), kDetectionSize));
-  const std::size_t nul = start.find('\0');
-  kind = DetectEncoding(start.substr(0, nul), nul == std::string_view::npos && file.size() > start.size());
+  EncodingGuess guess;
+  const auto fed = guess.Feed(file);
+  kind = fed ? *fed : guess.Finish();
   std::string text = DecodeText(file, {kind, {}});
   return text.substr(0, text.find('\0'));
 }

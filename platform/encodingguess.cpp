@@ -1,0 +1,142 @@
+#include "platform/encodingguess.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view head) {
+  if (head.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+  if (head.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (head.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
+  return std::nullopt;
+}
+
+// Well-formed sequences of two bytes or more, and broken ones, in a window
+// that starts at a character; a sequence cut by the window's end is neither.
+struct Utf8Evidence {
+  std::uint64_t valid = 0, broken = 0;
+};
+
+Utf8Evidence WeighUtf8(std::string_view window) {
+  Utf8Evidence evidence;
+  const auto* p = reinterpret_cast<const unsigned char*>(window.data());
+  const auto* const end = p + window.size();
+  bool high = false;
+  while (p < end) {
+    const unsigned char* const blocks = AsciiAndTwoByteBlocks(p, end, high);
+    // The blocks hold ASCII and whole two-byte characters: half their other bytes are leads.
+    std::uint64_t highBytes = 0;
+    for (; blocks - p >= 8; p += 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, p, 8);
+      highBytes += static_cast<std::uint64_t>(std::popcount(bytes & 0x8080808080808080ull));
+    }
+    for (; p < blocks; ++p) highBytes += *p >> 7;
+    evidence.valid += highBytes / 2;
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const Sequence s = ReadSequence(p, static_cast<std::size_t>(end - p));
+    const auto available = static_cast<int>(std::min<std::ptrdiff_t>(end - p, s.length));
+    if (s.length > 0 && s.valid == available) {
+      evidence.valid += available == s.length;  // cut by the end: neither
+      p += available;
+    } else {
+      ++evidence.broken;
+      p += std::max(s.valid, 1);
+    }
+  }
+  return evidence;
+}
+
+}  // namespace
+
+const char* FirstHighOrNul(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int found = _mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    if (found) return p + std::countr_zero(static_cast<unsigned>(found));
+  }
+#endif
+  return std::find_if(p, end, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == 0; });
+}
+
+TextEncoding::Kind Utf8OrCp1251(std::string_view window) {
+  const Utf8Evidence evidence = WeighUtf8(window.substr(0, std::min(window.find('\0'), kDetectionSize)));
+  return evidence.valid > 0 && evidence.valid >= 4 * evidence.broken ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+}
+
+std::optional<TextEncoding::Kind> Utf16ByItsBytes(std::string_view head) {
+  const std::size_t units = std::min(head.size(), kHeadSize) / 2;
+  if (units < 2) return std::nullopt;
+  const auto looksLike = [&](bool bigEndian) {
+    std::size_t usual = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+      const auto high = static_cast<unsigned char>(head[2 * i + (bigEndian ? 0 : 1)]);
+      const auto low = static_cast<unsigned char>(head[2 * i + (bigEndian ? 1 : 0)]);
+      usual += (high == 0x00 || high == 0x04) && low != 0;
+    }
+    return usual * 10 >= units * 9;
+  };
+  if (looksLike(false)) return TextEncoding::Utf16LE;
+  if (looksLike(true)) return TextEncoding::Utf16BE;
+  return std::nullopt;
+}
+
+std::optional<TextEncoding::Kind> EncodingGuess::Feed(std::string_view piece) {
+  if (!headSeen_) {
+    const std::size_t take = std::min(piece.size(), kHeadSize - head_.size());
+    head_.append(piece.substr(0, take));
+    piece.remove_prefix(take);
+    if (const auto mark = ByteOrderMark(head_)) return mark;
+    if (head_.size() < kHeadSize) return std::nullopt;
+    if (const auto utf16 = Utf16ByItsBytes(head_)) return utf16;
+    headSeen_ = true;
+    const std::string head = std::move(head_);
+    head_.clear();
+    if (const auto kind = FeedText(head, false)) return kind;
+  }
+  return FeedText(piece, false);
+}
+
+std::optional<TextEncoding::Kind> EncodingGuess::FeedText(std::string_view bytes, bool complete) {
+  if (window_.empty()) {
+    // Plain ASCII decides nothing; a NUL ends the text.
+    const char* const high = FirstHighOrNul(bytes.data(), bytes.data() + bytes.size());
+    plain_ += static_cast<std::uint64_t>(high - bytes.data());
+    if (high == bytes.data() + bytes.size()) return complete ? std::optional(TextEncoding::Cp1251) : std::nullopt;
+    if (*high == 0) return TextEncoding::Cp1251;
+    bytes.remove_prefix(static_cast<std::size_t>(high - bytes.data()));
+  }
+  if (!windowEnded_) {
+    const std::string_view more = bytes.substr(0, kDetectionSize - window_.size());
+    const std::size_t nul = more.find('\0');
+    window_.append(more.substr(0, nul));
+    windowEnded_ = nul != std::string_view::npos;
+  }
+  if (windowEnded_ || complete || window_.size() >= kDetectionSize) return Utf8OrCp1251(window_);
+  return std::nullopt;
+}
+
+TextEncoding::Kind EncodingGuess::Finish() {
+  if (!headSeen_) {
+    if (const auto mark = ByteOrderMark(head_)) return *mark;
+    if (const auto utf16 = Utf16ByItsBytes(head_)) return *utf16;
+    headSeen_ = true;
+    const std::string head = std::move(head_);
+    head_.clear();
+    return *FeedText(head, true);
+  }
+  return *FeedText({}, true);
+}
