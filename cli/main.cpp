@@ -257,17 +257,29 @@ Text InputText(const std::string& input, const Arguments& args, CountProgress& p
   return FileText(input, args.encoding, &progress);
 }
 
-std::optional<CountReport> CountInputs(const Arguments& args, CountProgress& progress) {
+std::optional<CountedText> CountInputs(const Arguments& args, CountProgress& progress) {
   if (args.inputs.size() == 1 && args.inputs.front() != "-") {
-    return CountFile(args.inputs.front(), args.options, args.jobs, args.encoding, &progress);
+    return TallyFile(args.inputs.front(), args.options, args.jobs, args.encoding, &progress);
   }
   std::vector<Text> texts;
   for (const std::string& input : args.inputs) texts.push_back(InputText(input, args, progress));
-  return CountText(JoinedTexts(std::move(texts)), args.options);
+  return TallyText(JoinedTexts(std::move(texts)), args.options);
+}
+
+// A file whose bytes were broken is counted all the same, each broken
+// sequence a separator; the user is told where the first lies.
+void WarnOfBrokenBytes(const std::optional<CountedText>& counted) {
+  if (!counted) return;
+  for (const BrokenByte& broken : counted->read.broken) {
+    std::fprintf(stderr, "%s: warning: %s: malformed %s at offset %llu, counted as a separator\n", kProgram,
+                 ShellQuoted(broken.path).c_str(), EncodingName(counted->read.encoding).c_str(),
+                 static_cast<unsigned long long>(broken.at));
+  }
 }
 
 int Run(const Arguments& args) {
   CountProgress progress;
+  std::optional<CountedText> counted;
   std::optional<CountReport> report;
   {
     std::optional<ProgressLine> line;
@@ -275,8 +287,11 @@ int Run(const Arguments& args) {
     if (args.progress.value_or(::isatty(STDERR_FILENO) == 1)) {
       line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
     }
-    report = CountInputs(args, progress);
+    counted = CountInputs(args, progress);
   }
+  if (!args.quiet) WarnOfBrokenBytes(counted);
+  report = ReportOf(counted, args.options);
+  counted.reset();
   const bool empty = !report;
   if (empty) {
     if (!args.quiet) std::fputs("Файл не содержит текста.\n", stderr);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -94,14 +95,20 @@ void ReadPieces(int fd, std::optional<std::uint64_t> size, CountProgress* progre
   }
 }
 
-ReportEncoding EncodingOfReport(const TextDecoder& decoder) {
-  return decoder.Decoded() ? ReportEncoding::Utf8 : ReportEncoding::Cp1251;
+// What a decoder found in the file `path`.
+TextRead ReadBy(const TextDecoder& decoder, const std::string& path) {
+  TextRead read;
+  read.report = decoder.Decoded() ? ReportEncoding::Utf8 : ReportEncoding::Cp1251;
+  read.encoding = decoder.Encoding();
+  if (read.encoding.kind == TextEncoding::Auto) read.encoding.kind = TextEncoding::Cp1251;  // nothing read
+  if (const auto at = decoder.FirstMalformed()) read.broken.push_back({path, *at});
+  return read;
 }
 
 // Reads a file's or a stream's bytes and hands on its Windows-1251 text up to
 // the first NUL.
-ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding,
-                        CountProgress* progress, const PieceSink& sink) {
+TextRead ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding, CountProgress* progress,
+                  const PieceSink& sink, const std::string& path) {
   TextDecoder decoder(encoding);
   bool ended = false;
   const auto handOn = [&](std::string_view text) {
@@ -114,20 +121,21 @@ ReportEncoding ReadText(int fd, std::optional<std::uint64_t> size, const TextEnc
     return !ended;
   });
   if (!ended) handOn(decoder.Finish());
-  return EncodingOfReport(decoder);
+  return ReadBy(decoder, path);
 }
 
 // A file opened for reading its text: a regular file with the size it had
 // when opened, or a stream, or nothing to read.
 struct OpenedText {
+  std::string path;  // as the user gave it
   std::optional<FileDescriptor> file;
   std::optional<std::uint64_t> size;  // none for a stream
 
-  ReportEncoding Read(const TextEncoding& encoding, CountProgress* progress, const PieceSink& sink) const {
-    if (!file) return ReportEncoding::Cp1251;
+  TextRead Read(const TextEncoding& encoding, CountProgress* progress, const PieceSink& sink) const {
+    if (!file) return {};
     // Several files read in turn add up to one size.
     if (progress) progress->size += size.value_or(0);
-    return ReadText(file->get(), size, encoding, progress, sink);
+    return ReadText(file->get(), size, encoding, progress, sink, path);
   }
 
   // The encoding the file's bytes show, or the one given; no value while its
@@ -155,6 +163,7 @@ OpenedText OpenText(const std::string& path) {
   // Non-blocking, so that opening a FIFO with no writer does not wait; the
   // reading waits instead, where it can be cancelled.
   OpenedText opened;
+  opened.path = path;
   opened.file.emplace(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat info {};
   if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0) throw cannotOpen();
@@ -252,6 +261,7 @@ class Share {
   std::optional<std::uint64_t> nulAt;  // where the text ends at a NUL
   bool watchHigh = false;  // looking out for the first byte of 0x80 or more
   std::optional<std::uint64_t> firstHigh;  // the first such byte this share met
+  std::optional<std::uint64_t> firstBroken;  // the first malformed byte this share met
 
  private:
   struct ChunkStart {
@@ -360,6 +370,7 @@ void TallyUtf8Chunk(int fd, std::uint64_t from, std::uint64_t to, CountProgress*
   }
   share.Feed(decoder.Finish());
   share.tally.EndWord();
+  if (const auto at = decoder.FirstMalformed(); at && !share.firstBroken) share.firstBroken = from + *at;
 }
 
 // The first `size` bytes of a file counted by `jobs` threads at once.
@@ -406,7 +417,7 @@ std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t 
     tallyShare(0);
   }
   std::uint64_t totalWords = 0, textLength = 0;
-  std::optional<std::uint64_t> nulAt;
+  std::optional<std::uint64_t> nulAt, firstBroken;
   for (const std::exception_ptr& error : errors) {
     if (error) std::rethrow_exception(error);
   }
@@ -414,6 +425,7 @@ std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t 
     if (!share) continue;
     if (share->nulAt) nulAt = std::min(nulAt.value_or(size), *share->nulAt);
     if (firstHigh && share->firstHigh) *firstHigh = std::min(firstHigh->value_or(size), *share->firstHigh);
+    if (share->firstBroken) firstBroken = std::min(firstBroken.value_or(size), *share->firstBroken);
     totalWords += share->tally.TotalWords();
     textLength += share->tally.TextLength();
   }
@@ -444,8 +456,9 @@ std::optional<CountedText> TallyInParts(const OpenedText& opened, std::uint64_t 
     shares.clear();
     return Gather(std::move(lists), ordered);
   }();
-  return CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength),
-                     utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp1251};
+  TextRead read{utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp1251, {kind, {}}, {}};
+  if (firstBroken) read.broken.push_back({opened.path, *firstBroken});
+  return CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength), std::move(read)};
 }
 
 // The text of a file's first `size` bytes (all of a stream when its size is
@@ -510,14 +523,14 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
 
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
   return [fd, encoding = std::move(encoding), progress](const PieceSink& sink) {
-    return NamingFile("-", [&] { return ReadText(fd, std::nullopt, encoding, progress, sink); });
+    return NamingFile("-", [&] { return ReadText(fd, std::nullopt, encoding, progress, sink, "-"); });
   };
 }
 
 Text JoinedTexts(std::vector<Text> texts) {
   return [texts = std::move(texts)](const PieceSink& sink) {
-    ReportEncoding encoding = ReportEncoding::Cp1251;
-    bool fed = false, separate = false;
+    TextRead joinedRead;
+    bool decoded = false, fed = false, separate = false;
     // A separator goes between two texts only, so that empty texts stay empty.
     const PieceSink joined = [&](std::string_view piece) {
       if (piece.empty()) return;
@@ -527,33 +540,39 @@ Text JoinedTexts(std::vector<Text> texts) {
       sink(piece);
     };
     for (const Text& text : texts) {
-      if (text(joined) == ReportEncoding::Utf8) encoding = ReportEncoding::Utf8;
+      TextRead read = text(joined);
+      if (read.report == ReportEncoding::Utf8) joinedRead.report = ReportEncoding::Utf8;
+      if (!decoded && read.encoding.kind != TextEncoding::Cp1251) {
+        joinedRead.encoding = read.encoding;
+        decoded = true;
+      }
+      std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joinedRead.broken));
       separate = fed;
     }
-    return encoding;
+    return joinedRead;
   };
 }
 
 Text MemoryText(std::string_view text) {
   return [text](const PieceSink& sink) {
     sink(text.substr(0, text.find('\0')));
-    return ReportEncoding::Cp1251;
+    return TextRead{};
   };
 }
 
 std::optional<CountedText> TallyText(const Text& text, const CountOptions& options, std::uint64_t textSize) {
   WordTally tally(options, textSize);
-  const ReportEncoding encoding = text([&](std::string_view piece) { tally.Feed(piece); });
+  TextRead read = text([&](std::string_view piece) { tally.Feed(piece); });
   if (tally.TextEmpty()) return std::nullopt;
   tally.Finish();
-  return CountedText{std::move(tally), encoding};
+  return CountedText{std::move(tally), std::move(read)};
 }
 
 std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,
                                     const CountProgress* progress) {
   if (!counted) return std::nullopt;
   CountReport report = MakeReport(counted->tally, options, progress);
-  report.Encoding = counted->encoding;
+  report.Encoding = counted->read.report;
   return report;
 }
 

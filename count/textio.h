@@ -50,9 +50,26 @@ class FileError : public std::runtime_error {
 
 using PieceSink = std::function<void(std::string_view)>;
 
+// Where a file's first malformed byte lies, read in its encoding (a broken
+// UTF-8 sequence, a byte iconv cannot read): it stands in the text as '?'.
+struct BrokenByte {
+  std::string path;  // as the user gave it; "-" for standard input
+  std::uint64_t at = 0;  // from the file's first byte, 0 being the first
+  bool operator==(const BrokenByte&) const = default;
+};
+
+// What reading a text found: the encoding its report is to be written in,
+// the encoding it was read in (of several texts, the first decoded one),
+// and each file's first broken byte.
+struct TextRead {
+  ReportEncoding report = ReportEncoding::Cp1251;
+  TextEncoding encoding{TextEncoding::Cp1251, {}};
+  std::vector<BrokenByte> broken;
+};
+
 // A run's text, handed over piece by piece as Windows-1251; a word may run
-// across pieces. Returns the encoding its report is to be written in.
-using Text = std::function<ReportEncoding(const PieceSink&)>;
+// across pieces. Returns what the reading found.
+using Text = std::function<TextRead(const PieceSink&)>;
 
 // A file's text: its characters up to the first NUL, in the encoding that its
 // start shows (`encoding` Auto) or the one given. The text proper has CR LF
@@ -78,10 +95,10 @@ struct PartSizes {
   std::size_t mostWords = 1 << 17;
 };
 
-// A text's tally, with the encoding its report is to be written in.
+// A text's tally, with what reading it found.
 struct CountedText {
   WordTally tally;
-  ReportEncoding encoding = ReportEncoding::Cp1251;
+  TextRead read;
 };
 
 // A file's tally; none for an empty text. A Windows-1251 or UTF-8 file is cut

@@ -252,6 +252,19 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 
 }  // namespace
 
+std::string EncodingName(const TextEncoding& encoding) {
+  switch (encoding.kind) {
+    case TextEncoding::Auto: return "auto";
+    case TextEncoding::Cp1251: return "Windows-1251";
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16: return "UTF-16";
+    case TextEncoding::Utf16LE: return "UTF-16LE";
+    case TextEncoding::Utf16BE: return "UTF-16BE";
+    case TextEncoding::Iconv: break;
+  }
+  return encoding.iconvName;
+}
+
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
   std::string plain;
   for (char c : name) {

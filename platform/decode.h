@@ -20,6 +20,9 @@ struct TextEncoding {
   bool operator==(const TextEncoding&) const = default;
 };
 
+// An encoding's name as people write it: "UTF-8", "Windows-1251", "KOI8-R".
+std::string EncodingName(const TextEncoding& encoding);
+
 // An encoding named as people write it: "UTF-8", "utf8", "cp1251",
 // "windows-1251", "koi8-r" (any name iconv knows) ... No value for an unknown name.
 std::optional<TextEncoding> EncodingNamed(std::string_view name);
@@ -46,8 +49,9 @@ class TextDecoder {
   // Whether the text is read from another encoding than Windows-1251 (so that
   // its report is written in UTF-8). Known once Decode has returned text.
   bool Decoded() const;
-  // The encoding read: Cp1251, Utf8, Utf16LE, Utf16BE or Iconv; Auto until known.
-  TextEncoding::Kind Kind() const { return kind_; }
+  // The encoding read: Cp1251, Utf8, Utf16LE, Utf16BE or Iconv with its
+  // name; Auto until known.
+  TextEncoding Encoding() const { return {kind_, kind_ == TextEncoding::Iconv ? requested_.iconvName : ""}; }
   // Where the first malformed sequence of the text's bytes lies, if any has
   // been met: a broken sequence of UTF-8, a byte iconv cannot read. Each
   // stands in the text as '?'.

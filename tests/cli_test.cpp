@@ -369,6 +369,62 @@ TEST_F(Cli, ShowsProgressOnlyWhenAsked) {
   EXPECT_EQ(Run("-q --no-progress " + (dir_ / "text.txt")).err, "");
 }
 
+// Words stay whole and files are read in their encoding, as a reader sees them.
+TEST_F(Cli, WordsStayWholeInEveryRealText) {
+  const auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+      bytes += static_cast<char>(bigEndian ? unit >> 8 : unit & 0xFF);
+      bytes += static_cast<char>(bigEndian ? unit & 0xFF : unit >> 8);
+    }
+    return bytes;
+  };
+  struct Case {
+    std::string bytes, arguments, tsv;
+  };
+  const Case cases[] = {
+      {"за\u0301мок Сто\u0301ла", "", "замок\t1\nстола\t1\n"},
+      {"пере\u00ADнос", "", "перенос\t1\n"},
+      {W("пере\u00ADнос Київ"), "", "перенос\t1\nкиїв\t1\n"},  // Windows-1251, soft hyphen 0xAD
+      {"café naïve İstanbul ﬁnd ｗｏｒｄ straße", "-l en", "cafe\t1\nnaive\t1\nistanbul\t1\nfind\t1\nword\t1\nstrasse\t1\n"},
+      {std::string(3 << 20, ' ') + "слово", "", "слово\t1\n"},
+      {std::string(3 << 20, ' ') + "слово", "-j 2", "слово\t1\n"},
+      {"слово \xFF слово", "", "слово\t2\n"},
+      {"слово", "", "слово\t1\n"},
+      {"слово\xD0", "", "слово\t1\n"},
+      {utf16(u"Ёж, ёж", false), "", "ёж\t2\n"},
+      {utf16(u"Ёж, ёж", true), "", "ёж\t2\n"},
+      {utf16(u"Ёж, ёж", true), "-e UTF-16", "ёж\t2\n"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir_ / "in.txt", c.bytes);
+    const Outcome outcome = Run("-q -f tsv " + c.arguments + " " + (dir_ / "in.txt"));
+    EXPECT_EQ(outcome.status, 0) << c.arguments;
+    EXPECT_EQ(outcome.out, c.tsv) << c.arguments << " " << c.tsv;
+  }
+}
+
+TEST_F(Cli, ABrokenByteIsCountedAsASeparatorAndTheUserIsTold) {
+  const std::string broken = "Мама мыла \xFFраму, мама мыла раму";
+  WriteBytes(dir_ / "broken.txt", broken);
+  // In parts too: the broken byte far into a file cut among threads.
+  WriteBytes(dir_ / "big.txt", std::string(3 << 20, ' ') + broken);
+  WriteBytes(dir_ / "whole.txt", "Мама мыла раму");
+  for (const char* jobs : {"-j 1", "-j 2"}) {
+    const Outcome outcome = Run(std::string("-f tsv ") + jobs + " " + (dir_ / "whole.txt") + " " + (dir_ / "broken.txt"));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "мама\t3\nмыла\t3\nраму\t3\n");
+    EXPECT_EQ(outcome.err, "tallyvane-count: warning: " + (dir_ / "broken.txt") +
+                               ": malformed UTF-8 at offset 18, counted as a separator\n" +
+                               "Всего слов - 9, из них показано - 3\n");
+    const Outcome big = Run(std::string("-f tsv ") + jobs + " " + (dir_ / "big.txt"));
+    EXPECT_EQ(big.err, "tallyvane-count: warning: " + (dir_ / "big.txt") + ": malformed UTF-8 at offset " +
+                           std::to_string((3 << 20) + 18) + ", counted as a separator\n" +
+                           "Всего слов - 6, из них показано - 3\n") << jobs;
+    EXPECT_EQ(Run(std::string("-q ") + jobs + " " + (dir_ / "big.txt")).err, "");
+  }
+}
+
 TEST(ShellQuoted, QuotesOnlyWhatAShellWouldNeedQuoted) {
   const std::pair<std::string, std::string> cases[] = {
       {"book.txt", "book.txt"},

@@ -25,7 +25,7 @@ struct Read {
 
 Read ReadAll(const Text& text) {
   Read read;
-  read.encoding = text([&](std::string_view piece) { read.text += piece; });
+  read.encoding = text([&](std::string_view piece) { read.text += piece; }).report;
   return read;
 }
 
@@ -129,7 +129,7 @@ TEST(Decoding, TellsWhereTheFirstBrokenByteLies) {
   decoder.Decode(std::string(5000, 'a'));
   decoder.Decode("жжжжж\xC0");
   decoder.Finish();
-  EXPECT_EQ(decoder.Kind(), TextEncoding::Utf8);
+  EXPECT_EQ(decoder.Encoding().kind, TextEncoding::Utf8);
   EXPECT_EQ(decoder.FirstMalformed(), 5010u);
   EXPECT_EQ(TextDecoder(kUtf8).FirstMalformed(), std::nullopt);
 }

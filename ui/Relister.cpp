@@ -6,7 +6,7 @@ CountReport RelistedReport(const CountedText& counted, const CountOptions& optio
   const bool everyWord = options.Lang != lnRussian && options.Lang != lnEnglish && options.Min <= 0 && options.Max == 0;
   CountReport report = everyWord ? MakeReport(counted.tally, options)
                                  : MakeReport(WordTally::Relisted(counted.tally, options), options);
-  report.Encoding = counted.encoding;
+  report.Encoding = counted.read.report;
   return report;
 }
 

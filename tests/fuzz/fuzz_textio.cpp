@@ -59,7 +59,7 @@ struct ReadText {
 
 ReadText Read(const Text& text) {
   ReadText read;
-  read.encoding = text([&](std::string_view piece) { read.text += piece; });
+  read.encoding = text([&](std::string_view piece) { read.text += piece; }).report;
   return read;
 }
 
