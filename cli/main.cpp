@@ -40,6 +40,8 @@ constexpr const char* kUsage =
     "  -s, --sort=ORDER         alpha, count or none (0, 1, 2; -1 is none);\n"
     "                           default none, the order of first appearance\n"
     "      --top=N              list only the first N words of the order (0: all)\n"
+    "      --yo=e               count ё as е: «ещё» and «еще» are one word (the\n"
+    "                           default, --yo=yo, keeps them apart)\n"
     "      --stop-words=FILE    leave out the words of FILE, one word a line; ru and\n"
     "                           en name the lists that come with the program\n"
     "  -f, --format=FORMAT      text (default), report, tsv, csv or json\n"
@@ -62,9 +64,17 @@ constexpr const char* kUsage =
     "A word is a run of letters of the chosen language, in any case; the list\n"
     "holds it in small letters. A word never runs from one FILE into the next.\n"
     "\n"
-    "With --encoding=auto a byte-order mark tells UTF-8 and UTF-16; otherwise\n"
-    "a start (the first MiB) of valid UTF-8 holding non-ASCII bytes is read as\n"
-    "UTF-8, and anything else as Windows-1251. Each FILE is told on its own.\n"
+    "The letters are a-z and the Cyrillic letters of Windows-1251 (а-я, ё, і, ї,\n"
+    "є, ґ, ў, ђ, ј, љ, њ, ћ, џ, ѓ, ќ, ѕ). Stress marks, soft hyphens and other\n"
+    "invisible characters inside a word are dropped; a Latin or Cyrillic letter\n"
+    "with marks counts as its plain letter (café is cafe, ß is ss, ﬁ is fi).\n"
+    "\n"
+    "With --encoding=auto a byte-order mark tells UTF-8 and UTF-16, and UTF-16\n"
+    "is also told without one. Otherwise the bytes from the first non-ASCII one\n"
+    "(up to a MiB of them) are read as UTF-8 when they mostly are, a broken\n"
+    "byte or two aside, and as Windows-1251 when not. A text of ASCII alone\n"
+    "reads the same either way. A NUL ends a text. Each FILE is told on its\n"
+    "own; a broken byte is counted as a separator and named on standard error.\n"
     "\n"
     "The list has one line per word: the word padded to 20 characters, two\n"
     "blanks and the count, in UTF-8 with LF line ends. report is the same lines\n"
@@ -173,7 +183,7 @@ void WriteStandardOutput(std::string_view bytes) {
 }
 
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress };
+  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
@@ -181,6 +191,7 @@ Arguments Parse(int argc, char** argv) {
       {"stop-words", required_argument, nullptr, kStopWords},
       {"format", required_argument, nullptr, 'f'}, {"encoding", required_argument, nullptr, 'e'},
       {"report-encoding", required_argument, nullptr, kReportEncoding},
+      {"yo", required_argument, nullptr, kYo},
       {"progress", no_argument, nullptr, kProgress},   {"no-progress", no_argument, nullptr, kNoProgress},
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
       {"jobs", required_argument, nullptr, 'j'},
@@ -201,6 +212,12 @@ Arguments Parse(int argc, char** argv) {
       case kMax: args.options.Max = Limit(value, "max"); break;
       case kRepeat: args.options.Repeat = Limit(value, "repeat"); break;
       case 's': args.options.Sort = Choice(value, "sort", kSorts); break;
+      case kYo:
+        if (SmallLetters(value) != "e" && value != "е" && SmallLetters(value) != "yo" && value != "ё") {
+          throw UsageError("invalid value for --yo: '" + value + "'");
+        }
+        args.options.YoAsE = SmallLetters(value) == "e" || value == "е";
+        break;
       case kTop: {
         // 0 is no limit, as for --min, --max and --repeat.
         const auto top = static_cast<std::uint64_t>(WholeNumber(value, "top", 0, LLONG_MAX));

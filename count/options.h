@@ -13,6 +13,9 @@ struct CountOptions {
   int Max = 0;        // words must be shorter than this; 0: no limit
   int Repeat = 0;     // words must occur more often than this; 0 or less: all
   int Sort = soNone;  // -1 keeps the order of first appearance, like soNone
+  // ё (and Ё) counted as е: many Russian texts write е for ё, so «ещё» and
+  // «еще» are one word on request.
+  bool YoAsE = false;
 
   bool operator==(const CountOptions&) const = default;
 };

@@ -313,7 +313,8 @@ void WordList::Grow() {
   slots_.swap(grown);
 }
 
-WordScanner::WordScanner(int lang) : latin_(lang != lnRussian), cyrillic_(lang != lnEnglish) {
+WordScanner::WordScanner(int lang, bool yoRare)
+    : latin_(lang != lnRussian), cyrillic_(lang != lnEnglish), yoRare_(yoRare) {
   // A byte is a letter when its small form is in the set.
   const LetterSet small = LetterSetFor(lang);
   for (int b = 0; b < 256; ++b) letters_[b] = small[cp1251::ToLower(static_cast<unsigned char>(b))];
@@ -343,12 +344,13 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::uint64_t&
     if (cyrillic_) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), isYo));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
     // The top bit set and the next clear (adding a byte to itself brings its next bit up).
-    upperHalfLow = _mm_or_si128(upperHalfLow, _mm_andnot_si128(_mm_or_si128(_mm_add_epi8(bytes, bytes), isYo), bytes));
+    const __m128i notRare = yoRare_ ? _mm_add_epi8(bytes, bytes) : _mm_or_si128(_mm_add_epi8(bytes, bytes), isYo);
+    upperHalfLow = _mm_or_si128(upperHalfLow, _mm_andnot_si128(notRare, bytes));
   }
   rare = 0;
   // Such bytes are few in most texts: punctuation of the code page (« » — … №) more often than a rare letter.
   if (_mm_movemask_epi8(upperHalfLow)) [[unlikely]] {
-    for (int i = 0; i < 64; ++i) rare |= std::uint64_t(letters_[block[i]] && IsRareByte(block[i])) << i;
+    for (int i = 0; i < 64; ++i) rare |= std::uint64_t(IsRare(block[i])) << i;
   }
   return mask | rare;
 #else
@@ -356,14 +358,14 @@ std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::uint64_t&
   rare = 0;
   for (int i = 0; i < 64; ++i) {
     mask |= static_cast<std::uint64_t>(letters_[block[i]]) << i;
-    rare |= static_cast<std::uint64_t>(letters_[block[i]] && IsRareByte(block[i])) << i;
+    rare |= static_cast<std::uint64_t>(IsRare(block[i])) << i;
   }
   return mask;
 #endif
 }
 
 WordTally::WordTally(const CountOptions& options, std::uint64_t textSize)
-    : scanner_(options.Lang) {
+    : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {
   // Compared as numbers: a Min of 0 or below is no limit, a Max of 0 is none,
   // and a Max below 2 lets nothing pass.
   const std::size_t shortest = options.Min > 0 ? std::size_t(options.Min) + 1 : 1;
@@ -409,9 +411,15 @@ WordTally WordTally::Relisted(const WordTally& all, const CountOptions& options)
       const auto start = std::find_if(at, word.end(), letter);
       at = std::find_if_not(start, word.end(), letter);
       if (start == at) break;
-      const std::string_view run(&*start, static_cast<std::size_t>(at - start));
+      std::string_view run(&*start, static_cast<std::size_t>(at - start));
       relisted.totalWords_ += count;
-      if (relisted.PassesLimits(run.size())) relisted.wordList_.Add(run, WordList::MakeKey(run), count);
+      if (!relisted.PassesLimits(run.size())) continue;
+      if (relisted.yoAsE_ && run.find(static_cast<char>(kSmallYo)) != std::string_view::npos) {
+        relisted.rareWord_.clear();
+        for (char c : run) relisted.rareWord_ += static_cast<char>(relisted.SmallLetter(static_cast<unsigned char>(c)));
+        run = relisted.rareWord_;
+      }
+      relisted.wordList_.Add(run, WordList::MakeKey(run), count);
     }
   }
   relisted.wordCounts_ = relisted.wordList_.Counts();
@@ -513,7 +521,7 @@ void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {
 
 void WordTally::CountOpenWord() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(openWord_.data());
-  if (std::any_of(bytes, bytes + openWord_.size(), IsRareByte)) {
+  if (std::any_of(bytes, bytes + openWord_.size(), [this](unsigned char c) { return scanner_.IsRare(c); })) {
     totalWords_ += AddRareWord(openWord_);
   } else {
     ++totalWords_;
@@ -522,13 +530,18 @@ void WordTally::CountOpenWord() {
   openWord_.clear();
 }
 
+unsigned char WordTally::SmallLetter(unsigned char letter) const {
+  const unsigned char small = cp1251::ToLower(letter);
+  return yoAsE_ && small == kSmallYo ? 0xE5 : small;  // е for ё, when asked
+}
+
 // A word with a rare letter or a soft hyphen: made small by the table, its
 // soft hyphens dropped. Returns whether it is a word: soft hyphens alone are none.
 std::uint64_t WordTally::AddRareWord(std::string_view word) {
   rareWord_.clear();
   for (char c : word) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte != kSoftHyphen) rareWord_ += static_cast<char>(cp1251::ToLower(byte));
+    if (byte != kSoftHyphen) rareWord_ += static_cast<char>(SmallLetter(byte));
   }
   if (rareWord_.empty()) return 0;
   if (PassesLimits(rareWord_.size())) wordList_.Add(rareWord_, WordList::MakeKey(rareWord_), 1);

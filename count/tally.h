@@ -172,10 +172,13 @@ class WordTally {
   void FeedWordsWithin(const unsigned char* begin, const unsigned char* end);
   void CountPending(WordList::SlotView& table, std::size_t waiting);
   std::uint64_t AddRareWord(std::string_view word);
+  // A letter's small form in the list: е for ё when the options ask.
+  unsigned char SmallLetter(unsigned char letter) const;
   void CountOpenWord();
   bool PassesLimits(std::size_t length) const;
 
   WordScanner scanner_;
+  bool yoAsE_ = false;
   // The lengths listed: from shortest_ to shortest_ + spread_.
   std::size_t shortest_ = 1;
   std::size_t spread_ = SIZE_MAX;

@@ -14,7 +14,11 @@ bool IsRareByte(unsigned char byte);
 
 class WordScanner {
  public:
-  explicit WordScanner(int lang);
+  // `yoRare`: ё and Ё are rare bytes too, for words that take е for them.
+  explicit WordScanner(int lang, bool yoRare = false);
+
+  // Whether words holding the byte are counted off the quick path.
+  bool IsRare(unsigned char byte) const { return letters_[byte] && (IsRareByte(byte) || (yoRare_ && (byte | 0x10) == 0xB8)); }
 
   // Whether the byte belongs to a word: a letter of the set, in either case, or a soft hyphen.
   bool IsLetter(unsigned char byte) const { return letters_[byte]; }
@@ -46,7 +50,7 @@ class WordScanner {
                                                          OnWord& onWord);
 
   LetterSet letters_{};  // by byte, either case
-  bool latin_, cyrillic_;
+  bool latin_, cyrillic_, yoRare_;
 };
 
 template <typename OnWord>

@@ -293,9 +293,18 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 namespace {
 
 // Sets one key in a profile's text.
-void SetKey(std::string& data, std::string_view section, std::string_view key, std::string_view value) {
+void SetKey(std::string& data, std::string_view section, std::string_view key,
+            const std::optional<std::string>& value) {
   const Place place = Find(data, section, key);
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  if (!value) {
+    if (!place.keyLine) return;
+    std::size_t end = place.keyLine->end;
+    if (end < data.size() && data[end] == '\r') ++end;
+    if (end < data.size() && data[end] == '\n') ++end;
+    data.erase(place.keyLine->start, end - place.keyLine->start);
+    return;
+  }
+  const std::string entry = std::string(key) + "=" + *value;
   if (place.keyLine) {
     data.replace(place.keyLine->start, place.keyLine->end - place.keyLine->start, entry);
     return;

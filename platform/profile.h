@@ -30,7 +30,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
 
 struct ProfileEntry {
   std::string_view section, key;
-  std::string value;
+  std::optional<std::string> value;  // none: the key's line is taken out, if there is one
 };
 // Sets several keys in turn, as WriteProfileString does, with one read and
 // one write of the file.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kSection = "Option";
 constexpr const char* kWindowSection = "Window";  // the main window's place, apart from the options
+constexpr const char* kLettersSection = "Letters";  // how letters are told apart, beside the five options
 constexpr const char* kFileName = "Tallyvane.ini";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -201,6 +202,8 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
     *numbers[i] = BoundNumber(*value);
   }
   options.Sort = LoadChoice(stored[4]);
+  // 1 counts ё as е; anything else, or nothing, keeps them apart.
+  options.YoAsE = ReadProfileStrings(path, kLettersSection, {"YoAsE"})[0] == std::optional<std::string>("1");
   return loaded;
 }
 
@@ -227,7 +230,9 @@ void SaveSettings(const std::string& path, const CountOptions& options, const st
                                        {kSection, "Min", std::to_string(options.Min)},
                                        {kSection, "Max", std::to_string(options.Max)},
                                        {kSection, "Repeat", std::to_string(options.Repeat)},
-                                       {kSection, "Sort", std::to_string(options.Sort)}};
+                                       {kSection, "Sort", std::to_string(options.Sort)},
+                                       // Written only when set, so that a file stays as it was for those who never set it.
+                                       {kLettersSection, "YoAsE", options.YoAsE ? std::optional<std::string>("1") : std::nullopt}};
   if (place) {
     entries.push_back({kWindowSection, "Left", std::to_string(place->left)});
     entries.push_back({kWindowSection, "Top", std::to_string(place->top)});

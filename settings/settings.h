@@ -37,11 +37,12 @@ struct LoadedSettings {
 };
 
 // Reads Lang, Min, Max, Repeat and Sort, in that order, and bounds them as the
-// window's controls do. `decimalSeparator` is the user's locale's.
+// window's controls do; then YoAsE, of a section of its own, "Letters" (1:
+// ё counts as е). `decimalSeparator` is the user's locale's.
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator);
 LoadedSettings LoadSettings(const std::string& path);
 
-// Writes the five keys in the same order, with one read and one write of the
+// Writes the five keys in the same order, and YoAsE, with one read and one write of the
 // file, creating its folder when it is missing. Throws SettingsError "Unable
 // to write to <full name>" when the file cannot be read or written; it is
 // then left as it was.

@@ -255,6 +255,21 @@ TEST(Settings, TheWindowsPlaceIsKeptInASectionOfItsOwn) {
   EXPECT_EQ(LoadWindowPlace(path), std::nullopt);
 }
 
+TEST(Settings, YoAsEIsKeptInASectionOfItsOwnOnlyWhileSet) {
+  TempDir dir;
+  const std::string path = dir / "Tallyvane.ini";
+  CountOptions options = kDefaults;
+  options.YoAsE = true;
+  SaveSettings(path, options);
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[Letters]\r\nYoAsE=1\r\n");
+  EXPECT_EQ(LoadSettings(path, '.').options, options);
+  SaveSettings(path, kDefaults);
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[Letters]\r\n");
+  EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
+  WriteBytes(path, "[Letters]\r\nYoAsE=yes\r\n");  // only 1 sets it
+  EXPECT_FALSE(LoadSettings(path, '.').options.YoAsE);
+}
+
 TEST(Settings, ThePathIsBesideTheProgram) {
   EXPECT_EQ(SettingsPathIn("/opt/tally"), "/opt/tally/Tallyvane.ini");
   EXPECT_EQ(SettingsPath(), (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tallyvane.ini").string());

@@ -82,6 +82,29 @@ TEST(Tally, CutsWordsByTheChosenLetters) {
   }
 }
 
+TEST(Tally, YoCountsAsEOnRequest) {
+  const std::string text = W("ещё еще ЕЩЁ Ёлка ёлкаёлкаёлкаёлкаёлка елкаелкаелкаелкаелка пере\u00ADшёл") + " yo";
+  const Words kept = {{"ещё", 2}, {"еще", 1}, {"ёлка", 1}, {"ёлкаёлкаёлкаёлкаёлка", 1}, {"елкаелкаелкаелкаелка", 1},
+                      {"перешёл", 1}, {"yo", 1}};
+  const Words merged = {{"еще", 3}, {"елка", 1}, {"елкаелкаелкаелкаелка", 2}, {"перешел", 1}, {"yo", 1}};
+  EXPECT_EQ(TallyOf(text, {}).words, kept);
+  EXPECT_EQ(TallyOf(text, {.YoAsE = true}).words, merged);
+  // Cut anywhere, and relisted from a tally that kept ё.
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    EXPECT_EQ(TallyOf({text.substr(0, cut), text.substr(cut)}, {.YoAsE = true}).words, merged) << cut;
+  }
+  WordTally all({});
+  all.Feed(text);
+  all.Finish();
+  const WordTally relisted = WordTally::Relisted(all, {.YoAsE = true});
+  Words relistedWords;
+  for (std::size_t i = 0; i < relisted.Words().size(); ++i) {
+    relistedWords.emplace_back(cp1251::ToUtf8(relisted.Words()[i]), relisted.WordCounts()[i]);
+  }
+  EXPECT_EQ(relistedWords, merged);
+  EXPECT_EQ(relisted.TotalWords(), 8u);
+}
+
 TEST(Tally, LengthLimitsFilterTheListButNotTheTotal) {
   const std::string text = "a bb ccc dddd eeeee ffffff dddd";
   struct Case {
@@ -192,7 +215,8 @@ Tallied ModelTally(const std::string& text, const CountOptions& options) {
     word.clear();
   };
   for (char c : text) {
-    const unsigned char lower = cp1251::ToLower(static_cast<unsigned char>(c));
+    unsigned char lower = cp1251::ToLower(static_cast<unsigned char>(c));
+    if (letters[lower] && options.YoAsE && lower == 0xB8) lower = 0xE5;
     if (letters[lower]) word += static_cast<char>(lower);
     else if (lower != kSoftHyphen) end();
   }
@@ -219,7 +243,7 @@ TEST(Tally, AgreesWithAPlainModelOnRandomBytes) {
       text += static_cast<char>((next() >> 40) % 256);
     }
     const CountOptions options{.Lang = int((next() >> 50) % 4) - 1, .Min = int((next() >> 50) % 4),
-                               .Max = int((next() >> 50) % 3) * 10};
+                               .Max = int((next() >> 50) % 3) * 10, .YoAsE = (next() >> 63) != 0};
     const Tallied model = ModelTally(text, options);
     const std::size_t cut = text.empty() ? 0 : (next() >> 20) % text.size();
     const Tallied fed = TallyOf({text.substr(0, cut), text.substr(cut)}, options);

@@ -3,7 +3,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 CountReport RelistedReport(const CountedText& counted, const CountOptions& options) {
-  const bool everyWord = options.Lang != lnRussian && options.Lang != lnEnglish && options.Min <= 0 && options.Max == 0;
+  const bool everyWord =
+      options.Lang != lnRussian && options.Lang != lnEnglish && options.Min <= 0 && options.Max == 0 && !options.YoAsE;
   CountReport report = everyWord ? MakeReport(counted.tally, options)
                                  : MakeReport(WordTally::Relisted(counted.tally, options), options);
   report.Encoding = counted.read.report;

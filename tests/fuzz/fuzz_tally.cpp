@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              .Min = static_cast<std::int8_t>(data[1]) % 24,
                              .Max = static_cast<std::int8_t>(data[2]) % 24,
                              .Repeat = static_cast<std::int8_t>(data[3]) % 5,
-                             .Sort = data[4] % 4 - 1};
+                             .Sort = data[4] % 4 - 1,
+                             .YoAsE = (data[4] & 0x80) != 0};
   std::uint32_t seed = data[5];
   const std::string_view text(reinterpret_cast<const char*>(data) + 6, size - 6);
 

@@ -82,7 +82,8 @@ inline Report Count(std::string_view text, const CountOptions& options) {
     word.clear();
   };
   for (char c : text) {
-    const unsigned char small = Small(static_cast<unsigned char>(c));
+    unsigned char small = Small(static_cast<unsigned char>(c));
+    if (options.YoAsE && small == 0xB8 && Weight(small, options.Lang) > 0) small = 0xE5;  // ё as е
     if (Weight(small, options.Lang) > 0) {
       word += static_cast<char>(small);
     } else if (small != kSoftHyphen) {
