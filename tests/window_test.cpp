@@ -1,6 +1,7 @@
 // The windows driven as a user drives them, offscreen; dialogs and message
 // boxes are answered through the dialogs seam.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 
 #include "count/report.h"
 #include "platform/codepage.h"
+#include "platform/decode.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
@@ -43,7 +45,8 @@ namespace {
 
 class FakeDialogs : public UserDialogs {
  public:
-  std::deque<QString> openAnswers, saveAnswers;
+  std::deque<QString> openAnswers, saveAnswers, encodingAnswers;
+  QStringList encodingsOffered;
   QStringList informations, errors, urls;
   int openAsked = 0;
   bool realWindowOnOpen = false;  // a real modal dialog takes the focus, as the file dialog does
@@ -66,6 +69,10 @@ class FakeDialogs : public UserDialogs {
     return Next(saveAnswers);
   }
   ListFormat saveFormat = ListFormat::Report;
+  QString EncodingName(QWidget*, const QStringList& names) override {
+    encodingsOffered = names;
+    return Next(encodingAnswers);
+  }
   void Information(QWidget*, const QString& text) override { informations << text; }
   void Error(QWidget*, const QString& text) override { errors << text; }
   void OpenUrl(const QString& address) override { urls << address; }
@@ -300,8 +307,9 @@ class WindowTest : public QObject {
     WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=1\r\nSort=0\r\n");
     Start();
     QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(1));  // the checked item
-    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->RSpin_Min,     form1_->RSpin_Max, form1_->RSpin_Rep,
-                                   form1_->RGr2->Item(0), form1_->Edit_Find, form1_->LBox};
+    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->Chk_Yo,    form1_->RSpin_Min,
+                                   form1_->RSpin_Max,     form1_->RSpin_Rep, form1_->RGr2->Item(0),
+                                   form1_->Edit_Find,     form1_->LBox};
     for (qsizetype i = 1; i < chain.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), chain[i]);
@@ -398,7 +406,9 @@ class WindowTest : public QObject {
     QVERIFY(form2_->Memo1->horizontalScrollBar()->maximum() == 0);
     // With the list long enough to scroll, the counts keep clear of the scroll bar.
     QString many;
-    for (int i = 0; i < 300; ++i) many += QStringLiteral("слово%1 ").arg(QString(i % 26 + 1, u'я')).repeated(i % 7 + 1);
+    for (int i = 0; i < 300; ++i) {
+      many += QStringLiteral("слово%1 ").arg(QString(i % 26 + 1, u'я') + QChar(u'а' + i % 4)).repeated(i % 7 + 1);
+    }
     OpenText(many);
     QTRY_VERIFY(form1_->LBox->verticalScrollBar()->isVisible());
     CheckCountsWhole();
@@ -590,7 +600,85 @@ class WindowTest : public QObject {
     Choose(form1_->RGr1->Item(lnEnglish));
     Choose(form1_->RGr2->Item(soAlphabet));
     expect({.Lang = lnEnglish, .Min = 2, .Max = 10, .Sort = soAlphabet});
+    Choose(form1_->RGr1->Item(lnBoth));
+    QTest::mouseClick(form1_->Chk_Yo, Qt::LeftButton, {}, QPoint(8, form1_->Chk_Yo->height() / 2));
+    expect({.Lang = lnBoth, .Min = 2, .Max = 10, .Sort = soAlphabet, .YoAsE = true});
     QVERIFY(dialogs_.errors.isEmpty());
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("[Letters]\r\nYoAsE=1\r\n"));
+    Start();
+    QVERIFY(form1_->Chk_Yo->isChecked());
+  }
+
+  // Words whole whatever marks and letters a real text holds, in the encoding
+  // its bytes show; the summary tells the encoding, and a broken byte is noted under it.
+  void wordsStayWholeAndTheEncodingIsShown() {
+    Start();
+    const auto utf16 = [](const QString& text, bool bigEndian) {
+      QByteArray bytes;
+      for (QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+      }
+      return bytes;
+    };
+    struct Case {
+      QByteArray bytes;
+      QStringList words;
+      QString encoding, note;
+    };
+    const QString utf8 = QStringLiteral("Кодировка: UTF-8"), cp1251 = QStringLiteral("Кодировка: Windows-1251");
+    const Case cases[] = {
+        {QStringLiteral("за\u0301мок Сто\u0301ла пере\u00ADнос").toUtf8(), {"замок", "стола", "перенос"}, utf8, {}},
+        {Cp1251(QStringLiteral("Київ пере\u00ADнос")), {"київ", "перенос"}, cp1251, {}},
+        {QStringLiteral("café ﬁnd straße").toUtf8(), {"cafe", "find", "strasse"}, utf8, {}},
+        {QByteArray(2 << 20, ' ') + QStringLiteral("слово").toUtf8(), {"слово"}, utf8, {}},
+        {QStringLiteral("Мама мыла ").toUtf8() + "\xFF" + QStringLiteral("раму").toUtf8(), {"мама", "мыла", "раму"}, utf8,
+         QStringLiteral("Байт 18 не прочитан в UTF-8: он считается разделителем")},
+        {utf16(QStringLiteral("Ёж, ёж"), true), {"ёж"}, QStringLiteral("Кодировка: UTF-16BE"), {}},
+    };
+    for (const Case& c : cases) {
+      WriteFile(QStringLiteral("text.txt"), c.bytes);
+      dialogs_.openAnswers.push_back(Path(QStringLiteral("text.txt")));
+      QTest::keyClick(form1_.get(), Qt::Key_F3);
+      QStringList words;
+      for (const QString& line : Shown()) words << line.section(QLatin1Char(' '), 0, 0);
+      QCOMPARE(words, c.words);
+      QCOMPARE(form1_->Bev_Count->toolTip(), c.encoding);
+      QCOMPARE(form1_->Lab_Note->text(), c.note);
+      QCOMPARE(form1_->Lab_Note->isVisible(), !c.note.isEmpty());
+    }
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
+  // Shift+F3: the encoding, then the file; the summary's and the Open button's menus offer it too.
+  void aFileIsOpenedInTheEncodingTheUserChooses() {
+    Start();
+    const QString text = QStringLiteral("Съешь же ещё этих мягких булок");
+    // KOI8-R: its small letters at 0xC0-0xDF in this order, the capitals 0x20 above.
+    QByteArray bytes;
+    const QString koi8Letters = QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъ");
+    for (QChar c : text) {
+      const int at = koi8Letters.indexOf(c.toLower());
+      bytes += at < 0 ? static_cast<char>(c.unicode()) : static_cast<char>((c.isUpper() ? 0xE0 : 0xC0) + at);
+    }
+    WriteFile(QStringLiteral("koi8.txt"), bytes);
+    dialogs_.encodingAnswers.push_back(QStringLiteral("koi8-r"));
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("koi8.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY(dialogs_.encodingsOffered.contains(QStringLiteral("KOI8-R")));
+    QCOMPARE(Shown().first().section(QLatin1Char(' '), 0, 0), QStringLiteral("съешь"));
+    QCOMPARE(form1_->Bev_Count->toolTip(), QStringLiteral("Кодировка: koi8-r"));
+    // An unknown name is reported and nothing is opened; a cancel does nothing.
+    dialogs_.encodingAnswers.push_back(QStringLiteral("no-such-encoding"));
+    form1_->openEncoding1->trigger();
+    QCOMPARE(dialogs_.errors, QStringList{QStringLiteral("Кодировка «no-such-encoding» неизвестна.")});
+    const int opened = dialogs_.openAsked;
+    form1_->openEncoding1->trigger();
+    QCOMPARE(dialogs_.openAsked, opened);
+    QVERIFY(form1_->SBut_Open->actions().contains(form1_->openEncoding1));
+    QVERIFY(form1_->Bev_Count->actions().contains(form1_->openEncoding1));
   }
 
   // A long list is made again off the window's thread; the latest options win.

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QAbstractFileIconProvider>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QMimeDatabase>
 #include <QMessageBox>
 #include <QProcess>
@@ -53,6 +54,13 @@ ListFormat SaveFormatOf(const QString& filter) {
     if (save.filter == filter) return save.format;
   }
   return ListFormat::Report;
+}
+
+QString QtDialogs::EncodingName(QWidget* parent, const QStringList& names) {
+  bool chosen = false;
+  const QString name = QInputDialog::getItem(parent, kAppTitle, QStringLiteral("Открыть файл в кодировке:"), names, 0,
+                                             true, &chosen);
+  return chosen ? name.trimmed() : QString();
 }
 
 QString QtDialogs::RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode) {

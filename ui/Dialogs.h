@@ -18,6 +18,9 @@ class UserDialogs {
   virtual QString OpenFileName(QWidget* parent, const QString& lastFileName) = 0;
   // For Save, the format too, as the dialog's file type chose it.
   virtual QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) = 0;
+  // The encoding the user picks from `names` or types, or an empty string
+  // when they cancel.
+  virtual QString EncodingName(QWidget* parent, const QStringList& names) = 0;
   virtual void Information(QWidget* parent, const QString& text) = 0;
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // Hands an address to the desktop; whether a handler exists is not looked at.
@@ -28,6 +31,7 @@ class QtDialogs : public UserDialogs {
  public:
   QString OpenFileName(QWidget* parent, const QString& lastFileName) override;
   QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
+  QString EncodingName(QWidget* parent, const QStringList& names) override;
   void Information(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
   void OpenUrl(const QString& address) override;

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/RXSpin.h"
+#include "ui/ReadingNotes.h"
 #include "ui/ReportModel.h"
 #include "ui/Relister.h"
 #include "ui/WordFinder.h"
@@ -69,6 +71,8 @@ void TForm1::CreateControls() {
                           QStringLiteral("Русские и Английские")},
                          this);
   RGr1->SetItemIndex(2);
+  Chk_Yo = new QCheckBox(QStringLiteral("е и ё — одна буква"), this);
+  Chk_Yo->setToolTip(QStringLiteral("Считать «ещё» и «еще» одним словом"));
 
   GBox = new QGroupBox(this);
   const auto label = [this](const QString& text) { return new QLabel(text, GBox); };
@@ -122,7 +126,7 @@ void TForm1::CreateControls() {
 
   auto* left = new QVBoxLayout;
   left->setSpacing(0);
-  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, GBox, RGr2, GBox_Open, GBox_Paste, GBox_Save,
+  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, GBox, RGr2, GBox_Open, GBox_Paste, GBox_Save,
                                                           GBox_Help, GBox_Close}) {
     left->addWidget(control);
   }
@@ -154,6 +158,10 @@ void TForm1::CreateControls() {
   summary->setContentsMargins(7, 1, 7, 0);
   Bev_Count->setMinimumHeight(17);
   summary->addWidget(Lab_Count);
+  Lab_Note = new QLabel(this);
+  Lab_Note->setWordWrap(true);
+  Lab_Note->setContentsMargins(7, 1, 7, 0);
+  Lab_Note->hide();
 
   auto* right = new QVBoxLayout;
   right->setSpacing(0);
@@ -161,6 +169,7 @@ void TForm1::CreateControls() {
   right->addSpacing(3);
   right->addWidget(LBox, 1);
   right->addWidget(Bev_Count);
+  right->addWidget(Lab_Note);
 
   auto* window = new QHBoxLayout(this);
   window->setContentsMargins(8, 8, 10, 9);
@@ -186,11 +195,23 @@ void TForm1::CreateControls() {
     Edit_Find->setFocus(Qt::ShortcutFocusReason);
     Edit_Find->selectAll();
   });
+  // Shift+F3, and the Open button's and the summary's context menus.
+  openEncoding1 = new QAction(QStringLiteral("Открыть в кодировке…"), this);
+  openEncoding1->setObjectName(QStringLiteral("openEncoding1"));
+  openEncoding1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  openEncoding1->setShortcutContext(Qt::WindowShortcut);
+  addAction(openEncoding1);
+  for (QWidget* place : std::initializer_list<QWidget*>{SBut_Open, Bev_Count}) {
+    place->addAction(openEncoding1);
+    place->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+  connect(openEncoding1, &QAction::triggered, this, [this] { RunCommand([this] { OpenInEncodingClick(); }); });
   connect(Edit_Find, &QLineEdit::textChanged, this, &TForm1::FindTyped);
   connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
   relister_ = new Relister(this);
   connect(relister_, &Relister::Relisted, this, [this] { ShowReport(relister_->TakeReport()); });
   for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
+  connect(Chk_Yo, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
   for (TRxSpinEdit* field : {RSpin_Min, RSpin_Max, RSpin_Rep}) {
     connect(field, &TRxSpinEdit::Edited, this, &TForm1::OptionsChanged);
   }
@@ -204,8 +225,8 @@ void TForm1::CreateControls() {
   // Tab: the language, the three fields, the order, the find field, the
   // list; each group is entered by its checked item (the others are out of
   // the chain).
-  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), RSpin_Min,     RSpin_Max,     RSpin_Rep,
-                            RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), Edit_Find, LBox};
+  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Chk_Yo,        RSpin_Min, RSpin_Max,
+                            RSpin_Rep,     RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), Edit_Find, LBox};
   for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 
   resize(QSize(434, 415).expandedTo(minimumSizeHint()));
@@ -276,6 +297,7 @@ void TForm1::FormCreate() {
   RSpin_Max->SetValue(o.Max);
   RSpin_Rep->SetValue(o.Repeat);
   RGr2->SetItemIndex(o.Sort);
+  Chk_Yo->setChecked(o.YoAsE);
   reportModel_->SetLines({});
   Lab_Count->clear();
   try {
@@ -346,7 +368,8 @@ CountOptions TForm1::GatheredOptions() const {
           .Min = RSpin_Min->Value(),
           .Max = RSpin_Max->Value(),
           .Repeat = RSpin_Rep->Value(),
-          .Sort = RGr2->ItemIndex()};
+          .Sort = RGr2->ItemIndex(),
+          .YoAsE = Chk_Yo->isChecked()};
 }
 
 void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source) {
@@ -367,6 +390,8 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
     dialogs_.Information(this, source == tsFile ? kNoFileText : kNoClipboardText);
     return;
   }
+  lastRead_ = counted->read;
+  lastSource_ = source;
   relister_->Keep(std::move(counted));
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != options) OptionsChanged();  // changed while the count ran
@@ -405,6 +430,11 @@ void TForm1::ShowSummary() {
   }
   Lab_Count->setFont(FittedFont(font(), summary, Lab_Count->width()));
   Lab_Count->setText(summary);
+  const bool counted = !summary_.isEmpty();
+  Bev_Count->setToolTip(counted ? EncodingNote(lastRead_, lastSource_) : QString());
+  const QString note = counted ? BrokenByteNote(lastRead_) : QString();
+  Lab_Note->setText(note);
+  Lab_Note->setVisible(!note.isEmpty());
 }
 
 void TForm1::SBut_OpenClick() {
@@ -414,13 +444,28 @@ void TForm1::SBut_OpenClick() {
   OpenFile(fileName);
 }
 
-void TForm1::OpenFile(const QString& fileName) {
+// The encoding first, then the file, which the Open dialog offers as the last one.
+void TForm1::OpenInEncodingClick() {
+  const QString name = dialogs_.EncodingName(this, OfferedEncodings());
+  if (name.isEmpty()) return;
+  const std::optional<TextEncoding> encoding = EncodingNamed(name.toStdString());
+  if (!encoding) {
+    dialogs_.Error(this, QStringLiteral("Кодировка «%1» неизвестна.").arg(name));
+    return;
+  }
+  const QString fileName = dialogs_.OpenFileName(this, lastOpenName_);
+  if (fileName.isEmpty()) return;
+  lastOpenName_ = fileName;
+  OpenFile(fileName, *encoding);
+}
+
+void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
   const std::string path = fileName.toStdString();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   Preobr(
       QFileInfo(fileName).fileName(),
-      [path, cores](const CountOptions& options, CountProgress& progress) {
-        return TallyFile(path, options, cores, {}, &progress);
+      [path, cores, encoding](const CountOptions& options, CountProgress& progress) {
+        return TallyFile(path, options, cores, encoding, &progress);
       },
       tsFile);
 }

@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -55,6 +56,8 @@ class TForm1 : public QWidget {
   TRxSpinEdit* RSpin_Max;
   TRxSpinEdit* RSpin_Rep;
   TRadioGroup* RGr1;
+  QCheckBox* Chk_Yo;  // «е и ё — одна буква»
+  QLabel* Lab_Note;   // under the summary: a broken byte met in the file, when one was
   QFrame* GBox_Open;
   TSpeedButton* SBut_Open;
   TSpeedButton* SBut_Paste;
@@ -68,15 +71,17 @@ class TForm1 : public QWidget {
   QAction* help1;
   QAction* close1;
   QAction* find1;  // Ctrl+F
+  QAction* openEncoding1;  // «Открыть в кодировке…», Shift+F3 and the Open button's and summary's menus
   TForm2* Form2 = nullptr;
 
   void SBut_OpenClick();
+  void OpenInEncodingClick();
   void SBut_PasteClick();
   void SBut_SaveClick();
   void SBut_HelpClick();
   void SBut_CloseClick();
   // Counts a file as Open does, without the dialog.
-  void OpenFile(const QString& fileName);
+  void OpenFile(const QString& fileName, const TextEncoding& encoding = {});
   // The same as a command: an error is reported, and nothing happens during a count.
   void CountFileCommand(const QString& fileName);
   // How a text is tallied: with the options given, following `progress`.
@@ -127,6 +132,8 @@ class TForm1 : public QWidget {
   std::uint64_t totalWords_ = 0;
   std::uint64_t shownCount_ = 0;
   QString summary_;
+  TextRead lastRead_;  // what reading the last text found
+  TextSource lastSource_ = tsFile;
   QString lastOpenName_;
   QString lastSaveName_;
 };
