@@ -124,18 +124,15 @@ std::uint16_t LackedEntry(char32_t c) {
   if (type == U_NON_SPACING_MARK || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return kJoiner;
   }
-  // Only the blocks where the code page's letters have forms are looked
-  // into: Latin and Cyrillic with marks, ligatures, full-width and
-  // mathematical letters. A Chinese character costs no lookup.
-  struct Block {
-    char32_t first, last;
-  };
-  constexpr Block kBlocks[] = {{0x00C0, 0x024F}, {0x0400, 0x052F}, {0x1D00, 0x1DBF}, {0x1E00, 0x1EFF},
-                               {0x2100, 0x214F}, {0x2C60, 0x2C7F}, {0xA640, 0xA69F}, {0xA720, 0xA7FF},
-                               {0xAB30, 0xAB6F}, {0xFB00, 0xFB06}, {0xFF21, 0xFF5A}, {0x1D400, 0x1D7FF}};
-  if (std::none_of(std::begin(kBlocks), std::end(kBlocks), [c](Block b) { return c >= b.first && c <= b.last; })) {
-    return '?';
-  }
+  // Only letters that decompose or change when case-folded can stand for
+  // others: two quick lookups spare a Chinese character the spelling. Korean
+  // syllables and kana, which decompose into their own script, are passed by.
+  if (!u_isalpha(static_cast<UChar32>(c))) return '?';
+  if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0xF900 && c <= 0xFAFF)) return '?';
+  UChar decomposition[8];
+  UErrorCode error = U_ZERO_ERROR;
+  const bool decomposes = Nfkd() && unorm2_getRawDecomposition(Nfkd(), static_cast<UChar32>(c), decomposition, 8, &error) >= 0;
+  if (!decomposes && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) return '?';
   const std::string letters = Spelling(c);
   if (letters.size() == 1) return static_cast<unsigned char>(letters[0]);
   return letters.empty() ? '?' : kSpelled;

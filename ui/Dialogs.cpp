@@ -57,10 +57,12 @@ ListFormat SaveFormatOf(const QString& filter) {
 }
 
 QString QtDialogs::EncodingName(QWidget* parent, const QStringList& names) {
-  bool chosen = false;
-  const QString name = QInputDialog::getItem(parent, kAppTitle, QStringLiteral("Открыть файл в кодировке:"), names, 0,
-                                             true, &chosen);
-  return chosen ? name.trimmed() : QString();
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(kAppTitle);
+  dialog.setLabelText(QStringLiteral("Открыть файл в кодировке (или впишите другую, известную iconv):"));
+  dialog.setComboBoxItems(names);
+  dialog.setComboBoxEditable(true);
+  return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
 QString QtDialogs::RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode) {

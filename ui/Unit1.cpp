@@ -130,6 +130,8 @@ void TForm1::CreateControls() {
                                                           GBox_Help, GBox_Close}) {
     left->addWidget(control);
   }
+  // The box under the language's round marks.
+  Chk_Yo->setStyleSheet(QStringLiteral("QCheckBox { margin-left: 9px; margin-top: 2px; margin-bottom: 2px; }"));
   left->addStretch(1);
   left->addSpacerItem(new QSpacerItem(176, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));  // at least 176 wide
 
@@ -432,6 +434,7 @@ void TForm1::ShowSummary() {
   Lab_Count->setText(summary);
   const bool counted = !summary_.isEmpty();
   Bev_Count->setToolTip(counted ? EncodingNote(lastRead_, lastSource_) : QString());
+  Lab_Note->setToolTip(Bev_Count->toolTip());
   const QString note = counted ? BrokenByteNote(lastRead_) : QString();
   Lab_Note->setText(note);
   Lab_Note->setVisible(!note.isEmpty());

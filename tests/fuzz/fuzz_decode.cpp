@@ -1,8 +1,13 @@
 // The decoder, fed in pieces cut anywhere, against a plain model: ICU turns
 // the whole UTF-8 text into UTF-16 (each ill-formed part one U+FFFD), composes
-// it to NFC, and every character becomes its Windows-1251 byte or '?'.
+// it to NFC, and every character becomes its Windows-1251 byte; a combining
+// mark or an invisible character the soft hyphen; a letter the code page
+// lacks the code page's letters its compatibility decomposition (or that of
+// its case folding) holds besides marks; anything else '?'.
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <cstdint>
 #include <string>
@@ -35,12 +40,68 @@ std::string Model(std::string_view utf8) {
                             static_cast<int32_t>(composed.size()), &error);
   FUZZ_CHECK(U_SUCCESS(error));
   std::string text;
-  for (int32_t i = 0; i < length; ++i) {
-    const char16_t unit = composed[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length && composed[i + 1] >= 0xDC00 && composed[i + 1] < 0xE000) ++i;
-    text += unit >= 0xD800 && unit < 0xE000 ? '?' : Cp1251Byte(unit);
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(composed.data(), i, length, c);
+    const char b = Cp1251Byte(static_cast<char32_t>(c));
+    if (c >= 0xD800 && c < 0xE000) {
+      text += '?';  // a lone surrogate
+    } else if (b != '?' || c == '?') {
+      text += b;
+    } else {
+      text += Lacked(static_cast<char32_t>(c));
+    }
   }
   return text;
+}
+
+bool IsCodePageLetter(char b) {
+  const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0x400 && c < 0x460);
+}
+
+// The code page's letters that `text` is, its marks aside; none when any other character is in it.
+std::string LettersOf(const std::u16string& text) {
+  UErrorCode error = U_ZERO_ERROR;
+  const UNormalizer2* nfkd = unorm2_getNFKDInstance(&error);
+  std::u16string decomposed(text.size() * 18 + 16, u'\0');
+  const int32_t length = unorm2_normalize(nfkd, text.data(), static_cast<int32_t>(text.size()), decomposed.data(),
+                                          static_cast<int32_t>(decomposed.size()), &error);
+  if (U_FAILURE(error)) return {};
+  std::string letters;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(decomposed.data(), i, length, c);
+    if (u_charType(c) == U_NON_SPACING_MARK) continue;
+    const char b = Cp1251Byte(static_cast<char32_t>(c));
+    if (b == '?' || !IsCodePageLetter(b)) return {};
+    letters += b;
+  }
+  return letters;
+}
+
+std::string Lacked(char32_t c) {
+  if (u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK ||
+      u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+    return "\xAD";
+  }
+  if (!u_isalpha(static_cast<UChar32>(c))) return "?";
+  std::u16string units;
+  if (c < 0x10000) {
+    units += static_cast<char16_t>(c);
+  } else {
+    units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  }
+  std::string letters = LettersOf(units);
+  if (letters.empty()) {
+    UErrorCode error = U_ZERO_ERROR;
+    std::u16string folded(16, u'\0');
+    const int32_t n = u_strFoldCase(folded.data(), 16, units.data(), static_cast<int32_t>(units.size()),
+                                    U_FOLD_CASE_DEFAULT, &error);
+    if (U_SUCCESS(error)) letters = LettersOf(folded.substr(0, static_cast<std::size_t>(n)));
+  }
+  return letters.empty() ? "?" : letters;
 }
 
 }  // namespace
