@@ -601,7 +601,7 @@ class WindowTest : public QObject {
     Choose(form1_->RGr2->Item(soAlphabet));
     expect({.Lang = lnEnglish, .Min = 2, .Max = 10, .Sort = soAlphabet});
     Choose(form1_->RGr1->Item(lnBoth));
-    QTest::mouseClick(form1_->Chk_Yo, Qt::LeftButton, {}, QPoint(8, form1_->Chk_Yo->height() / 2));
+    QTest::mouseClick(form1_->Chk_Yo, Qt::LeftButton, {}, form1_->Chk_Yo->rect().center());
     expect({.Lang = lnBoth, .Min = 2, .Max = 10, .Sort = soAlphabet, .YoAsE = true});
     QVERIFY(dialogs_.errors.isEmpty());
     form1_->close();
