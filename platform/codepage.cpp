@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/utf8.h"
+
 namespace cp1251 {
 namespace {
 
@@ -96,19 +98,6 @@ constexpr std::array<unsigned char, 256> MakeRankTable() {
 }
 
 constexpr std::array<unsigned char, 256> kRank = MakeRankTable();
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields
 // U+FFFD and consumes one byte.

@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/encodingguess.h"
+#include "platform/utf16.h"
 #include "platform/utf8.h"
 
 #if defined(__SSE2__)
@@ -606,47 +607,16 @@ class Utf8Converter : public TextDecoder::Converter {
 
 class Utf16Converter : public TextDecoder::Converter {
  public:
-  explicit Utf16Converter(bool bigEndian) : bigEndian_(bigEndian) {}
+  explicit Utf16Converter(bool bigEndian) : units_(bigEndian) {}
 
  protected:
   void Decode(const unsigned char* p, std::size_t n, bool last) override {
-    const unsigned char* const end = p + n;
-    if (oddByte_ && p < end) {
-      const unsigned char pair[2] = {*oddByte_, *p++};
-      oddByte_.reset();
-      Unit(pair);
-    }
-    for (; end - p >= 2; p += 2) Unit(p);
-    if (p < end) oddByte_ = *p;
-    if (last) {
-      if (highSurrogate_) Put(kReplacement);
-      if (oddByte_) Put(kReplacement);
-      highSurrogate_ = 0;
-      oddByte_.reset();
-    }
+    units_.Read(std::string_view(reinterpret_cast<const char*>(p), n), last, [this](char32_t c) { Put(c); });
+    if (last && units_.OddByteLeft()) Put(kReplacement);
   }
 
  private:
-  void Unit(const unsigned char* p) {
-    const char32_t unit = bigEndian_ ? char32_t(p[0]) << 8 | p[1] : char32_t(p[1]) << 8 | p[0];
-    if (highSurrogate_) {
-      const char32_t high = std::exchange(highSurrogate_, 0);
-      if (unit >= 0xDC00 && unit < 0xE000) {
-        Put(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
-        return;
-      }
-      Put(kReplacement);
-    }
-    if (unit >= 0xD800 && unit < 0xDC00) {
-      highSurrogate_ = unit;
-    } else {
-      Put(unit >= 0xDC00 && unit < 0xE000 ? kReplacement : unit);
-    }
-  }
-
-  bool bigEndian_;
-  char32_t highSurrogate_ = 0;
-  std::optional<unsigned char> oddByte_;
+  Utf16Units units_;
 };
 
 // Any other encoding, through iconv to UTF-32LE.

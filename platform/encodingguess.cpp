@@ -12,13 +12,6 @@
 
 namespace {
 
-std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view head) {
-  if (head.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
-  if (head.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
-  if (head.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
-  return std::nullopt;
-}
-
 // Well-formed sequences of two bytes or more, and broken ones, in a window
 // that starts at a character; a sequence cut by the window's end is neither.
 struct Utf8Evidence {
@@ -60,6 +53,13 @@ Utf8Evidence WeighUtf8(std::string_view window) {
 }
 
 }  // namespace
+
+std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view start) {
+  if (start.starts_with("\xEF\xBB\xBF")) return TextEncoding::Utf8;
+  if (start.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (start.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
+  return std::nullopt;
+}
 
 const char* FirstHighOrNul(const char* p, const char* end) {
 #if defined(__SSE2__)

@@ -13,6 +13,10 @@
 // for UTF-16 without one.
 inline constexpr std::size_t kHeadSize = 4096;
 
+// The encoding a text's byte-order mark names: Utf8, Utf16LE or Utf16BE; no
+// value for a text without one.
+std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view start);
+
 // The byte order of UTF-16 without a byte-order mark: in nearly every unit
 // the high byte is that of its script's block (0x00 for Latin, blanks and
 // line ends, 0x04 for Cyrillic), which no Windows-1251 or UTF-8 text has in

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "platform/filedescriptor.h"
+#include "platform/encodingguess.h"
 #include "platform/filewrite.h"
+#include "platform/utf16.h"
+#include "platform/utf8.h"
 #include "platform/syscalls.h"
 
 namespace {
@@ -89,58 +92,30 @@ enum class FileText { Bytes, Utf8, Utf16LE, Utf16BE };
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 FileText TextOf(std::string_view start) {
-  if (start.starts_with(kUtf8Mark)) return FileText::Utf8;
-  if (start.starts_with("\xFF\xFE")) return FileText::Utf16LE;
-  if (start.starts_with("\xFE\xFF")) return FileText::Utf16BE;
-  return FileText::Bytes;
+  switch (ByteOrderMark(start).value_or(TextEncoding::Auto)) {
+    case TextEncoding::Utf8: return FileText::Utf8;
+    case TextEncoding::Utf16LE: return FileText::Utf16LE;
+    case TextEncoding::Utf16BE: return FileText::Utf16BE;
+    default: return FileText::Bytes;
+  }
 }
 
 bool IsUtf16(FileText text) { return text == FileText::Utf16LE || text == FileText::Utf16BE; }
 
-// UTF-16 bytes to UTF-8, arriving in pieces: an odd byte or a leading
-// surrogate at a piece's end waits for the next piece. Unpaired surrogates
-// become U+FFFD.
+// UTF-16 bytes to UTF-8, arriving in pieces. Unpaired surrogates become
+// U+FFFD; an odd last byte is dropped.
 class Utf16Reader {
  public:
-  explicit Utf16Reader(bool bigEndian) : bigEndian_(bigEndian) {}
+  explicit Utf16Reader(bool bigEndian) : units_(bigEndian) {}
 
   std::string_view Convert(std::string_view bytes, bool last) {
-    carry_.append(bytes);
-    units_.clear();
-    std::size_t at = 0;
-    for (; at + 1 < carry_.size(); at += 2) {
-      const auto high = static_cast<unsigned char>(carry_[at + (bigEndian_ ? 0 : 1)]);
-      const auto low = static_cast<unsigned char>(carry_[at + (bigEndian_ ? 1 : 0)]);
-      units_.push_back(static_cast<char16_t>(high << 8 | low));
-    }
-    carry_.erase(0, at);
-    if (!last && !units_.empty() && units_.back() >= 0xD800 && units_.back() < 0xDC00) {
-      const char16_t lead = units_.back();
-      units_.pop_back();
-      const char high = static_cast<char>(lead >> 8), low = static_cast<char>(lead & 0xFF);
-      std::string rest = std::exchange(carry_, {});
-      carry_ += bigEndian_ ? high : low;
-      carry_ += bigEndian_ ? low : high;
-      carry_ += rest;
-    }
-    out_ = ToUtf8(units_);
+    out_.clear();
+    units_.Read(bytes, last, [this](char32_t c) { AppendUtf8(out_, c); });
     return out_;
   }
 
-  static std::string ToUtf8(std::u16string_view units) {
-    std::string out(units.size() * 3, '\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, units.data(),
-                       static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-  }
-
  private:
-  bool bigEndian_;
-  std::string carry_;
-  std::u16string units_;
+  Utf16Units units_;
   std::string out_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // How many bytes of the sequence at `p` (of `n` available) are well-formed so
 // far, and its character when all of them are.
@@ -19,3 +20,6 @@ Sequence ReadSequence(const unsigned char* p, std::size_t n);
 // two-byte characters, as a Russian text in UTF-8 does, setting `high` when
 // a block has any; stops at a block it cannot take. `p` is at a character's start.
 const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end, bool& high);
+
+// Appends a character's UTF-8 bytes.
+void AppendUtf8(std::string& out, char32_t c);
