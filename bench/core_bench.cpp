@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "count/report.h"
+#include "count/textio.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void Tally(benchmark::State& state) {
 void TallyAndReport(benchmark::State& state) {
   const CountOptions options{.Sort = static_cast<int>(state.range(0))};
   for (auto _ : state) {
-    const auto report = Count(Corpus(), options);
+    const auto report = CountText(MemoryText(Corpus()), options);
     benchmark::DoNotOptimize(report->ShownCount);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Corpus().size()));

@@ -224,11 +224,3 @@ CountReport MakeReport(const WordTally& tally, const CountOptions& options, cons
   report.Summary = SummaryText(report.TotalWords, report.ShownCount);
   return report;
 }
-
-std::optional<CountReport> Count(std::string_view text, const CountOptions& options) {
-  if (text.empty()) return std::nullopt;
-  WordTally tally(options);
-  tally.Feed(text);
-  tally.Finish();
-  return MakeReport(tally, options);
-}

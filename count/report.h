@@ -69,5 +69,3 @@ struct CountReport {
 // Throws CountCancelled when `progress` asks to stop.
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress = nullptr);
 
-// A whole run over a text held in memory; no value for an empty text.
-std::optional<CountReport> Count(std::string_view text, const CountOptions& options);

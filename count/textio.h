@@ -14,6 +14,8 @@
 
 #include "count/options.h"
 #include "count/progress.h"
+#include "count/counted.h"
+#include "count/partcount.h"
 #include "count/report.h"
 #include "platform/decode.h"
 
@@ -50,23 +52,6 @@ class FileError : public std::runtime_error {
 
 using PieceSink = std::function<void(std::string_view)>;
 
-// Where a file's first malformed byte lies, read in its encoding (a broken
-// UTF-8 sequence, a byte iconv cannot read): it stands in the text as '?'.
-struct BrokenByte {
-  std::string path;  // as the user gave it; "-" for standard input
-  std::uint64_t at = 0;  // from the file's first byte, 0 being the first
-  bool operator==(const BrokenByte&) const = default;
-};
-
-// What reading a text found: the encoding its report is to be written in,
-// the encoding it was read in (of several texts, the first decoded one),
-// and each file's first broken byte.
-struct TextRead {
-  ReportEncoding report = ReportEncoding::Cp1251;
-  TextEncoding encoding{TextEncoding::Cp1251, {}};
-  std::vector<BrokenByte> broken;
-};
-
 // A run's text, handed over piece by piece as Windows-1251; a word may run
 // across pieces. Returns what the reading found.
 using Text = std::function<TextRead(const PieceSink&)>;
@@ -81,25 +66,6 @@ using Text = std::function<TextRead(const PieceSink&)>;
 // "Cannot read file <name>", with the system's reason; CountCancelled when
 // `progress` asks to stop. `progress`, when given, follows the reading.
 Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progress = nullptr);
-
-// How a parallel count cuts its work; tests make both small.
-struct PartSizes {
-  // The least size of a chunk that a thread takes: a file smaller than two
-  // chunks is counted on one thread.
-  std::uint64_t leastBytes = 1 << 18;
-  // How many chunks of the least size `size` bytes hold.
-  std::uint64_t LeastChunks(std::uint64_t size) const { return size / std::max<std::uint64_t>(leastBytes, 1); }
-  // The distinct words a thread lists before it hands them over to the
-  // count's shared list: enough for the vocabulary of most texts, and a bound
-  // on the memory each thread adds (some 12 MB) when there are millions.
-  std::size_t mostWords = 1 << 17;
-};
-
-// A text's tally, with what reading it found.
-struct CountedText {
-  WordTally tally;
-  TextRead read;
-};
 
 // A file's tally; none for an empty text. A Windows-1251 or UTF-8 file is cut
 // into chunks and tallied by `jobs` threads (fewer when no more can be had)

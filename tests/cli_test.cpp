@@ -51,7 +51,7 @@ TEST_F(Cli, PrintsTheReportInEachOrderAndEncoding) {
       {"--min 3 --max=5 -l both", {.Min = 3, .Max = 5}},
   };
   for (const Case& c : cases) {
-    const auto expected = Count(W(kText), c.options);
+    const auto expected = CountText(MemoryText(W(kText)), c.options);
     // --format=report: the window's report file, in the text's encoding.
     const Outcome cp = Run("-f report " + c.arguments + " " + (dir_ / "text.txt"));
     EXPECT_EQ(cp.status, 0) << c.arguments;
@@ -155,7 +155,8 @@ TEST_F(Cli, CountsSeveralFilesAsOneTextWithoutJoiningWords) {
   EXPECT_EQ(outcome.err, "Всего слов - 7, из них показано - 4\n");
 
   // The report is UTF-8 when any file was decoded.
-  EXPECT_EQ(Run("-q -f report " + (dir_ / "a.txt") + " " + (dir_ / "b.txt")).out, cp1251::ToUtf8(Count(W("Мама мыла ра\nму мама"), {})->Lines.FileBytes()));
+  EXPECT_EQ(Run("-q -f report " + (dir_ / "a.txt") + " " + (dir_ / "b.txt")).out,
+            cp1251::ToUtf8(CountText(MemoryText(W("Мама мыла ра\nму мама")), {})->Lines.FileBytes()));
 
   // A file that cannot be read stops the run, and nothing is written.
   const Outcome missing = Run((dir_ / "a.txt") + " " + (dir_ / "missing.txt") + " -o " + (dir_ / "out.txt"));
@@ -329,7 +330,7 @@ TEST_F(Cli, FollowsTheUsageConventionsOfGnuPrograms) {
 
 TEST_F(Cli, ReadsPipesAndFifosAsStreams) {
   const std::string text = W(kText);
-  const auto expected = Count(text, {});
+  const auto expected = CountText(MemoryText(text), {});
   WriteBytes(dir_ / "text.txt", text);
   // A pipe named by /dev/stdin, and a FIFO with a writer that comes later.
   EXPECT_EQ(Run("-f report /dev/stdin", text).out, expected->Lines.FileBytes());

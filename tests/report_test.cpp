@@ -1,4 +1,5 @@
 #include "count/report.h"
+#include "count/textio.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ std::vector<std::string> LinesOf(const CountReport& report) {
 }
 
 CountReport Report(const std::string& text, CountOptions options) {
-  auto report = Count(text, options);
+  auto report = CountText(MemoryText(text), options);
   EXPECT_TRUE(report.has_value());
   return report ? std::move(*report) : CountReport{};
 }
@@ -137,8 +138,8 @@ TEST(Reports, SummaryCountsEveryWordAndTheShownLines) {
 }
 
 TEST(Reports, EmptyTextHasNoReportButSeparatorsDo) {
-  EXPECT_FALSE(Count("", {}).has_value());
-  const auto separators = Count("\r\n", {});
+  EXPECT_FALSE(CountText(MemoryText(""), {}).has_value());
+  const auto separators = CountText(MemoryText("\r\n"), {});
   ASSERT_TRUE(separators.has_value());
   EXPECT_EQ(separators->TotalWords, 0u);
   EXPECT_TRUE(separators->Lines.empty());

@@ -65,7 +65,7 @@ TEST(TextFile, CountsAsTheTextOfItsLines) {
     const auto fromFile = CountText(FileText(dir / "in.txt"), {});
     ASSERT_EQ(fromFile.has_value(), c.text.has_value()) << c.name;
     if (!c.text) continue;
-    const auto fromText = Count(*c.text, {});
+    const auto fromText = CountText(MemoryText(*c.text), {});
     EXPECT_EQ(Lines(*fromFile), Lines(*fromText)) << c.name;
     EXPECT_EQ(fromFile->TotalWords, fromText->TotalWords) << c.name;
   }
@@ -98,7 +98,7 @@ TEST(TextFile, FailuresNameTheFileAsGivenAndTheSystemsReason) {
 TEST(TextFile, PipesFifosAndSizelessFilesAreReadAsStreams) {
   TempDir dir;
   const std::string text = "one two two " + std::string(600000, 'x') + " three";
-  const auto expected = Count(text, {});
+  const auto expected = CountText(MemoryText(text), {});
   // A FIFO whose writer comes later and writes in pieces.
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::thread writer([&] {
@@ -163,7 +163,7 @@ TEST(TextFile, ProgressFollowsTheBytesRead) {
 
 TEST(ReportFile, HoldsExactlyTheLinesEachEndedByCrLf) {
   TempDir dir;
-  const auto report = Count("b a b", {.Sort = soAlphabet});
+  const auto report = CountText(MemoryText("b a b"), {.Sort = soAlphabet});
   WriteReportFile(dir / "report.txt", report->Lines.FileBytes());
   EXPECT_EQ(ReadBytes(dir / "report.txt"),
             "a                       1\r\n"
@@ -326,7 +326,7 @@ TEST(TextFile, BinaryFilesCountTheirLetterRuns) {
   WriteBytes(dir / "binary", binary);
   const auto report = CountText(FileText(dir / "binary"), {});
   ASSERT_TRUE(report);
-  EXPECT_EQ(Lines(*report), Lines(*Count(binary, {})));
+  EXPECT_EQ(Lines(*report), Lines(*CountText(MemoryText(binary), {})));
 }
 
 // Write targets that the user protects, written as the unprivileged user

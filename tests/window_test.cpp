@@ -578,7 +578,7 @@ class WindowTest : public QObject {
     QVERIFY(QFile::remove(Path(QStringLiteral("text.txt"))));
     const auto expect = [&](const CountOptions& options) {
       QStringList lines;
-      const auto report = Count(Cp1251(text).toStdString(), options);
+      const auto report = CountText(MemoryText(Cp1251(text).toStdString()), options);
       for (std::size_t i = 0; i < report->Lines.size(); ++i) {
         lines << QString::fromStdString(cp1251::ToUtf8(report->Lines[i]));
       }

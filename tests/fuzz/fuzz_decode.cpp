@@ -25,36 +25,6 @@ char Cp1251Byte(char32_t c) {
   return '?';
 }
 
-std::string Model(std::string_view utf8) {
-  UErrorCode error = U_ZERO_ERROR;
-  std::u16string units(utf8.size() + 1, u'\0');
-  int32_t length = 0;
-  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &error);
-  FUZZ_CHECK(U_SUCCESS(error));
-  units.resize(static_cast<std::size_t>(length));
-  if (!units.empty() && units[0] == 0xFEFF) units.erase(0, 1);
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&error);
-  std::u16string composed(units.size() * 3 + 16, u'\0');
-  length = unorm2_normalize(nfc, units.data(), static_cast<int32_t>(units.size()), composed.data(),
-                            static_cast<int32_t>(composed.size()), &error);
-  FUZZ_CHECK(U_SUCCESS(error));
-  std::string text;
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U16_NEXT(composed.data(), i, length, c);
-    const char b = Cp1251Byte(static_cast<char32_t>(c));
-    if (c >= 0xD800 && c < 0xE000) {
-      text += '?';  // a lone surrogate
-    } else if (b != '?' || c == '?') {
-      text += b;
-    } else {
-      text += Lacked(static_cast<char32_t>(c));
-    }
-  }
-  return text;
-}
-
 bool IsCodePageLetter(char b) {
   const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0x400 && c < 0x460);
@@ -102,6 +72,36 @@ std::string Lacked(char32_t c) {
     if (U_SUCCESS(error)) letters = LettersOf(folded.substr(0, static_cast<std::size_t>(n)));
   }
   return letters.empty() ? "?" : letters;
+}
+
+std::string Model(std::string_view utf8) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::u16string units(utf8.size() + 1, u'\0');
+  int32_t length = 0;
+  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
+                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &error);
+  FUZZ_CHECK(U_SUCCESS(error));
+  units.resize(static_cast<std::size_t>(length));
+  if (!units.empty() && units[0] == 0xFEFF) units.erase(0, 1);
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&error);
+  std::u16string composed(units.size() * 3 + 16, u'\0');
+  length = unorm2_normalize(nfc, units.data(), static_cast<int32_t>(units.size()), composed.data(),
+                            static_cast<int32_t>(composed.size()), &error);
+  FUZZ_CHECK(U_SUCCESS(error));
+  std::string text;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(composed.data(), i, length, c);
+    const char b = Cp1251Byte(static_cast<char32_t>(c));
+    if (c >= 0xD800 && c < 0xE000) {
+      text += '?';  // a lone surrogate
+    } else if (b != '?' || c == '?') {
+      text += b;
+    } else {
+      text += Lacked(static_cast<char32_t>(c));
+    }
+  }
+  return text;
 }
 
 }  // namespace

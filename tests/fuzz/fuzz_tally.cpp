@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              .Sort = data[4] % 4 - 1,
                              .YoAsE = (data[4] & 0x80) != 0};
   std::uint32_t seed = data[5];
-  const std::string_view text(reinterpret_cast<const char*>(data) + 6, size - 6);
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 6, size - 6);
+  const std::string_view text = bytes.substr(0, bytes.find('\0'));  // a text ends at its first NUL
 
   // Whole.
-  const auto whole = Count(text, options);
+  const auto whole = CountText(MemoryText(text), options);
   FUZZ_CHECK(whole.has_value() == !text.empty());
   if (!whole) return 0;
   CheckAgainstModel(*whole, model::Count(text, options));
@@ -67,14 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pieces.Finish();
   FUZZ_CHECK(MakeReport(pieces, options).Lines.FileBytes() == whole->Lines.FileBytes());
 
-  // A file counted in parallel: its text ends at its first NUL.
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
-  const std::string_view fileText = text.substr(0, text.find('\0'));
-  const model::Report fileModel = model::Count(fileText, options);
+  // A file of the bytes counted in parallel.
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const unsigned jobs = 1 + Next(seed) % 8;
   const PartSizes partSizes{1 + Next(seed) % 64, 1 + Next(seed) % 16};
   const auto parallel = CountFile(path, options, jobs, {TextEncoding::Cp1251, {}}, nullptr, partSizes);
-  FUZZ_CHECK(parallel.has_value() == !fileText.empty());
-  if (parallel) CheckAgainstModel(*parallel, fileModel);
+  FUZZ_CHECK(parallel.has_value() == !text.empty());
+  if (parallel) CheckAgainstModel(*parallel, model::Count(text, options));
   return 0;
 }
