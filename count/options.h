@@ -30,4 +30,7 @@ using LetterSet = std::array<bool, 256>;
 // combining marks of a decoded text come to the count as this byte.
 inline constexpr unsigned char kSoftHyphen = 0xAD;
 
+inline constexpr unsigned char kSmallYo = 0xB8;    // ё
+inline constexpr unsigned char kCapitalYo = 0xA8;  // Ё
+
 LetterSet LetterSetFor(int lang);
