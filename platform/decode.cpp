@@ -1,10 +1,6 @@
 #include "platform/decode.h"
 
 #include <iconv.h>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <array>
@@ -12,241 +8,20 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/charmap.h"
 #include "platform/codepage.h"
 #include "platform/encodingguess.h"
+#include "platform/russianblocks.h"
 #include "platform/utf16.h"
 #include "platform/utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <tmmintrin.h>
-#endif
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kByteOrderMark = 0xFEFF;
-constexpr std::uint16_t kComposes = 0x100;  // NFC may change the character or join it to the one before
 // A run of combining marks longer than this is composed as far as it has come,
 // so that an endless run cannot take endless memory.
 constexpr std::size_t kLongestSegment = 1 << 16;
-
-const UNormalizer2* Nfc() {
-  static const UNormalizer2* const nfc = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    const UNormalizer2* instance = unorm2_getNFCInstance(&error);
-    return U_SUCCESS(error) ? instance : nullptr;
-  }();
-  return nfc;
-}
-
-// Whether NFC leaves the character as it is and joins nothing before it to it.
-bool StaysAsItIs(char32_t c) {
-  const UNormalizer2* nfc = Nfc();
-  if (!nfc) return true;
-  // Most characters are inert, joined to nothing either side: one quick
-  // lookup, where the normalizer's view of a one-character string would
-  // cost the decoder's table some milliseconds at every start.
-  if (unorm2_isInert(nfc, static_cast<UChar32>(c))) return true;
-  if (!unorm2_hasBoundaryBefore(nfc, static_cast<UChar32>(c))) return false;
-  UChar units[2];
-  int32_t length = 0;
-  U16_APPEND_UNSAFE(units, length, c);
-  UErrorCode error = U_ZERO_ERROR;
-  return unorm2_isNormalized(nfc, units, length, &error) && U_SUCCESS(error);
-}
-
-const UNormalizer2* Nfkd() {
-  static const UNormalizer2* const nfkd = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    const UNormalizer2* instance = unorm2_getNFKDInstance(&error);
-    return U_SUCCESS(error) ? instance : nullptr;
-  }();
-  return nfkd;
-}
-
-constexpr unsigned char kJoiner = 0xAD;  // the soft hyphen: dropped by the count, joining what is either side
-constexpr std::uint16_t kSpelled = 0x200;  // written as several letters: see Spelling
-
-// The Windows-1251 letter of a character: a-z, A-Z or a Cyrillic letter of
-// the code page; 0 for any other.
-unsigned char CodePageLetter(UChar32 c) {
-  if (c < 0x80) return u_isalpha(c) ? static_cast<unsigned char>(c) : 0;
-  if (c < 0x400 || c >= 0x460) return 0;
-  for (int b = 0x80; b < 256; ++b) {
-    if (cp1251::ToUnicode(static_cast<unsigned char>(b)) == static_cast<char32_t>(c)) return static_cast<unsigned char>(b);
-  }
-  return 0;
-}
-
-// The code page's letters that the UTF-16 `units` decompose to, their marks
-// dropped; empty when any part is no such letter.
-std::string DecomposedLetters(const UChar* units, int32_t length) {
-  const UNormalizer2* nfkd = Nfkd();
-  UChar decomposed[64];
-  UErrorCode error = U_ZERO_ERROR;
-  const int32_t n = nfkd ? unorm2_normalize(nfkd, units, length, decomposed, 64, &error) : 0;
-  if (!nfkd || U_FAILURE(error)) return {};
-  std::string letters;
-  for (int32_t i = 0; i < n;) {
-    UChar32 part;
-    U16_NEXT(decomposed, i, n, part);
-    if (u_charType(part) == U_NON_SPACING_MARK) continue;
-    const unsigned char letter = CodePageLetter(part);
-    if (letter == 0) return {};
-    letters += static_cast<char>(letter);
-  }
-  return letters;
-}
-
-// The letters of the code page that a letter it lacks stands for, or none:
-// its compatibility decomposition without its marks (é is e, ﬁ is fi, ｗ is
-// w, ӣ is и), else that of its case folding (ß is ss). Letters of other
-// scripts stand for none.
-std::string Spelling(char32_t c) {
-  if (!u_isalpha(static_cast<UChar32>(c))) return {};
-  UChar units[2];
-  int32_t length = 0;
-  U16_APPEND_UNSAFE(units, length, c);
-  std::string letters = DecomposedLetters(units, length);
-  if (!letters.empty()) return letters;
-  UChar folded[8];
-  UErrorCode error = U_ZERO_ERROR;
-  const int32_t n = u_strFoldCase(folded, 8, units, length, U_FOLD_CASE_DEFAULT, &error);
-  return U_SUCCESS(error) ? DecomposedLetters(folded, n) : std::string();
-}
-
-// A character the code page lacks: a combining mark, or a character that is
-// invisible by default (zero-width space, joiners, word joiner), comes as a
-// soft hyphen, which the count drops; a letter of the code page's letters
-// with marks as that letter; anything else as '?', a separator.
-std::uint16_t LackedEntry(char32_t c) {
-  const int8_t type = u_charType(static_cast<UChar32>(c));
-  if (type == U_NON_SPACING_MARK || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
-    return kJoiner;
-  }
-  // Only letters that decompose or change when case-folded can stand for
-  // others: two quick lookups spare a Chinese character the spelling. Korean
-  // syllables and kana, which decompose into their own script, are passed by.
-  if (!u_isalpha(static_cast<UChar32>(c))) return '?';
-  if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0xF900 && c <= 0xFAFF)) return '?';
-  UChar decomposition[8];
-  UErrorCode error = U_ZERO_ERROR;
-  const bool decomposes = Nfkd() && unorm2_getRawDecomposition(Nfkd(), static_cast<UChar32>(c), decomposition, 8, &error) >= 0;
-  if (!decomposes && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) return '?';
-  const std::string letters = Spelling(c);
-  if (letters.size() == 1) return static_cast<unsigned char>(letters[0]);
-  return letters.empty() ? '?' : kSpelled;
-}
-
-// For every character of the Basic Multilingual Plane: its Windows-1251 byte
-// (as LackedEntry says where the code page lacks it), kSpelled for a letter
-// written as several, and kComposes unless it stays as it is.
-const std::array<std::uint16_t, 0x10000>& CharTable() {
-  static const auto table = [] {
-    auto entries = std::make_unique<std::array<std::uint16_t, 0x10000>>();
-    for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = LackedEntry(c) | (StaysAsItIs(c) ? 0 : kComposes);
-    for (int b = 0; b < 256; ++b) {
-      const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
-      (*entries)[c] = static_cast<std::uint16_t>(((*entries)[c] & kComposes) | b);
-    }
-    for (char32_t c = 0xD800; c < 0xE000; ++c) (*entries)[c] = '?';  // a lone surrogate
-    return entries;
-  }();
-  return *table;
-}
-
-std::uint16_t Entry(char32_t c) {
-  if (c < 0x10000) return CharTable()[c];
-  return LackedEntry(c) | (StaysAsItIs(c) ? 0 : kComposes);
-}
-
-// Writes a character's bytes.
-void AppendCharacter(std::string& out, char32_t c) {
-  const std::uint16_t entry = Entry(c);
-  if (entry & kSpelled) {
-    out += Spelling(c);
-  } else {
-    out.push_back(static_cast<char>(entry & 0xFF));
-  }
-}
-
-// Whether the table maps ASCII to itself and the Russian alphabet as the
-// sixteen-byte path computes it, none of them changed by NFC.
-bool RussianBlocksAgree() {
-#if !defined(__SSE2__)
-  return false;
-#endif
-  static const bool agree = [] {
-    const auto& table = CharTable();
-    const auto is = [&](char32_t c, int byte) { return table[c] == byte; };  // no kComposes bit either
-    bool all = is(0x401, 0xA8) && is(0x451, 0xB8);
-    for (char32_t c = 0; c < 0x80; ++c) all = all && is(c, static_cast<int>(c));
-    for (char32_t c = 0x410; c < 0x450; ++c) all = all && is(c, static_cast<int>(c - 0x410 + 0xC0));
-    return all;
-  }();
-  return agree;
-}
-
-#if defined(__SSE2__)
-// Writes the bytes of `shown` whose bit in `kept` is set, in order, at `w`
-// (which has 16 bytes of room); returns the end of what it wrote.
-using Compactor = char* (*)(__m128i shown, unsigned kept, char* w);
-
-char* CompactByteByByte(__m128i shown, unsigned kept, char* w) {
-  alignas(16) char bytes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), shown);
-  for (int i = 0; i < 16; ++i) {
-    *w = bytes[i];
-    w += (kept >> i) & 1;
-  }
-  return w;
-}
-
-// For each set of kept bytes among eight, the shuffle that gathers them.
-struct GatherTable {
-  alignas(16) std::uint64_t shuffle[256] = {};
-  constexpr GatherTable() {
-    for (unsigned kept = 0; kept < 256; ++kept) {
-      std::uint64_t order = 0x8080808080808080ull;  // 0x80: a zero byte
-      for (unsigned from = 0, to = 0; from < 8; ++from) {
-        if (!(kept >> from & 1)) continue;
-        order = (order & ~(0xFFull << (8 * to))) | std::uint64_t(from) << (8 * to);
-        ++to;
-      }
-      shuffle[kept] = order;
-    }
-  }
-};
-
-__attribute__((target("ssse3,popcnt"))) char* CompactByShuffle(__m128i shown, unsigned kept, char* w) {
-  static constexpr GatherTable table;
-  const unsigned low = kept & 0xFF, high = kept >> 8 & 0xFF;
-  const __m128i lowBytes = _mm_shuffle_epi8(shown, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table.shuffle[low])));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(w), lowBytes);
-  w += __builtin_popcount(low);
-  const __m128i highBytes =
-      _mm_shuffle_epi8(_mm_srli_si128(shown, 8), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table.shuffle[high])));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(w), highBytes);
-  return w + __builtin_popcount(high);
-}
-
-// Whether the processor has the shuffle (SSSE3, nearly every x86-64 since 2006).
-bool HasShuffle() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-}
-#endif
-
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
 
 }  // namespace
 
@@ -362,36 +137,10 @@ class TextDecoder::Converter {
     if (segment_.size() == 1 && !(Entry(segment_[0]) & kComposes)) {
       AppendCharacter(*out_, segment_[0]);
     } else if (!segment_.empty()) {
-      for (char32_t c : Composed()) AppendCharacter(*out_, c);
+      for (char32_t c : ComposedNfc(segment_)) AppendCharacter(*out_, c);
     }
     segment_.clear();
     starterOut_ = false;
-  }
-
-  std::u32string Composed() const {
-    std::u16string source;
-    for (char32_t c : segment_) AppendUtf16(source, c);
-    const UNormalizer2* nfc = Nfc();
-    std::u16string composed(source.size() + 16, u'\0');
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t length = nfc ? unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(),
-                                            static_cast<int32_t>(composed.size()), &error)
-                         : 0;
-    if (error == U_BUFFER_OVERFLOW_ERROR) {
-      composed.resize(static_cast<std::size_t>(length));
-      error = U_ZERO_ERROR;
-      length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(), length, &error);
-    }
-    if (!nfc || U_FAILURE(error)) return segment_;
-    std::u32string characters;
-    for (int32_t i = 0; i < length; ++i) {
-      char32_t c = composed[i];
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && composed[i + 1] >= 0xDC00 && composed[i + 1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (composed[++i] - 0xDC00);
-      }
-      characters += c;
-    }
-    return characters;
   }
 
   const std::array<std::uint16_t, 0x10000>& table_ = CharTable();
@@ -406,81 +155,6 @@ class TextDecoder::Converter {
 };
 
 namespace {
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time while they hold only ASCII and the Russian alphabet
-// (two-byte characters led by D0 or D1), each written as its Windows-1251
-// byte: every character is found from its own bytes, so none waits on the
-// one before. Stops at a block it cannot take.
-template <Compactor compact>
-[[gnu::always_inline]] inline void RussianBlocksWith(const unsigned char*& p, const unsigned char* end, char*& w,
-                                                     char32_t& last) {
-  const __m128i ones = _mm_set1_epi8(-1);
-  const unsigned char* lastCharacter = nullptr;
-  while (end - p >= 17) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i ascii = _mm_cmpgt_epi8(bytes, ones);
-    const __m128i second = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD1)));
-    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0))), second);
-    const __m128i continuation =
-        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)));
-    // A lead in the last byte has its continuation in the next block.
-    int leads = _mm_movemask_epi8(lead);
-    const int length = leads & 0x8000 ? 15 : 16;
-    leads &= 0x7FFF;
-    const int continuations = _mm_movemask_epi8(continuation);
-    const int inBlock = (1 << length) - 1;
-    if (((_mm_movemask_epi8(ascii) | leads | continuations) & inBlock) != inBlock ||
-        continuations != ((leads << 1) & 0xFFFF)) {
-      break;
-    }
-    // U+0400 + index: а-я and А-Я (0x10-0x4F) are index + 0xB0, ё (0x51) 0xB8, Ё (0x01) 0xA8.
-    const __m128i index = _mm_add_epi8(_mm_and_si128(next, _mm_set1_epi8(0x3F)), _mm_and_si128(second, _mm_set1_epi8(0x40)));
-    const __m128i fromA = _mm_sub_epi8(index, _mm_set1_epi8(0x10));
-    const __m128i alphabet = _mm_and_si128(_mm_cmpgt_epi8(fromA, ones), _mm_cmplt_epi8(fromA, _mm_set1_epi8(0x40)));
-    const __m128i small = _mm_cmpeq_epi8(index, _mm_set1_epi8(0x51));
-    const __m128i capital = _mm_cmpeq_epi8(index, _mm_set1_epi8(0x01));
-    if ((_mm_movemask_epi8(_mm_or_si128(alphabet, _mm_or_si128(small, capital))) & leads) != leads) break;
-    const __m128i letter = _mm_or_si128(
-        _mm_and_si128(alphabet, _mm_add_epi8(index, _mm_set1_epi8(static_cast<char>(0xB0)))),
-        _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(static_cast<char>(0xB8))),
-                     _mm_and_si128(capital, _mm_set1_epi8(static_cast<char>(0xA8)))));
-    const __m128i shown = _mm_or_si128(_mm_and_si128(ascii, bytes), _mm_andnot_si128(ascii, letter));
-    const int kept = ~continuations & inBlock;
-    w = compact(shown, static_cast<unsigned>(kept), w);
-    lastCharacter = p + (31 - __builtin_clz(static_cast<unsigned>(kept)));
-    p += length;
-  }
-  // Only the last block's last character is needed: taken from its bytes
-  // once, rather than by a branch as unpredictable as the text in every block.
-  if (lastCharacter) {
-    last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
-                                 : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
-  }
-}
-
-// The loop compiled for SSSE3, the shuffle inlined into it for every block:
-// only a function of that target may take it in, hence flatten.
-__attribute__((target("ssse3,popcnt"), flatten)) void RussianBlocksByShuffle(const unsigned char*& p,
-                                                                            const unsigned char* end, char*& w,
-                                                                            char32_t& last) {
-  RussianBlocksWith<CompactByShuffle>(p, end, w, last);
-}
-#endif
-
-void RussianBlocks(const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
-#if defined(__SSE2__)
-  static const bool shuffle = HasShuffle();
-  if (shuffle) {
-    RussianBlocksByShuffle(p, end, w, last);
-  } else {
-    RussianBlocksWith<CompactByteByByte>(p, end, w, last);
-  }
-#else
-  static_cast<void>(p), static_cast<void>(end), static_cast<void>(w), static_cast<void>(last);
-#endif
-}
 
 class Utf8Converter : public TextDecoder::Converter {
  protected:
@@ -563,9 +237,9 @@ class Utf8Converter : public TextDecoder::Converter {
     char* const first = out.data() + start;
     char* w = first;
     char32_t last = starter_;
-    const bool blocks = RussianBlocksAgree();
+    const RussianBlocksPass blocks = blocks_;
     for (bool stopped = false; !stopped && end - p >= 2;) {
-      if (blocks) RussianBlocks(p, end, w, last);
+      if (blocks) blocks(p, end, w, last);
       // Character by character: up to sixteen bytes past where the blocks stopped, then blocks again.
       const unsigned char* const limit = blocks ? p + std::min<std::ptrdiff_t>(end - p, 16) : end;
       stopped = !SimpleCharacters(p, limit, end, w, last);
@@ -601,6 +275,7 @@ class Utf8Converter : public TextDecoder::Converter {
   }
 
   static constexpr std::size_t kLeastSimpleWindow = 256;
+  const RussianBlocksPass blocks_ = RussianBlocks();
   std::size_t simpleWindow_ = kLeastSimpleWindow;
   std::string held_;
 };
