@@ -40,32 +40,32 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 // The report's lines for a terminal and a pipe: UTF-8, each ended by LF.
-std::string PlainLines(const LineList& lines) {
+std::string PlainLines(const ListedWords& words) {
   std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    out += lines[i];
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    AppendReportLine(out, words.Word(i), words.Count(i));
     out += '\n';
   }
   return cp1251::ToUtf8(out);
 }
 
-std::string Tsv(const LineList& lines) {
+std::string Tsv(const ListedWords& words) {
   std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    out += LineWord(lines[i]);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    out += words.Word(i);
     out += '\t';
-    out += std::to_string(LineCount(lines[i]));
+    out += std::to_string(words.Count(i));
     out += '\n';
   }
   return cp1251::ToUtf8(out);
 }
 
-std::string Csv(const LineList& lines) {
+std::string Csv(const ListedWords& words) {
   std::string out = "word,count\r\n";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    AppendCsvField(out, cp1251::ToUtf8(LineWord(lines[i])));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    AppendCsvField(out, cp1251::ToUtf8(words.Word(i)));
     out += ',';
-    out += std::to_string(LineCount(lines[i]));
+    out += std::to_string(words.Count(i));
     out += "\r\n";
   }
   return out;
@@ -74,13 +74,13 @@ std::string Csv(const LineList& lines) {
 std::string Json(const CountReport& report) {
   std::string out = "{\"total\": " + std::to_string(report.TotalWords) +
                     ", \"shown\": " + std::to_string(report.ShownCount) + ", \"words\": [";
-  for (std::size_t i = 0; i < report.Lines.size(); ++i) {
+  for (std::size_t i = 0; i < report.Words.size(); ++i) {
     out += i == 0 ? "\n  " : ",\n  ";
     out += "{\"word\": ";
-    AppendJsonString(out, cp1251::ToUtf8(LineWord(report.Lines[i])));
-    out += ", \"count\": " + std::to_string(LineCount(report.Lines[i])) + "}";
+    AppendJsonString(out, cp1251::ToUtf8(report.Words.Word(i)));
+    out += ", \"count\": " + std::to_string(report.Words.Count(i)) + "}";
   }
-  out += report.Lines.empty() ? "]}\n" : "\n]}\n";
+  out += report.Words.empty() ? "]}\n" : "\n]}\n";
   return out;
 }
 
@@ -97,11 +97,11 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name) {
 
 std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding) {
   switch (format) {
-    case ListFormat::Text: return PlainLines(report.Lines);
-    case ListFormat::Tsv: return Tsv(report.Lines);
-    case ListFormat::Csv: return Csv(report.Lines);
+    case ListFormat::Text: return PlainLines(report.Words);
+    case ListFormat::Tsv: return Tsv(report.Words);
+    case ListFormat::Csv: return Csv(report.Words);
     case ListFormat::Json: return Json(report);
     case ListFormat::Report: break;
   }
-  return EncodedFileBytes(std::move(report.Lines), reportEncoding);
+  return EncodedFileBytes(report.Words, reportEncoding);
 }

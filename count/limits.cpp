@@ -28,13 +28,13 @@ StopWords ReadStopWords(const std::string& path) {
 
 void LimitReport(CountReport& report, const ListLimits& limits) {
   if (limits.None()) return;
-  LineList kept;
-  for (std::size_t i = 0; i < report.Lines.size() && (!limits.top || kept.size() < *limits.top); ++i) {
-    const std::string_view line = report.Lines[i];
-    if (limits.stopWords.contains(std::string(LineWord(line)))) continue;
-    kept.Append(LineWord(line), LineCount(line));
+  ListedWords kept;
+  for (std::size_t i = 0; i < report.Words.size() && (!limits.top || kept.size() < *limits.top); ++i) {
+    const std::string_view word = report.Words.Word(i);
+    if (limits.stopWords.contains(std::string(word))) continue;
+    kept.Append(word, report.Words.Count(i));
   }
-  report.Lines = std::move(kept);
-  report.ShownCount = report.Lines.size();
+  report.Words = std::move(kept);
+  report.ShownCount = report.Words.size();
   report.Summary = SummaryText(report.TotalWords, report.ShownCount);
 }

@@ -64,7 +64,10 @@ void OrderRun(std::span<std::uint32_t> run, const WordList& words, std::size_t d
               const CountProgress* progress) {
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
   keyed.reserve(run.size());
-  for (std::uint32_t i : run) {
+  constexpr std::size_t kAhead = 8;  // the run's words lie all over their store: each asked for ahead of its use
+  for (std::size_t k = 0; k < run.size(); ++k) {
+    if (k + kAhead < run.size()) __builtin_prefetch(words[run[k + kAhead]].data() + depth);
+    const std::uint32_t i = run[k];
     const std::string_view word = words[i];
     const std::uint64_t next = cp1251::LinePrefix(word.substr(std::min(depth, word.size())));
     keyed.emplace_back(descending ? ~next : next, i);
@@ -157,70 +160,64 @@ std::string ReportLine(std::string_view word, std::uint64_t count) {
   return line;
 }
 
-std::string_view LineWord(std::string_view line) { return line.substr(0, line.find(' ')); }
-
-std::uint64_t LineCount(std::string_view line) {
-  const std::string_view digits = line.substr(line.find_last_of(' ') + 1);
-  std::uint64_t count = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), count);
-  return count;
-}
-
-std::string SwapCountLine(std::string_view key) {
-  std::string count(key.substr(0, kCountField));
-  if (count[0] == '0') {
-    count[0] = ' ';
-    if (count[1] == '0') count[1] = ' ';
-  }
-  return std::string(key.substr(kCountField + 1)) + "  " + count;
-}
-
 std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount) {
   return "Всего слов - " + std::to_string(totalWords) + ", из них показано - " +
          std::to_string(shownCount);
 }
 
-void LineList::Reserve(std::size_t lines, std::size_t bytes) {
-  starts_.reserve(lines + 1);
-  bytes_.reserve(bytes);
+void ListedWords::Reserve(std::size_t words, std::size_t letters) {
+  starts_.reserve(words + 1);
+  counts_.reserve(words);
+  letters_.reserve(letters);
 }
 
-void LineList::Append(std::string_view word, std::uint64_t count) {
-  AppendReportLine(bytes_, word, count);
-  bytes_ += "\r\n";
-  starts_.push_back(bytes_.size());
+void ListedWords::Append(std::string_view word, std::uint64_t count) {
+  letters_ += word;
+  starts_.push_back(letters_.size());
+  counts_.push_back(count);
 }
 
-std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding) {
-  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(lines.FileBytes()) : lines.FileBytes();
+std::uint64_t ListedWords::LargestCount() const {
+  return counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
 }
 
-std::string EncodedFileBytes(LineList&& lines, ReportEncoding encoding) {
-  if (encoding == ReportEncoding::Utf8) return EncodedFileBytes(lines, encoding);
-  return std::move(lines).TakeFileBytes();  // the lines' own bytes, not a copy
+std::string ListedWords::FileBytes() const {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < size(); ++i) bytes += ReportLineSize(Word(i).size(), Count(i)) + 2;
+  std::string out;
+  out.reserve(bytes);
+  for (std::size_t i = 0; i < size(); ++i) {
+    AppendReportLine(out, Word(i), Count(i));
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string EncodedFileBytes(const ListedWords& words, ReportEncoding encoding) {
+  return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(words.FileBytes()) : words.FileBytes();
 }
 
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
   std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
   const WordList& words = tally.Words();
   // Summed before the entries are ordered, while they are read in the list's order.
-  std::size_t bytes = 0;
-  for (std::uint32_t i : entries) bytes += ReportLineSize(words[i].size(), tally.WordCounts()[i]) + 2;
+  std::size_t letters = 0;
+  for (std::uint32_t i : entries) letters += words[i].size();
   Order(entries, tally, options.Sort, progress);
 
   CountReport report;
-  report.Lines.Reserve(entries.size(), bytes);
+  report.Words.Reserve(entries.size(), letters);
   // In an order, the words are read from all over their store: each is asked
   // for a few lines ahead of its use.
   constexpr std::size_t kAhead = 16;
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
     const std::uint32_t i = entries[n];
-    report.Lines.Append(words[i], tally.WordCounts()[i]);
+    report.Words.Append(words[i], tally.WordCounts()[i]);
   }
 
   report.TotalWords = tally.TotalWords();
-  report.ShownCount = report.Lines.size();
+  report.ShownCount = report.Words.size();
   report.Summary = SummaryText(report.TotalWords, report.ShownCount);
   return report;
 }

@@ -19,33 +19,34 @@ std::string ReportLine(std::string_view word, std::uint64_t count);
 std::size_t ReportLineSize(std::size_t wordSize, std::uint64_t count);
 void AppendReportLine(std::string& out, std::string_view word, std::uint64_t count);
 
-// The word and the count of a report line.
-std::string_view LineWord(std::string_view line);
-std::uint64_t LineCount(std::string_view line);
-
-// Turns a count key ("007" + blank + the word padded to 20) into its report line.
-std::string SwapCountLine(std::string_view key);
 
 // "Всего слов - N, из них показано - M", in UTF-8.
 std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount);
 
-// The report lines, held as the bytes of a report file: each line followed by CR LF.
-class LineList {
+// The words of a report in its order, with their counts, kept as values
+// until a format writes them.
+class ListedWords {
  public:
   void Append(std::string_view word, std::uint64_t count);
-  void Reserve(std::size_t lines, std::size_t bytes);
+  void Reserve(std::size_t words, std::size_t letters);
 
-  std::size_t size() const { return starts_.size() - 1; }
-  bool empty() const { return size() == 0; }
-  std::string_view operator[](std::size_t i) const {
-    return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - 2);
+  std::size_t size() const { return counts_.size(); }
+  bool empty() const { return counts_.empty(); }
+  std::string_view Word(std::size_t i) const {
+    return std::string_view(letters_).substr(starts_[i], starts_[i + 1] - starts_[i]);
   }
-  const std::string& FileBytes() const { return bytes_; }
-  std::string TakeFileBytes() && { return std::move(bytes_); }
+  std::uint64_t Count(std::size_t i) const { return counts_[i]; }
+  std::uint64_t LargestCount() const;
+
+  // Word i's report line.
+  std::string Line(std::size_t i) const { return ReportLine(Word(i), Count(i)); }
+  // The bytes of a report file: each line followed by CR LF, in Windows-1251.
+  std::string FileBytes() const;
 
  private:
-  std::string bytes_;
+  std::string letters_;  // the words one after another
   std::vector<std::size_t> starts_ = {0};
+  std::vector<std::uint64_t> counts_;
 };
 
 // A report file's encoding: Windows-1251 for a Windows-1251 text (and the
@@ -54,18 +55,17 @@ enum class ReportEncoding { Cp1251, Utf8 };
 
 // The report file's bytes in `encoding`: in UTF-8 each character of the
 // Windows-1251 lines is converted, so the padding stays 20 characters.
-std::string EncodedFileBytes(const LineList& lines, ReportEncoding encoding);
-std::string EncodedFileBytes(LineList&& lines, ReportEncoding encoding);
+std::string EncodedFileBytes(const ListedWords& words, ReportEncoding encoding);
 
 struct CountReport {
-  LineList Lines;
+  ListedWords Words;
   ReportEncoding Encoding = ReportEncoding::Cp1251;
   std::uint64_t TotalWords = 0;
   std::uint64_t ShownCount = 0;
   std::string Summary;
 };
 
-// The second half of a run: selection by Repeat, ordering by Sort, formatting.
+// The second half of a run: selection by Repeat, ordering by Sort, the summary.
 // Throws CountCancelled when `progress` asks to stop.
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress = nullptr);
 

@@ -41,14 +41,14 @@ bool WordHolds(std::string_view word, std::string_view pattern) {
   return MatchesWhole(word, anywhere);
 }
 
-std::vector<std::uint32_t> FindWords(const LineList& lines, std::string_view pattern, const std::atomic<bool>* stop) {
+std::vector<std::uint32_t> FindWords(const ListedWords& words, std::string_view pattern, const std::atomic<bool>* stop) {
   std::vector<std::uint32_t> found;
   std::string anywhere;
   const bool wild = Wild(pattern);
   if (wild) anywhere.append("*").append(pattern).append("*");
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
     if (stop && i % 65536 == 0 && stop->load(std::memory_order_relaxed)) break;
-    const std::string_view word = LineWord(lines[i]);
+    const std::string_view word = words.Word(i);
     if (wild ? MatchesWhole(word, anywhere) : word.find(pattern) != std::string_view::npos) {
       found.push_back(static_cast<std::uint32_t>(i));
     }

@@ -13,7 +13,7 @@
 // Whether `word` holds `pattern` anywhere (both in small Windows-1251 letters).
 bool WordHolds(std::string_view word, std::string_view pattern);
 
-// The indices of the lines of `lines` whose word holds `pattern`, in order.
+// The indices of the words of `words` that hold `pattern`, in order.
 // Stops early, with what it has, once `stop` is set.
-std::vector<std::uint32_t> FindWords(const LineList& lines, std::string_view pattern,
+std::vector<std::uint32_t> FindWords(const ListedWords& words, std::string_view pattern,
                                      const std::atomic<bool>* stop = nullptr);

@@ -55,13 +55,13 @@ TEST_F(Cli, PrintsTheReportInEachOrderAndEncoding) {
     // --format=report: the window's report file, in the text's encoding.
     const Outcome cp = Run("-f report " + c.arguments + " " + (dir_ / "text.txt"));
     EXPECT_EQ(cp.status, 0) << c.arguments;
-    EXPECT_EQ(cp.out, expected->Lines.FileBytes()) << c.arguments;
+    EXPECT_EQ(cp.out, expected->Words.FileBytes()) << c.arguments;
     EXPECT_EQ(cp.err, expected->Summary + "\n") << c.arguments;
     const Outcome utf8 = Run("-f report " + c.arguments + " " + (dir_ / "utf8.txt"));
-    EXPECT_EQ(utf8.out, cp1251::ToUtf8(expected->Lines.FileBytes())) << c.arguments;
+    EXPECT_EQ(utf8.out, cp1251::ToUtf8(expected->Words.FileBytes())) << c.arguments;
 
     // By default the same lines in UTF-8, ended by LF, whatever the text's encoding.
-    std::string plain = cp1251::ToUtf8(expected->Lines.FileBytes());
+    std::string plain = cp1251::ToUtf8(expected->Words.FileBytes());
     std::erase(plain, '\r');
     for (const char* file : {"text.txt", "utf8.txt"}) {
       const Outcome list = Run(c.arguments + " " + (dir_ / file));
@@ -156,7 +156,7 @@ TEST_F(Cli, CountsSeveralFilesAsOneTextWithoutJoiningWords) {
 
   // The report is UTF-8 when any file was decoded.
   EXPECT_EQ(Run("-q -f report " + (dir_ / "a.txt") + " " + (dir_ / "b.txt")).out,
-            cp1251::ToUtf8(CountText(MemoryText(W("Мама мыла ра\nму мама")), {})->Lines.FileBytes()));
+            cp1251::ToUtf8(CountText(MemoryText(W("Мама мыла ра\nму мама")), {})->Words.FileBytes()));
 
   // A file that cannot be read stops the run, and nothing is written.
   const Outcome missing = Run((dir_ / "a.txt") + " " + (dir_ / "missing.txt") + " -o " + (dir_ / "out.txt"));
@@ -333,12 +333,12 @@ TEST_F(Cli, ReadsPipesAndFifosAsStreams) {
   const auto expected = CountText(MemoryText(text), {});
   WriteBytes(dir_ / "text.txt", text);
   // A pipe named by /dev/stdin, and a FIFO with a writer that comes later.
-  EXPECT_EQ(Run("-f report /dev/stdin", text).out, expected->Lines.FileBytes());
+  EXPECT_EQ(Run("-f report /dev/stdin", text).out, expected->Words.FileBytes());
   ASSERT_EQ(std::system(("mkfifo " + (dir_ / "fifo")).c_str()), 0);
   const Outcome fifo =
       Run("-q -f report " + (dir_ / "fifo"), "", "(sleep 0.2; cat " + (dir_ / "text.txt") + " >" + (dir_ / "fifo") + ") & ");
   EXPECT_EQ(fifo.status, 0);
-  EXPECT_EQ(fifo.out, expected->Lines.FileBytes());
+  EXPECT_EQ(fifo.out, expected->Words.FileBytes());
   const Outcome proc = Run("-q /proc/version");
   EXPECT_EQ(proc.status, 0);
   EXPECT_FALSE(proc.out.empty());
@@ -355,7 +355,7 @@ TEST_F(Cli, CountsWithTheThreadsItCanHave) {
   // Each thread would need a 1 GB stack, and the address space is limited to 600 MB.
   const Outcome limited = Run("-q -f report -j 8 " + (dir_ / "big.txt"), "", "ulimit -s 1000000; ulimit -v 600000; ");
   EXPECT_EQ(limited.status, 0) << limited.err;
-  EXPECT_EQ(limited.out, expected->Lines.FileBytes());
+  EXPECT_EQ(limited.out, expected->Words.FileBytes());
 }
 
 TEST_F(Cli, ShowsProgressOnlyWhenAsked) {

@@ -100,7 +100,7 @@ TEST(Decoding, TellsTheEncodingByTheTextsStart) {
     const auto parts = CountFile(dir / "in.txt", {}, 2);
     ASSERT_EQ(parts.has_value(), whole.has_value()) << c.name;
     if (whole) {
-      EXPECT_EQ(parts->Lines.FileBytes(), whole->Lines.FileBytes()) << c.name;
+      EXPECT_EQ(parts->Words.FileBytes(), whole->Words.FileBytes()) << c.name;
     }
   }
 }
@@ -147,7 +147,7 @@ TEST(Decoding, ComposesDecomposedLettersToNfc) {
   EXPECT_EQ(DecodeText("x\xCC\x86 \xCC\x86", kUtf8), "x\xAD \xAD");
   const auto nfdReport = CountText(MemoryText(DecodeText(decomposed, kUtf8)), {});
   const auto nfcReport = CountText(MemoryText(W("йод мой ёж Й")), {});
-  EXPECT_EQ(nfdReport->Lines.FileBytes(), nfcReport->Lines.FileBytes());
+  EXPECT_EQ(nfdReport->Words.FileBytes(), nfcReport->Words.FileBytes());
 }
 
 TEST(Decoding, UnknownAndBrokenCharactersBecomeQuestionMarks) {
@@ -221,9 +221,9 @@ TEST(Decoding, WordsStayWholeWithMarksAndInvisibleCharacters) {
   for (const Case& c : cases) {
     const auto report = CountText(MemoryText(DecodeText(c.text, kUtf8)), {.Lang = c.lang, .Sort = soNone});
     std::string words;
-    for (std::size_t i = 0; report && i < report->Lines.size(); ++i) {
+    for (std::size_t i = 0; report && i < report->Words.size(); ++i) {
       if (!words.empty()) words += ' ';
-      words += cp1251::ToUtf8(LineWord(report->Lines[i]));
+      words += cp1251::ToUtf8(report->Words.Word(i));
     }
     EXPECT_EQ(words, c.words) << c.text;
   }
@@ -263,7 +263,7 @@ TEST(Decoding, ReportOfADecodedTextIsUtf8WithCharacterPadding) {
   const auto report = CountFile(dir / "in.txt", {.Sort = soAlphabet}, 2);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->Encoding, ReportEncoding::Utf8);
-  EXPECT_EQ(EncodedFileBytes(report->Lines, report->Encoding),
+  EXPECT_EQ(EncodedFileBytes(report->Words, report->Encoding),
             "ёж" + std::string(18, ' ') + "    2\r\n" + "слово" + std::string(15, ' ') + "    1\r\n");
-  EXPECT_EQ(EncodedFileBytes(report->Lines, ReportEncoding::Cp1251), report->Lines.FileBytes());
+  EXPECT_EQ(EncodedFileBytes(report->Words, ReportEncoding::Cp1251), report->Words.FileBytes());
 }

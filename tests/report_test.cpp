@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> LinesOf(const CountReport& report) {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < report.Lines.size(); ++i) lines.emplace_back(report.Lines[i]);
+  for (std::size_t i = 0; i < report.Words.size(); ++i) lines.emplace_back(report.Words.Line(i));
   return lines;
 }
 
@@ -45,15 +45,6 @@ TEST(ReportLine, PadsTheWordAndRightAlignsTheCount) {
       {std::string(25, 'x'), 12, std::string(25, 'x') + "   12"},  // 30 characters, uncut
   };
   for (const Case& c : cases) EXPECT_EQ(ReportLine(c.word, c.count), c.line) << c.word;
-}
-
-TEST(ReportLine, CountKeysSwapIntoTheSameLines) {
-  for (std::uint64_t count : {1u, 7u, 40u, 100u, 105u, 999u}) {
-    std::string key = std::to_string(count);
-    key.insert(0, 3 - key.size(), '0');
-    EXPECT_EQ(SwapCountLine(key + " " + "word" + std::string(16, ' ')), ReportLine("word", count))
-        << count;
-  }
 }
 
 TEST(Reports, OrdersLinesAlphabeticallyByCountOrAsFirstSeen) {
@@ -125,7 +116,7 @@ TEST(Reports, RepeatSelectsWordsOccurringMoreOften) {
   for (const Case& c : {Case{0, 3}, Case{-1, 3}, Case{1, 2}, Case{2, 1}, Case{3, 0}, Case{99, 0}}) {
     const CountReport report = Report(text, {.Repeat = c.repeat});
     EXPECT_EQ(report.ShownCount, c.shown) << c.repeat;
-    EXPECT_EQ(report.Lines.size(), c.shown);
+    EXPECT_EQ(report.Words.size(), c.shown);
     EXPECT_EQ(report.TotalWords, 6u);
   }
   EXPECT_EQ(LinesOf(Report(text, {.Repeat = 2})), std::vector<std::string>{ReportLine("three", 3)});
@@ -142,10 +133,10 @@ TEST(Reports, EmptyTextHasNoReportButSeparatorsDo) {
   const auto separators = CountText(MemoryText("\r\n"), {});
   ASSERT_TRUE(separators.has_value());
   EXPECT_EQ(separators->TotalWords, 0u);
-  EXPECT_TRUE(separators->Lines.empty());
+  EXPECT_TRUE(separators->Words.empty());
 }
 
 TEST(Reports, FileBytesAreTheLinesEachEndedByCrLf) {
   const CountReport report = Report("b a b", {.Sort = soAlphabet});
-  EXPECT_EQ(report.Lines.FileBytes(), ReportLine("a", 1) + "\r\n" + ReportLine("b", 2) + "\r\n");
+  EXPECT_EQ(report.Words.FileBytes(), ReportLine("a", 1) + "\r\n" + ReportLine("b", 2) + "\r\n");
 }

@@ -26,7 +26,7 @@ namespace {
 
 std::vector<std::string> Lines(const CountReport& report) {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < report.Lines.size(); ++i) lines.emplace_back(report.Lines[i]);
+  for (std::size_t i = 0; i < report.Words.size(); ++i) lines.emplace_back(report.Words.Line(i));
   return lines;
 }
 
@@ -78,7 +78,7 @@ TEST(TextFile, WordsRunAcrossReadPieces) {
   const auto report = CountText(FileText(dir / "big.txt"), {});
   ASSERT_TRUE(report);
   EXPECT_EQ(report->TotalWords, 3u);
-  EXPECT_EQ(std::string(report->Lines[1]), big + "yz" + "    1");
+  EXPECT_EQ(std::string(report->Words.Line(1)), big + "yz" + "    1");
 }
 
 TEST(TextFile, FailuresNameTheFileAsGivenAndTheSystemsReason) {
@@ -112,7 +112,7 @@ TEST(TextFile, PipesFifosAndSizelessFilesAreReadAsStreams) {
   const auto fromFifo = CountFile(dir / "fifo", {}, 2);
   writer.join();
   ASSERT_TRUE(fromFifo);
-  EXPECT_EQ(fromFifo->Lines.FileBytes(), expected->Lines.FileBytes());
+  EXPECT_EQ(fromFifo->Words.FileBytes(), expected->Words.FileBytes());
 
   // A pipe named by /dev/fd/N, as a shell's <(...) gives it.
   int ends[2];
@@ -127,7 +127,7 @@ TEST(TextFile, PipesFifosAndSizelessFilesAreReadAsStreams) {
   pipeWriter.join();
   ::close(ends[0]);
   ASSERT_TRUE(fromPipe);
-  EXPECT_EQ(fromPipe->Lines.FileBytes(), expected->Lines.FileBytes());
+  EXPECT_EQ(fromPipe->Words.FileBytes(), expected->Words.FileBytes());
 
   // A file whose size reads as 0 but that holds text.
   const auto version = CountFile("/proc/version", {}, 2);
@@ -164,7 +164,7 @@ TEST(TextFile, ProgressFollowsTheBytesRead) {
 TEST(ReportFile, HoldsExactlyTheLinesEachEndedByCrLf) {
   TempDir dir;
   const auto report = CountText(MemoryText("b a b"), {.Sort = soAlphabet});
-  WriteReportFile(dir / "report.txt", report->Lines.FileBytes());
+  WriteReportFile(dir / "report.txt", report->Words.FileBytes());
   EXPECT_EQ(ReadBytes(dir / "report.txt"),
             "a                       1\r\n"
             "b                       2\r\n");
@@ -280,8 +280,8 @@ TEST(TextFile, PartsCountedInParallelGiveTheSameReport) {
           ASSERT_EQ(parts.has_value(), one.has_value()) << c.name;
           if (!one) continue;
           // Megabytes of lines: a failure names the first line that differs, not a diff.
-          const std::string& got = parts->Lines.FileBytes();
-          const std::string& want = one->Lines.FileBytes();
+          const std::string& got = parts->Words.FileBytes();
+          const std::string& want = one->Words.FileBytes();
           const auto differ = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
           EXPECT_TRUE(got == want) << c.name << " jobs " << jobs << " " << mostWords << ": line "
                                    << std::count(got.begin(), differ.first, '\n') + 1;

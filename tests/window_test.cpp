@@ -579,8 +579,8 @@ class WindowTest : public QObject {
     const auto expect = [&](const CountOptions& options) {
       QStringList lines;
       const auto report = CountText(MemoryText(Cp1251(text).toStdString()), options);
-      for (std::size_t i = 0; i < report->Lines.size(); ++i) {
-        lines << QString::fromStdString(cp1251::ToUtf8(report->Lines[i]));
+      for (std::size_t i = 0; i < report->Words.size(); ++i) {
+        lines << QString::fromStdString(cp1251::ToUtf8(report->Words.Line(i)));
       }
       QTRY_COMPARE(Shown(), lines);
       QCOMPARE(form1_->Lab_Count->text(), QString::fromStdString(report->Summary));

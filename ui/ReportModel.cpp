@@ -13,19 +13,16 @@ int Digits(std::uint64_t n) { return n < 10 ? 1 : 1 + Digits(n / 10); }
 
 }  // namespace
 
-QString ShownWord(std::string_view line) {
-  const std::string_view word = LineWord(line);
+QString ShownWord(std::string_view word) {
   if (word.size() <= kLongestShownWord) return QString::fromStdString(cp1251::ToUtf8(word));
   return QString::fromStdString(cp1251::ToUtf8(word.substr(0, kLongestShownWord))) + u'…';
 }
 
-void ReportModel::SetLines(LineList lines) {
+void ReportModel::SetWords(ListedWords words) {
   beginResetModel();
-  lines_ = std::move(lines);
+  words_ = std::move(words);
   shown_.reset();
-  std::uint64_t largest = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) largest = std::max(largest, LineCount(lines_[i]));
-  countDigits_ = Digits(largest);
+  countDigits_ = Digits(words_.LargestCount());
   endResetModel();
 }
 
@@ -37,27 +34,28 @@ void ReportModel::ShowOnly(std::optional<std::vector<std::uint32_t>> shown) {
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return static_cast<int>(std::min<std::size_t>(shown_ ? shown_->size() : lines_.size(), INT_MAX));
+  return static_cast<int>(std::min<std::size_t>(shown_ ? shown_->size() : words_.size(), INT_MAX));
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const std::string_view line = lines_[LineOf(index.row())];
+  const std::size_t i = LineOf(index.row());
+  const std::string_view word = words_.Word(i);
   switch (role) {
     case Qt::DisplayRole:
-      if (index.column() == WordColumn) return ShownWord(line);
-      return QString::number(LineCount(line));
+      if (index.column() == WordColumn) return ShownWord(word);
+      return QString::number(words_.Count(i));
     case Qt::ToolTipRole:
       // The whole word where its column is too narrow for it.
-      return index.column() == WordColumn ? ShownWord(line) : QVariant();
+      return index.column() == WordColumn ? ShownWord(word) : QVariant();
     case Qt::TextAlignmentRole:
       return index.column() == CountColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case LineRole: {
-      const std::string_view word = LineWord(line);
+      const std::string line = words_.Line(i);
       if (word.size() <= kLongestShownWord) return QString::fromStdString(cp1251::ToUtf8(line));
-      return ShownWord(line) + QString::fromStdString(cp1251::ToUtf8(line.substr(word.size())));
+      return ShownWord(word) + QString::fromStdString(cp1251::ToUtf8(std::string_view(line).substr(word.size())));
     }
     default:
       return {};

@@ -19,13 +19,13 @@ class ReportModel : public QAbstractTableModel {
 
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetLines(LineList lines);
-  const LineList& Lines() const { return lines_; }
+  void SetWords(ListedWords words);
+  const ListedWords& Words() const { return words_; }
   // Shows only the lines whose indices `shown` lists, in its order; all of
   // them with none.
   void ShowOnly(std::optional<std::vector<std::uint32_t>> shown);
   bool ShowsAll() const { return !shown_; }
-  // The index in Lines() of a row shown.
+  // The index in Words() of a row shown.
   std::size_t LineOf(int row) const { return shown_ ? (*shown_)[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row); }
   // The number of digits of the largest count, for the count column's width.
   int CountDigits() const { return countDigits_; }
@@ -35,12 +35,11 @@ class ReportModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
-  LineList lines_;
+  ListedWords words_;
   std::optional<std::vector<std::uint32_t>> shown_;
   int countDigits_ = 1;
 };
 
-// A report line's word as the list shows it, in UTF-8: a word of millions of
-// letters (no word of any language) by its start and a "…"; Save still
-// writes it whole.
-QString ShownWord(std::string_view line);
+// A word as the list shows it, in UTF-8: a word of millions of letters (no
+// word of any language) by its start and a "…"; Save still writes it whole.
+QString ShownWord(std::string_view word);

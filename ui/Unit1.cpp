@@ -300,7 +300,7 @@ void TForm1::FormCreate() {
   RSpin_Rep->SetValue(o.Repeat);
   RGr2->SetItemIndex(o.Sort);
   Chk_Yo->setChecked(o.YoAsE);
-  reportModel_->SetLines({});
+  reportModel_->SetWords({});
   Lab_Count->clear();
   try {
     storedPlace_ = LoadWindowPlace(iniFile_);
@@ -405,7 +405,7 @@ void TForm1::OptionsChanged() {
 
 void TForm1::ShowReport(CountReport report) {
   finder_->Reset();
-  reportModel_->SetLines(std::move(report.Lines));
+  reportModel_->SetWords(std::move(report.Words));
   reportEncoding_ = report.Encoding;
   totalWords_ = report.TotalWords;
   shownCount_ = report.ShownCount;
@@ -495,7 +495,7 @@ void TForm1::SBut_PasteClick() {
 }
 
 void TForm1::SBut_SaveClick() {
-  if (reportModel_->Lines().empty()) {
+  if (reportModel_->Words().empty()) {
     dialogs_.Information(this, kNoWords);
     return;
   }
@@ -505,11 +505,11 @@ void TForm1::SBut_SaveClick() {
   lastSaveName_ = fileName;
   const BusyCursor busy;
   if (format == ListFormat::Report) {
-    WriteReportFile(fileName.toStdString(), EncodedFileBytes(reportModel_->Lines(), reportEncoding_));
+    WriteReportFile(fileName.toStdString(), EncodedFileBytes(reportModel_->Words(), reportEncoding_));
     return;
   }
   // The other formats as the counter writes them for the same text and options.
-  CountReport report{.Lines = reportModel_->Lines(), .Encoding = reportEncoding_, .TotalWords = totalWords_,
+  CountReport report{.Words = reportModel_->Words(), .Encoding = reportEncoding_, .TotalWords = totalWords_,
                      .ShownCount = shownCount_, .Summary = summary_.toStdString()};
   WriteReportFile(fileName.toStdString(), FormattedList(std::move(report), format, reportEncoding_));
 }

@@ -47,7 +47,7 @@ void WordFinder::Find(const QString& typed) {
 void WordFinder::Search() {
   if (typed_.isEmpty()) {
     model_->ShowOnly(std::nullopt);
-    found_ = model_->Lines().size();
+    found_ = model_->Words().size();
     emit Shown();
     return;
   }
@@ -57,9 +57,9 @@ void WordFinder::Search() {
     emit Shown();
     return;
   }
-  const LineList& lines = model_->Lines();
-  if (lines.size() <= kSearchedAtOnce) {
-    std::vector<std::uint32_t> found = FindWords(lines, *pattern_);
+  const ListedWords& words = model_->Words();
+  if (words.size() <= kSearchedAtOnce) {
+    std::vector<std::uint32_t> found = FindWords(words, *pattern_);
     found_ = found.size();
     model_->ShowOnly(std::move(found));
     emit Shown();
@@ -68,7 +68,7 @@ void WordFinder::Search() {
   searched_ = typed_;
   stop_ = std::make_shared<std::atomic<bool>>(false);
   watcher_.setFuture(QtConcurrent::run(
-      [&lines, pattern = *pattern_, stop = stop_] { return FindWords(lines, pattern, stop.get()); }));
+      [&words, pattern = *pattern_, stop = stop_] { return FindWords(words, pattern, stop.get()); }));
 }
 
 void WordFinder::TakeResult() {

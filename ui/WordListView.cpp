@@ -70,8 +70,8 @@ QString WordListView::SelectedLines() const {
   std::sort(rows.begin(), rows.end());
   CountReport selected;
   for (int row : rows) {
-    const std::string_view line = model_->Lines()[model_->LineOf(row)];
-    selected.Lines.Append(LineWord(line), LineCount(line));
+    const std::size_t i = model_->LineOf(row);
+    selected.Words.Append(model_->Words().Word(i), model_->Words().Count(i));
   }
   return QString::fromStdString(FormattedList(std::move(selected), ListFormat::Tsv, ReportEncoding::Utf8));
 }

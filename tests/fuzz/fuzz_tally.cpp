@@ -20,8 +20,8 @@ namespace {
 void CheckAgainstModel(const CountReport& report, const model::Report& expected) {
   FUZZ_CHECK(report.TotalWords == expected.total);
   FUZZ_CHECK(report.ShownCount == expected.lines.size());
-  FUZZ_CHECK(report.Lines.size() == expected.lines.size());
-  for (std::size_t i = 0; i < expected.lines.size(); ++i) FUZZ_CHECK(report.Lines[i] == expected.lines[i]);
+  FUZZ_CHECK(report.Words.size() == expected.lines.size());
+  for (std::size_t i = 0; i < expected.lines.size(); ++i) FUZZ_CHECK(report.Words.Line(i) == expected.lines[i]);
   FUZZ_CHECK(report.Summary == SummaryText(expected.total, expected.lines.size()));
 }
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += n;
   }
   pieces.Finish();
-  FUZZ_CHECK(MakeReport(pieces, options).Lines.FileBytes() == whole->Lines.FileBytes());
+  FUZZ_CHECK(MakeReport(pieces, options).Words.FileBytes() == whole->Words.FileBytes());
 
   // A file of the bytes counted in parallel.
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

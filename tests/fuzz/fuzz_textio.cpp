@@ -48,8 +48,8 @@ void CheckAgainstModel(const std::optional<CountReport>& report, std::string_vie
   FUZZ_CHECK(report.has_value() == !text.empty());
   if (!report) return;
   FUZZ_CHECK(report->TotalWords == expected.total);
-  FUZZ_CHECK(report->Lines.size() == expected.lines.size());
-  for (std::size_t i = 0; i < expected.lines.size(); ++i) FUZZ_CHECK(report->Lines[i] == expected.lines[i]);
+  FUZZ_CHECK(report->Words.size() == expected.lines.size());
+  for (std::size_t i = 0; i < expected.lines.size(); ++i) FUZZ_CHECK(report->Words.Line(i) == expected.lines[i]);
 }
 
 struct ReadText {
