@@ -291,7 +291,8 @@ PartsCounted TallyInParts(const FileToCount& file, const CountOptions& options, 
   }();
   TextRead read{utf8 ? ReportEncoding::Utf8 : ReportEncoding::Cp1251, {kind, {}}, {}};
   if (firstBroken) read.broken.push_back({file.path, *firstBroken});
-  parts.counted = CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength), std::move(read)};
+  parts.counted =
+      CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength), std::move(read)};
   return parts;
 }
 

@@ -65,6 +65,12 @@ TEST(Reports, OrdersLinesAlphabeticallyByCountOrAsFirstSeen) {
   const std::string yo = W("жук ЁЖ ель еж ёлка жук ёж ель еж");
   EXPECT_EQ(words(Report(yo, {.Sort = soAlphabet})), (V{"еж", "ель", "ёж", "ёлка", "жук"}));
   EXPECT_EQ(words(Report(yo, {.Sort = soCount})), (V{"жук", "ёж", "ель", "еж", "ёлка"}));
+
+  // Each other Cyrillic letter right after the Russian letter nearest it, in either case.
+  const std::string others = W("Џ ч ћ т ў у њ н љ л ќ к ј й Ї і и ѕ з Є ё е ђ д ѓ ґ г я ЏА ча");
+  EXPECT_EQ(words(Report(others, {.Sort = soAlphabet})),
+            (V{"г", "ґ", "ѓ", "д", "ђ", "е", "ё", "є", "з", "ѕ", "и", "і", "ї", "й", "ј", "к", "ќ", "л", "љ", "н",
+               "њ", "т", "ћ", "у", "ў", "ч", "ча", "џ", "џа", "я"}));
 }
 
 TEST(Reports, CountOrderIsNumericAboveNineHundredNinetyNine) {
