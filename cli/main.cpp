@@ -269,20 +269,6 @@ Arguments Parse(int argc, char** argv) {
   return args;
 }
 
-Text InputText(const std::string& input, const Arguments& args, CountProgress& progress) {
-  if (input == "-") return StreamText(STDIN_FILENO, args.encoding, &progress);
-  return FileText(input, args.encoding, &progress);
-}
-
-std::optional<CountedText> CountInputs(const Arguments& args, CountProgress& progress) {
-  if (args.inputs.size() == 1 && args.inputs.front() != "-") {
-    return TallyFile(args.inputs.front(), args.options, args.jobs, args.encoding, &progress);
-  }
-  std::vector<Text> texts;
-  for (const std::string& input : args.inputs) texts.push_back(InputText(input, args, progress));
-  return TallyText(JoinedTexts(std::move(texts)), args.options);
-}
-
 // A file whose bytes were broken is counted all the same, each broken
 // sequence a separator; the user is told where the first lies.
 void WarnOfBrokenBytes(const std::optional<CountedText>& counted) {
@@ -304,7 +290,8 @@ int Run(const Arguments& args) {
     if (args.progress.value_or(::isatty(STDERR_FILENO) == 1)) {
       line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
     }
-    counted = CountInputs(args, progress);
+    const CountReading reading{.jobs = args.jobs, .encoding = args.encoding, .progress = &progress, .partSizes = {}};
+    counted = Tally(CountSource::Files(args.inputs), args.options, reading);
   }
   if (!args.quiet) WarnOfBrokenBytes(counted);
   report = ReportOf(counted, args.options);

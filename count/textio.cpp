@@ -247,6 +247,19 @@ std::optional<CountedText> TallyText(const Text& text, const CountOptions& optio
   return CountedText{std::move(tally), std::move(read)};
 }
 
+std::optional<CountedText> Tally(const CountSource& source, const CountOptions& options, const CountReading& reading) {
+  if (source.text) return TallyText(MemoryText(*source.text), options, source.text->size());
+  if (source.files.size() == 1 && source.files.front() != "-") {
+    return TallyFile(source.files.front(), options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
+  }
+  std::vector<Text> texts;
+  for (const std::string& file : source.files) {
+    texts.push_back(file == "-" ? StreamText(STDIN_FILENO, reading.encoding, reading.progress)
+                                : FileText(file, reading.encoding, reading.progress));
+  }
+  return TallyText(JoinedTexts(std::move(texts)), options);
+}
+
 std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,
                                     const CountProgress* progress) {
   if (!counted) return std::nullopt;

@@ -75,6 +75,31 @@ std::optional<CountedText> TallyFile(const std::string& path, const CountOptions
                                      TextEncoding encoding = {}, CountProgress* progress = nullptr,
                                      PartSizes partSizes = {});
 
+// Where a count's text comes from: files, read in turn as one text (a word
+// never runs from one into the next; "-" is standard input), or a text held
+// in memory, in Windows-1251 (the clipboard's, decoded).
+struct CountSource {
+  static CountSource Files(std::vector<std::string> files) { return {std::move(files), std::nullopt}; }
+  static CountSource Memory(std::string text) { return {{}, std::move(text)}; }
+
+  std::vector<std::string> files;
+  std::optional<std::string> text;
+};
+
+// How a count reads its source.
+struct CountReading {
+  unsigned jobs = 1;  // threads for a single file
+  TextEncoding encoding = {};
+  CountProgress* progress = nullptr;
+  PartSizes partSizes = {};
+};
+
+// The one way into a count, for the window and the counter alike: a source's
+// tally under `options`; none for an empty text. A single file is counted
+// on `reading.jobs` threads, as TallyFile does; anything else as TallyText.
+std::optional<CountedText> Tally(const CountSource& source, const CountOptions& options,
+                                 const CountReading& reading = {});
+
 // A text's tally; none for an empty text. `textSize`, when known, is the
 // text's length in bytes.
 std::optional<CountedText> TallyText(const Text& text, const CountOptions& options, std::uint64_t textSize = 0);

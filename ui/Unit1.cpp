@@ -468,7 +468,8 @@ void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
   Preobr(
       QFileInfo(fileName).fileName(),
       [path, cores, encoding](const CountOptions& options, CountProgress& progress) {
-        return TallyFile(path, options, cores, encoding, &progress);
+        const CountReading reading{.jobs = cores, .encoding = encoding, .progress = &progress, .partSizes = {}};
+        return Tally(CountSource::Files({path}), options, reading);
       },
       tsFile);
 }
@@ -487,9 +488,9 @@ void TForm1::SBut_PasteClick() {
       [own](const CountOptions& options, CountProgress& progress) {
         const std::string utf8 = own.toStdString();
         progress.Check();
-        const std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
+        std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
         progress.Check();
-        return TallyText(MemoryText(text), options);
+        return Tally(CountSource::Memory(std::move(text)), options);
       },
       tsClipboard);
 }
