@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <QMenu>
 #include <QMimeData>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <thread>
@@ -30,6 +29,7 @@
 #include "ui/ReportModel.h"
 #include "ui/Relister.h"
 #include "ui/WordFinder.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WordListView.h"
 #include "ui/Unit2.h"
 
@@ -113,11 +113,6 @@ void TForm1::CreateControls() {
                          this);
   RGr2->SetItemIndex(2);
 
-  GBox_Open = CommandBox(this);
-  GBox_Paste = CommandBox(this);
-  GBox_Save = CommandBox(this);
-  GBox_Help = CommandBox(this);
-  GBox_Close = CommandBox(this);
   SBut_Open = CommandButton(GBox_Open, QStringLiteral("Открыть файл  (F3)"), QStyle::SP_DialogOpenButton);
   SBut_Paste = CommandButton(GBox_Paste, QStringLiteral("Вставить из буфера  (F4)"), QStyle::SP_FileDialogContentsView);
   SBut_Save = CommandButton(GBox_Save, QStringLiteral("Сохранить отчет (F2)"), QStyle::SP_DialogSaveButton);
@@ -234,19 +229,15 @@ void TForm1::CreateControls() {
   resize(QSize(434, 415).expandedTo(minimumSizeHint()));
 }
 
-// A sunken box around one command button, as the group boxes that stand
+// A command button in a sunken box of its own, as the group boxes that stand
 // one over another show it.
-QFrame* TForm1::CommandBox(QWidget* parent) {
-  auto* box = new QFrame(parent);
+TSpeedButton* TForm1::CommandButton(QFrame*& box, const QString& caption, int standardIcon) {
+  box = new QFrame(this);
   box->setFrameStyle(QFrame::Box | QFrame::Sunken);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
-  return box;
-}
-
-TSpeedButton* TForm1::CommandButton(QFrame* box, const QString& caption, int standardIcon) {
   auto* button = new TSpeedButton(caption, style()->standardIcon(QStyle::StandardPixmap(standardIcon)), box);
-  box->layout()->addWidget(button);
+  layout->addWidget(button);
   return button;
 }
 
@@ -316,38 +307,15 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   try {
-    SaveSettings(iniFile_, GatheredOptions(), Place());
+    SaveSettings(iniFile_, GatheredOptions(), PlaceOf(*this));
   } catch (const SettingsError& error) {
     ReportError(error);  // reported; the program still ends
   }
 }
 
-// The frame's top left corner, where move() puts it, and the window's own size.
-WindowPlace TForm1::Place() const {
-  const QPoint frameOffset = geometry().topLeft() - pos();
-  const QRect normal = isMaximized() ? normalGeometry().translated(-frameOffset) : QRect(pos(), size());
-  return {.left = normal.x(), .top = normal.y(), .width = normal.width(), .height = normal.height(),
-          .maximized = isMaximized()};
-}
-
-// Where the window stood when it last closed, if that is on a screen now;
-// otherwise at the centre.
-void TForm1::PlaceOnScreen() {
-  if (storedPlace_) {
-    const QRect stored(storedPlace_->left, storedPlace_->top, storedPlace_->width, storedPlace_->height);
-    const QScreen* screen = QGuiApplication::screenAt(stored.center());
-    if (screen && screen->availableGeometry().intersects(stored)) {
-      resize(stored.size().expandedTo(minimumSizeHint()).boundedTo(screen->availableGeometry().size()));
-      move(stored.topLeft());
-      if (storedPlace_->maximized) setWindowState(windowState() | Qt::WindowMaximized);
-      return;
-    }
-  }
-  CenterOnScreen(this);
-}
-
 void TForm1::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && !shownOnce_) PlaceOnScreen();  // placed once, then where the user puts it
+  // Placed once, then where the user puts it.
+  if (!event->spontaneous() && !shownOnce_) PlaceOnScreen(*this, storedPlace_);
   shownOnce_ = true;
   QWidget::showEvent(event);
 }

@@ -101,15 +101,12 @@ class TForm1 : public QWidget {
 
  private:
   void CreateControls();
-  QFrame* CommandBox(QWidget* parent);
-  TSpeedButton* CommandButton(QFrame* box, const QString& caption, int standardIcon);
+  TSpeedButton* CommandButton(QFrame*& box, const QString& caption, int standardIcon);
   QAction* CommandKey(const char* name, const QString& caption, Qt::Key key);
   void ConnectCommand(TSpeedButton* button, QAction* key, void (TForm1::*handler)());
   void FormCreate();
   void FormClose();
   CountOptions GatheredOptions() const;
-  void PlaceOnScreen();
-  WindowPlace Place() const;
   void ShowReport(CountReport report);
   void ShowSummary();
   void FindTyped(const QString& text);
