@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <exception>
 #include <iterator>
+#include <optional>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/hugepages.h"
 
 namespace {
 
@@ -32,11 +36,15 @@ struct Keyed {
   std::uint32_t index;
 };
 
+// Keyed entries in memory marked for huge pages: millions of them are
+// touched in a few faults rather than one every 4 KiB.
+using KeyedList = std::vector<Keyed, HugePageAllocator<Keyed>>;
+
 // Sorts by key, least first, keeping the order of equal keys: a stable pass
 // for each byte of the key from the lowest up, skipping bytes that all keys
 // share. Far fewer steps than comparisons, and none of them a branch that
 // goes either way.
-void SortByKey(std::vector<Keyed>& keyed, const CountProgress* progress) {
+void SortByKey(KeyedList& keyed, const CountProgress* progress) {
   constexpr int kBytes = 12;
   const auto byteOf = [](const Keyed& entry, int b) -> std::size_t {
     return b < 8 ? (entry.low >> (8 * b)) & 0xFF : (entry.high >> (8 * (b - 8))) & 0xFF;
@@ -45,7 +53,7 @@ void SortByKey(std::vector<Keyed>& keyed, const CountProgress* progress) {
   for (const Keyed& entry : keyed) {
     for (int b = 0; b < kBytes; ++b) ++places[b][byteOf(entry, b)];
   }
-  std::vector<Keyed> sorted(keyed.size());
+  KeyedList sorted(keyed.size());
   for (int b = 0; b < kBytes; ++b) {
     if (std::ranges::find(places[b], keyed.size()) != places[b].end()) continue;  // one byte for all
     std::size_t at = 0;
@@ -86,30 +94,34 @@ void OrderRun(std::span<std::uint32_t> run, const WordList& words, std::size_t d
   }
 }
 
-// Distinct words padded with blanks compare as their lines do: after a word
-// come at least two blanks, which sort before any letter. So the words
-// themselves can be ordered in place of the lines. Entries are sorted first by
-// their count and the order of their first 8 letters; only entries equal in
-// both are then ordered by the letters after.
-void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress) {
-  if (sort != soAlphabet && sort != soCount) return;
+// Each entry's key: for the alphabet its first 8 letters' order; for the
+// count, most frequent first and among equal counts the word descending.
+KeyedList KeysOf(const std::vector<std::uint32_t>& entries, const WordTally& tally, int sort) {
   const WordList& words = tally.Words();
   const auto& counts = tally.WordCounts();
   constexpr std::uint64_t kCountsInKey = UINT32_MAX;  // larger counts are told apart word by word
-  std::vector<Keyed> keyed;
+  KeyedList keyed;
   keyed.reserve(entries.size());
   for (std::uint32_t i : entries) {
     const std::uint64_t prefix = cp1251::LinePrefix(words[i]);
     if (sort == soAlphabet) {
       keyed.push_back({prefix, 0, i});
-    } else if (counts[i] < kCountsInKey) {  // most frequent first; among equal counts, the word descending
+    } else if (counts[i] < kCountsInKey) {
       keyed.push_back({~prefix, ~static_cast<std::uint32_t>(counts[i]), i});
     } else {
       keyed.push_back({0, 0, i});
     }
   }
-  SortByKey(keyed, progress);
+  return keyed;
+}
 
+// Sorts keyed entries and writes their order to `entries`: by key, then
+// entries equal in key by the letters after their first 8.
+void OrderKeyed(KeyedList& keyed, std::span<std::uint32_t> entries, const WordTally& tally, int sort,
+                const CountProgress* progress) {
+  const WordList& words = tally.Words();
+  const auto& counts = tally.WordCounts();
+  SortByKey(keyed, progress);
   const auto byCount = [&](std::uint32_t a, std::uint32_t b) {
     if (counts[a] != counts[b]) return counts[a] > counts[b];
     return cp1251::CompareLines(words[b], words[a]) < 0;
@@ -119,7 +131,8 @@ void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort
     const auto last = std::find_if(first + 1, keyed.end(), [&](const Keyed& entry) {
       return entry.low != first->low || entry.high != first->high;
     });
-    const std::span<std::uint32_t> run(entries.begin() + (first - keyed.begin()), entries.begin() + (last - keyed.begin()));
+    const std::span<std::uint32_t> run = entries.subspan(static_cast<std::size_t>(first - keyed.begin()),
+                                                         static_cast<std::size_t>(last - first));
     if (run.size() > 1) {  // most words are alone in their run
       if (sort == soCount && first->low == 0 && first->high == 0) {
         std::sort(run.begin(), run.end(), byCount);  // the counts too large for the key
@@ -129,6 +142,89 @@ void Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort
     }
     first = last;
   }
+}
+
+// Splits keyed entries in two at a key near their median, taken from a
+// sample: every entry of the first part comes before every entry of the
+// second, and entries of equal key stay together, so that each part can be
+// ordered on its own. None when the sample's keys are all one.
+std::optional<std::pair<KeyedList, KeyedList>> SplitByKey(const KeyedList& keyed) {
+  __extension__ using Key = unsigned __int128;  // GCC's and Clang's, not the standard's
+  const auto keyOf = [](const Keyed& entry) { return Key(entry.high) << 64 | entry.low; };
+  constexpr std::size_t kSample = 4096;
+  std::vector<Key> sample;
+  for (std::size_t i = 0; i < keyed.size(); i += std::max<std::size_t>(keyed.size() / kSample, 1)) {
+    sample.push_back(keyOf(keyed[i]));
+  }
+  std::sort(sample.begin(), sample.end());
+  // The median, or the next larger key where it is the least: the first part is never empty.
+  auto at = sample.begin() + static_cast<std::ptrdiff_t>(sample.size() / 2);
+  if (*at == sample.front()) at = std::upper_bound(sample.begin(), sample.end(), sample.front());
+  if (at == sample.end()) return std::nullopt;
+  const Key split = *at;
+  std::pair<KeyedList, KeyedList> parts;
+  parts.first.reserve(keyed.size() / 2 + keyed.size() / 16);
+  parts.second.reserve(keyed.size() / 2 + keyed.size() / 16);
+  for (const Keyed& entry : keyed) (keyOf(entry) < split ? parts.first : parts.second).push_back(entry);
+  return parts;
+}
+
+// Distinct words padded with blanks compare as their lines do: after a word
+// come at least two blanks, which sort before any letter. So the words
+// themselves can be ordered in place of the lines. Entries are sorted first by
+// their count and the order of their first 8 letters; only entries equal in
+// both are then ordered by the letters after. A long list is cut in two parts
+// by key, ordered each on a thread of its own.
+// The words of `entries`, in their order, with their counts. In an order
+// the words are read from all over their store: each is asked for a few
+// lines ahead of its use.
+ListedWords ListOf(std::span<const std::uint32_t> entries, const WordTally& tally) {
+  const WordList& words = tally.Words();
+  std::size_t letters = 0;
+  for (std::uint32_t i : entries) letters += words[i].size();
+  ListedWords listed;
+  listed.Reserve(entries.size(), letters);
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
+    const std::uint32_t i = entries[n];
+    listed.Append(words[i], tally.WordCounts()[i]);
+  }
+  return listed;
+}
+
+// The entries' words in the order `sort` asks. A long list is cut in two
+// parts by key, each ordered and listed on a thread of its own.
+ListedWords OrderedList(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
+                        const CountProgress* progress) {
+  if (sort != soAlphabet && sort != soCount) return ListOf(entries, tally);
+  KeyedList keyed = KeysOf(entries, tally, sort);
+  constexpr std::size_t kSplitFrom = 1 << 18;
+  auto parts = keyed.size() >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? SplitByKey(keyed) : std::nullopt;
+  if (!parts) {
+    OrderKeyed(keyed, entries, tally, sort, progress);
+    return ListOf(entries, tally);
+  }
+  decltype(keyed)().swap(keyed);
+  const std::span<std::uint32_t> all(entries);
+  const std::size_t firstSize = parts->first.size();
+  ListedWords first, second;
+  std::exception_ptr error;
+  {
+    std::jthread other([&] {
+      try {
+        OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress);
+        second = ListOf(all.subspan(firstSize), tally);
+      } catch (...) {
+        error = std::current_exception();
+      }
+    });
+    OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress);
+    first = ListOf(all.first(firstSize), tally);
+  }
+  if (error) std::rethrow_exception(error);
+  first.AppendAll(second);
+  return first;
 }
 
 // The length of a line whose word has `wordSize` letters and whose count `digits` digits.
@@ -172,9 +268,16 @@ void ListedWords::Reserve(std::size_t words, std::size_t letters) {
 }
 
 void ListedWords::Append(std::string_view word, std::uint64_t count) {
-  letters_ += word;
+  letters_.insert(letters_.end(), word.begin(), word.end());
   starts_.push_back(letters_.size());
   counts_.push_back(count);
+}
+
+void ListedWords::AppendAll(const ListedWords& other) {
+  const std::size_t shift = letters_.size();
+  letters_.insert(letters_.end(), other.letters_.begin(), other.letters_.end());
+  for (std::size_t i = 1; i < other.starts_.size(); ++i) starts_.push_back(shift + other.starts_[i]);
+  counts_.insert(counts_.end(), other.counts_.begin(), other.counts_.end());
 }
 
 std::uint64_t ListedWords::LargestCount() const {
@@ -199,22 +302,8 @@ std::string EncodedFileBytes(const ListedWords& words, ReportEncoding encoding) 
 
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
   std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
-  const WordList& words = tally.Words();
-  // Summed before the entries are ordered, while they are read in the list's order.
-  std::size_t letters = 0;
-  for (std::uint32_t i : entries) letters += words[i].size();
-  Order(entries, tally, options.Sort, progress);
-
   CountReport report;
-  report.Words.Reserve(entries.size(), letters);
-  // In an order, the words are read from all over their store: each is asked
-  // for a few lines ahead of its use.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t n = 0; n < entries.size(); ++n) {
-    if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
-    const std::uint32_t i = entries[n];
-    report.Words.Append(words[i], tally.WordCounts()[i]);
-  }
+  report.Words = OrderedList(entries, tally, options.Sort, progress);
 
   report.TotalWords = tally.TotalWords();
   report.ShownCount = report.Words.size();

@@ -11,6 +11,7 @@
 #include "count/options.h"
 #include "count/progress.h"
 #include "count/tally.h"
+#include "platform/hugepages.h"
 
 // A report line: the word padded with blanks to 20 characters, two blanks, and
 // the count right-aligned in 3 characters. Longer words and counts stay whole.
@@ -28,12 +29,13 @@ std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount);
 class ListedWords {
  public:
   void Append(std::string_view word, std::uint64_t count);
+  void AppendAll(const ListedWords& other);
   void Reserve(std::size_t words, std::size_t letters);
 
   std::size_t size() const { return counts_.size(); }
   bool empty() const { return counts_.empty(); }
   std::string_view Word(std::size_t i) const {
-    return std::string_view(letters_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    return std::string_view(letters_.data() + starts_[i], starts_[i + 1] - starts_[i]);
   }
   std::uint64_t Count(std::size_t i) const { return counts_[i]; }
   std::uint64_t LargestCount() const;
@@ -44,9 +46,11 @@ class ListedWords {
   std::string FileBytes() const;
 
  private:
-  std::string letters_;  // the words one after another
-  std::vector<std::size_t> starts_ = {0};
-  std::vector<std::uint64_t> counts_;
+  // In memory marked for huge pages: millions of words are touched in a few
+  // faults rather than one every 4 KiB.
+  std::vector<char, HugePageAllocator<char>> letters_;  // the words one after another
+  std::vector<std::size_t, HugePageAllocator<std::size_t>> starts_ = {0};
+  std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> counts_;
 };
 
 // A report file's encoding: Windows-1251 for a Windows-1251 text (and the
