@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -42,7 +43,7 @@ CountJob::CountJob(QWidget* window) : QObject(window), window_(window) {}
 
 CountJob::~CountJob() { Cancel(); }
 
-CountJob::Outcome CountJob::Run(const QString& what, Work work) {
+CountJob::Outcome CountJob::Run(const QString& what, Work work, std::chrono::milliseconds waited) {
   progress_.read = 0;
   progress_.size = 0;
   progress_.cancel = false;
@@ -52,7 +53,7 @@ CountJob::Outcome CountJob::Run(const QString& what, Work work) {
   const KeepsTheKeyboard keyboard(dialog);
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(std::numeric_limits<int>::max());  // shown by the timer below instead
-  QTimer::singleShot(kShowAfterMs, &dialog, &QProgressDialog::show);
+  QTimer::singleShot(std::max<int>(0, kShowAfterMs - static_cast<int>(waited.count())), &dialog, &QProgressDialog::show);
   dialog.setAutoReset(false);
   dialog.setAutoClose(false);
   dialog.setMinimumWidth(360);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -29,9 +30,11 @@ class CountJob : public QObject {
   ~CountJob() override;
 
   // Runs `work` on a thread of its own and returns its outcome, serving the
-  // event loop meanwhile. `what` names the text in the progress dialog. An
-  // error the work throws is thrown here.
-  Outcome Run(const QString& what, Work work);
+  // event loop meanwhile. `what` names the text in the progress dialog, which
+  // shows half a second after the command began: `waited` is how long ago
+  // that was (a paste reads the clipboard first). An error the work throws
+  // is thrown here.
+  Outcome Run(const QString& what, Work work, std::chrono::milliseconds waited = {});
   bool Running() const { return worker_.joinable(); }
   // Stops a running count and waits for its thread to end.
   void Cancel();

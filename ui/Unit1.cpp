@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -342,7 +343,7 @@ CountOptions TForm1::GatheredOptions() const {
           .YoAsE = Chk_Yo->isChecked()};
 }
 
-void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source) {
+void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source, std::chrono::milliseconds waited) {
   const CountOptions options = GatheredOptions();
   std::shared_ptr<const CountedText> counted;
   CountJob::Outcome outcome;
@@ -353,7 +354,7 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
       if (!tallied) return std::nullopt;
       counted = std::make_shared<const CountedText>(std::move(*tallied));
       return RelistedReport(*counted, options);
-    });
+    }, waited);
   }
   if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
   if (!outcome.report) {
@@ -444,7 +445,11 @@ void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
 
 void TForm1::SBut_PasteClick() {
   // Only the clipboard's own reading is done here, as the window system
-  // serves it to the window's thread; the rest of the paste runs off it.
+  // serves it to the window's thread; the rest of the paste runs off it. The
+  // progress dialog shows half a second after the paste began, however long
+  // the reading took.
+  QElapsedTimer reading;
+  reading.start();
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QString own = clipboard->text();
   if (!own.isEmpty()) {
@@ -460,7 +465,7 @@ void TForm1::SBut_PasteClick() {
         progress.Check();
         return Tally(CountSource::Memory(std::move(text)), options);
       },
-      tsClipboard);
+      tsClipboard, std::chrono::milliseconds(reading.elapsed()));
 }
 
 void TForm1::SBut_SaveClick() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -89,7 +90,8 @@ class TForm1 : public QWidget {
   // The count run: the text counted off the window's thread (`what` names it
   // in the progress dialog), its words kept, and its list for the options of
   // the controls shown.
-  void Preobr(const QString& what, const TextCount& count, TextSource source);
+  // `waited`: how long the command had run before the count began.
+  void Preobr(const QString& what, const TextCount& count, TextSource source, std::chrono::milliseconds waited = {});
 
  protected:
   void closeEvent(QCloseEvent* event) override;
