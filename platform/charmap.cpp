@@ -11,12 +11,15 @@
 
 namespace {
 
+// ICU's normalizer of a form, or none where ICU's data lacks it.
+const UNormalizer2* Normalizer(const UNormalizer2* (*get)(UErrorCode*)) {
+  UErrorCode error = U_ZERO_ERROR;
+  const UNormalizer2* instance = get(&error);
+  return U_SUCCESS(error) ? instance : nullptr;
+}
+
 const UNormalizer2* Nfc() {
-  static const UNormalizer2* const nfc = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    const UNormalizer2* instance = unorm2_getNFCInstance(&error);
-    return U_SUCCESS(error) ? instance : nullptr;
-  }();
+  static const UNormalizer2* const nfc = Normalizer(unorm2_getNFCInstance);
   return nfc;
 }
 
@@ -37,11 +40,7 @@ bool StaysAsItIs(char32_t c) {
 }
 
 const UNormalizer2* Nfkd() {
-  static const UNormalizer2* const nfkd = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    const UNormalizer2* instance = unorm2_getNFKDInstance(&error);
-    return U_SUCCESS(error) ? instance : nullptr;
-  }();
+  static const UNormalizer2* const nfkd = Normalizer(unorm2_getNFKDInstance);
   return nfkd;
 }
 
