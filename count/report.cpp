@@ -175,15 +175,21 @@ std::optional<std::pair<KeyedList, KeyedList>> SplitByKey(const KeyedList& keyed
 // their count and the order of their first 8 letters; only entries equal in
 // both are then ordered by the letters after. A long list is cut in two parts
 // by key, ordered each on a thread of its own.
-// The words of `entries`, in their order, with their counts. In an order
-// the words are read from all over their store: each is asked for a few
-// lines ahead of its use.
-ListedWords ListOf(std::span<const std::uint32_t> entries, const WordTally& tally) {
-  const WordList& words = tally.Words();
+// The letters of the entries' words.
+std::size_t LettersOf(std::span<const std::uint32_t> entries, const WordTally& tally) {
   std::size_t letters = 0;
-  for (std::uint32_t i : entries) letters += words[i].size();
+  for (std::uint32_t i : entries) letters += tally.Words()[i].size();
+  return letters;
+}
+
+// The words of `entries`, in their order, with their counts, in a list with
+// room for `room` (words, letters). In an order the words are read from all
+// over their store: each is asked for a few lines ahead of its use.
+ListedWords ListOf(std::span<const std::uint32_t> entries, const WordTally& tally,
+                   std::pair<std::size_t, std::size_t> room) {
+  const WordList& words = tally.Words();
   ListedWords listed;
-  listed.Reserve(entries.size(), letters);
+  listed.Reserve(room.first, room.second);
   constexpr std::size_t kAhead = 16;
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
@@ -197,13 +203,16 @@ ListedWords ListOf(std::span<const std::uint32_t> entries, const WordTally& tall
 // parts by key, each ordered and listed on a thread of its own.
 ListedWords OrderedList(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
                         const CountProgress* progress) {
-  if (sort != soAlphabet && sort != soCount) return ListOf(entries, tally);
+  // Room for all the words at once: the list is never grown, which would hold it twice for a moment.
+  const std::pair<std::size_t, std::size_t> room{entries.size(), LettersOf(entries, tally)};
+  if (sort != soAlphabet && sort != soCount) return ListOf(entries, tally, room);
   KeyedList keyed = KeysOf(entries, tally, sort);
   constexpr std::size_t kSplitFrom = 1 << 18;
   auto parts = keyed.size() >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? SplitByKey(keyed) : std::nullopt;
   if (!parts) {
     OrderKeyed(keyed, entries, tally, sort, progress);
-    return ListOf(entries, tally);
+    decltype(keyed)().swap(keyed);  // not held while the list is made
+    return ListOf(entries, tally, room);
   }
   decltype(keyed)().swap(keyed);
   const std::span<std::uint32_t> all(entries);
@@ -214,13 +223,16 @@ ListedWords OrderedList(std::vector<std::uint32_t>& entries, const WordTally& ta
     std::jthread other([&] {
       try {
         OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress);
-        second = ListOf(all.subspan(firstSize), tally);
+        KeyedList().swap(parts->second);
+        const std::span<const std::uint32_t> mine = all.subspan(firstSize);
+        second = ListOf(mine, tally, {mine.size(), LettersOf(mine, tally)});
       } catch (...) {
         error = std::current_exception();
       }
     });
     OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress);
-    first = ListOf(all.first(firstSize), tally);
+    KeyedList().swap(parts->first);
+    first = ListOf(all.first(firstSize), tally, room);
   }
   if (error) std::rethrow_exception(error);
   first.AppendAll(second);

@@ -398,7 +398,8 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
           CountPending(table, waiting);
           waiting = 0;
         }
-        words += AddRareWord(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)));
+        const auto length = static_cast<std::size_t>(stop - start);
+        words += AddRareWord(std::string_view(reinterpret_cast<const char*>(start), length));
         table = wordList_.Slots();  // the table may have grown
         return;
       }
@@ -437,7 +438,9 @@ void WordTally::FeedWordsWithin(const unsigned char* begin, const unsigned char*
   open = scanner_.Scan(blocksEnd, end, open, counter(std::false_type{}));
   CountPending(table, waiting);  // before the piece's bytes go away
   totalWords_ += words;
-  if (open.start) openWord_.assign(reinterpret_cast<const char*>(open.start), static_cast<std::size_t>(end - open.start));
+  if (open.start) {
+    openWord_.assign(reinterpret_cast<const char*>(open.start), static_cast<std::size_t>(end - open.start));
+  }
 }
 
 void WordTally::CountPending(WordList::SlotView& table, std::size_t waiting) {

@@ -154,11 +154,13 @@ std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64
   // tells UTF-8, the text is counted again as such. Only a long plain start
   // followed by UTF-8 is read twice.
   const FileToCount file{opened.file->get(), opened.path, size};
-  PartsCounted parts =
-      TallyInParts(file, options, jobs, plainStart ? TextEncoding::Cp1251 : encoding.kind, progress, partSizes, plainStart);
+  const TextEncoding::Kind kind = plainStart ? TextEncoding::Cp1251 : encoding.kind;
+  PartsCounted parts = TallyInParts(file, options, jobs, kind, progress, partSizes, plainStart);
   // The text ends at a NUL: what was counted past it is no text, so the text
   // before it is counted again. A NUL is rare in a text.
-  if (parts.nulAt) return TallyFirstBytes(opened, *parts.nulAt, options, jobs, encoding, progress, partSizes, plainStart);
+  if (parts.nulAt) {
+    return TallyFirstBytes(opened, *parts.nulAt, options, jobs, encoding, progress, partSizes, plainStart);
+  }
   if (!parts.firstHigh) return std::move(parts.counted);
   std::string window(std::min<std::uint64_t>(size - *parts.firstHigh, kDetectionSize), '\0');
   for (std::size_t done = 0; done < window.size();) {
@@ -250,7 +252,8 @@ std::optional<CountedText> TallyText(const Text& text, const CountOptions& optio
 std::optional<CountedText> Tally(const CountSource& source, const CountOptions& options, const CountReading& reading) {
   if (source.text) return TallyText(MemoryText(*source.text), options, source.text->size());
   if (source.files.size() == 1 && source.files.front() != "-") {
-    return TallyFile(source.files.front(), options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
+    const std::string& file = source.files.front();
+    return TallyFile(file, options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
   }
   std::vector<Text> texts;
   for (const std::string& file : source.files) {

@@ -41,7 +41,8 @@ bool WordHolds(std::string_view word, std::string_view pattern) {
   return MatchesWhole(word, anywhere);
 }
 
-std::vector<std::uint32_t> FindWords(const ListedWords& words, std::string_view pattern, const std::atomic<bool>* stop) {
+std::vector<std::uint32_t> FindWords(const ListedWords& words, std::string_view pattern,
+                                     const std::atomic<bool>* stop) {
   std::vector<std::uint32_t> found;
   std::string anywhere;
   const bool wild = Wild(pattern);

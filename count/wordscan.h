@@ -18,7 +18,9 @@ class WordScanner {
   explicit WordScanner(int lang, bool yoRare = false);
 
   // Whether words holding the byte are counted off the quick path.
-  bool IsRare(unsigned char byte) const { return letters_[byte] && (IsRareByte(byte) || (yoRare_ && (byte | 0x10) == 0xB8)); }
+  bool IsRare(unsigned char byte) const {
+    return letters_[byte] && (IsRareByte(byte) || (yoRare_ && (byte | 0x10) == kSmallYo));
+  }
 
   // Whether the byte belongs to a word: a letter of the set, in either case, or a soft hyphen.
   bool IsLetter(unsigned char byte) const { return letters_[byte]; }

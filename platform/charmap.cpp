@@ -52,7 +52,8 @@ unsigned char CodePageLetter(UChar32 c) {
   if (c < 0x80) return u_isalpha(c) ? static_cast<unsigned char>(c) : 0;
   if (c < 0x400 || c >= 0x460) return 0;
   for (int b = 0x80; b < 256; ++b) {
-    if (cp1251::ToUnicode(static_cast<unsigned char>(b)) == static_cast<char32_t>(c)) return static_cast<unsigned char>(b);
+    const auto byte = static_cast<unsigned char>(b);
+    if (cp1251::ToUnicode(byte) == static_cast<char32_t>(c)) return byte;
   }
   return 0;
 }
@@ -110,7 +111,8 @@ std::uint16_t LackedEntry(char32_t c) {
   if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0xF900 && c <= 0xFAFF)) return '?';
   UChar decomposition[8];
   UErrorCode error = U_ZERO_ERROR;
-  const bool decomposes = Nfkd() && unorm2_getRawDecomposition(Nfkd(), static_cast<UChar32>(c), decomposition, 8, &error) >= 0;
+  const bool decomposes =
+      Nfkd() && unorm2_getRawDecomposition(Nfkd(), static_cast<UChar32>(c), decomposition, 8, &error) >= 0;
   if (!decomposes && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) return '?';
   const std::string letters = Spelling(c);
   if (letters.size() == 1) return static_cast<unsigned char>(letters[0]);

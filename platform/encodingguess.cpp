@@ -16,7 +16,12 @@ namespace {
 // that starts at a character; a sequence cut by the window's end is neither.
 struct Utf8Evidence {
   std::uint64_t valid = 0, broken = 0;
+  // Broken more often than well-formed after a few sequences: a Windows-1251
+  // text, which breaks at nearly every letter. The weighing stops there.
+  bool clearlyNot = false;
 };
+
+constexpr std::uint64_t kFewBroken = 8;
 
 Utf8Evidence WeighUtf8(std::string_view window) {
   Utf8Evidence evidence;
@@ -47,6 +52,10 @@ Utf8Evidence WeighUtf8(std::string_view window) {
     } else {
       ++evidence.broken;
       p += std::max(s.valid, 1);
+      if (evidence.broken >= kFewBroken && evidence.broken > evidence.valid) {
+        evidence.clearlyNot = true;
+        return evidence;
+      }
     }
   }
   return evidence;
@@ -74,7 +83,8 @@ const char* FirstHighOrNul(const char* p, const char* end) {
 
 TextEncoding::Kind Utf8OrCp1251(std::string_view window) {
   const Utf8Evidence evidence = WeighUtf8(window.substr(0, std::min(window.find('\0'), kDetectionSize)));
-  return evidence.valid > 0 && evidence.valid >= 4 * evidence.broken ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+  const bool utf8 = !evidence.clearlyNot && evidence.valid > 0 && evidence.valid >= 4 * evidence.broken;
+  return utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251;
 }
 
 std::optional<TextEncoding::Kind> Utf16ByItsBytes(std::string_view head) {
@@ -126,6 +136,12 @@ std::optional<TextEncoding::Kind> EncodingGuess::FeedText(std::string_view bytes
     windowEnded_ = nul != std::string_view::npos;
   }
   if (windowEnded_ || complete || window_.size() >= kDetectionSize) return Utf8OrCp1251(window_);
+  // Once a few KiB have gathered, a text that is clearly no UTF-8 is told at
+  // once: weighing the whole window would stop at the same place.
+  if (!weighedEarly_ && window_.size() >= kHeadSize) {
+    weighedEarly_ = true;
+    if (WeighUtf8(window_).clearlyNot) return TextEncoding::Cp1251;
+  }
   return std::nullopt;
 }
 

@@ -39,7 +39,9 @@ TextEncoding::Kind Utf8OrCp1251(std::string_view window);
 //   from there. They are UTF-8 when well-formed sequences outnumber broken
 //   ones four to one (a damaged byte or two leave a UTF-8 text UTF-8, while a
 //   Windows-1251 Russian text is hardly ever well-formed UTF-8 over more
-//   than a few letters); a sequence cut by the end is neither.
+//   than a few letters); a sequence cut by the end is neither. Where broken
+//   sequences, eight or more, come to outnumber well-formed ones, the
+//   weighing stops: Windows-1251.
 // - The text ends at its first NUL: a text of ASCII up to it is Windows-1251.
 class EncodingGuess {
  public:
@@ -60,4 +62,5 @@ class EncodingGuess {
   std::uint64_t plain_ = 0;
   std::string window_;  // from the first byte of 0x80 or more
   bool windowEnded_ = false;  // by a NUL
+  bool weighedEarly_ = false;
 };

@@ -226,13 +226,14 @@ void SaveSettings(const std::string& path, const CountOptions& options, const st
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  const std::optional<std::string> kYoAsE = "1";
   std::vector<ProfileEntry> entries = {{kSection, "Lang", std::to_string(options.Lang)},
                                        {kSection, "Min", std::to_string(options.Min)},
                                        {kSection, "Max", std::to_string(options.Max)},
                                        {kSection, "Repeat", std::to_string(options.Repeat)},
                                        {kSection, "Sort", std::to_string(options.Sort)},
-                                       // Written only when set, so that a file stays as it was for those who never set it.
-                                       {kLettersSection, "YoAsE", options.YoAsE ? std::optional<std::string>("1") : std::nullopt}};
+                                       // Only while set: a file stays as it was for those who never set it.
+                                       {kLettersSection, "YoAsE", options.YoAsE ? kYoAsE : std::nullopt}};
   if (place) {
     entries.push_back({kWindowSection, "Left", std::to_string(place->left)});
     entries.push_back({kWindowSection, "Top", std::to_string(place->top)});
