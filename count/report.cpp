@@ -182,61 +182,70 @@ std::size_t LettersOf(std::span<const std::uint32_t> entries, const WordTally& t
   return letters;
 }
 
-// The words of `entries`, in their order, with their counts, in a list with
-// room for `room` (words, letters). In an order the words are read from all
-// over their store: each is asked for a few lines ahead of its use.
-ListedWords ListOf(std::span<const std::uint32_t> entries, const WordTally& tally,
-                   std::pair<std::size_t, std::size_t> room) {
+// Puts the words of `entries`, in their order, with their counts, into
+// `listed` from word `first` and letter `letterAt` on. In an order the words
+// are read from all over their store: each is asked for a few lines ahead
+// of its use.
+void PutInOrder(std::span<const std::uint32_t> entries, const WordTally& tally, ListedWords& listed, std::size_t first,
+                std::size_t letterAt) {
   const WordList& words = tally.Words();
-  ListedWords listed;
-  listed.Reserve(room.first, room.second);
   constexpr std::size_t kAhead = 16;
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
     const std::uint32_t i = entries[n];
-    listed.Append(words[i], tally.WordCounts()[i]);
+    listed.Put(first + n, letterAt, words[i], tally.WordCounts()[i]);
+    letterAt += words[i].size();
   }
-  return listed;
 }
 
 // The entries' words in the order `sort` asks. A long list is cut in two
 // parts by key, each ordered and listed on a thread of its own.
 ListedWords OrderedList(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
                         const CountProgress* progress) {
-  // Room for all the words at once: the list is never grown, which would hold it twice for a moment.
-  const std::pair<std::size_t, std::size_t> room{entries.size(), LettersOf(entries, tally)};
-  if (sort != soAlphabet && sort != soCount) return ListOf(entries, tally, room);
+  // All the words' room at once: the list is never grown, which would hold it twice for a moment.
+  ListedWords listed;
+  const std::size_t letters = LettersOf(entries, tally);
+  if (sort != soAlphabet && sort != soCount) {
+    listed.Resize(entries.size(), letters);
+    PutInOrder(entries, tally, listed, 0, 0);
+    return listed;
+  }
   KeyedList keyed = KeysOf(entries, tally, sort);
   constexpr std::size_t kSplitFrom = 1 << 18;
   auto parts = keyed.size() >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? SplitByKey(keyed) : std::nullopt;
   if (!parts) {
     OrderKeyed(keyed, entries, tally, sort, progress);
     decltype(keyed)().swap(keyed);  // not held while the list is made
-    return ListOf(entries, tally, room);
+    listed.Resize(entries.size(), letters);
+    PutInOrder(entries, tally, listed, 0, 0);
+    return listed;
   }
   decltype(keyed)().swap(keyed);
   const std::span<std::uint32_t> all(entries);
   const std::size_t firstSize = parts->first.size();
-  ListedWords first, second;
-  std::exception_ptr error;
-  {
-    std::jthread other([&] {
-      try {
-        OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress);
-        KeyedList().swap(parts->second);
-        const std::span<const std::uint32_t> mine = all.subspan(firstSize);
-        second = ListOf(mine, tally, {mine.size(), LettersOf(mine, tally)});
-      } catch (...) {
-        error = std::current_exception();
-      }
-    });
-    OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress);
-    KeyedList().swap(parts->first);
-    first = ListOf(all.first(firstSize), tally, room);
-  }
-  if (error) std::rethrow_exception(error);
-  first.AppendAll(second);
-  return first;
+  const auto inParallel = [](const auto& first, const auto& second) {
+    std::exception_ptr error;
+    {
+      std::jthread other([&] {
+        try {
+          second();
+        } catch (...) {
+          error = std::current_exception();
+        }
+      });
+      first();
+    }
+    if (error) std::rethrow_exception(error);
+  };
+  inParallel([&] { OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress); },
+             [&] { OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress); });
+  parts.reset();  // the keys are let go before the list takes its room
+  listed.Resize(entries.size(), letters);
+  // The second part's words go at the end, its letters last: it needs nothing of the first.
+  const std::span<std::uint32_t> second = all.subspan(firstSize);
+  inParallel([&] { PutInOrder(all.first(firstSize), tally, listed, 0, 0); },
+             [&] { PutInOrder(second, tally, listed, firstSize, letters - LettersOf(second, tally)); });
+  return listed;
 }
 
 // The length of a line whose word has `wordSize` letters and whose count `digits` digits.
@@ -285,11 +294,16 @@ void ListedWords::Append(std::string_view word, std::uint64_t count) {
   counts_.push_back(count);
 }
 
-void ListedWords::AppendAll(const ListedWords& other) {
-  const std::size_t shift = letters_.size();
-  letters_.insert(letters_.end(), other.letters_.begin(), other.letters_.end());
-  for (std::size_t i = 1; i < other.starts_.size(); ++i) starts_.push_back(shift + other.starts_[i]);
-  counts_.insert(counts_.end(), other.counts_.begin(), other.counts_.end());
+void ListedWords::Resize(std::size_t words, std::size_t letters) {
+  letters_.resize(letters);
+  starts_.assign(words + 1, 0);
+  counts_.resize(words);
+}
+
+void ListedWords::Put(std::size_t i, std::size_t letterAt, std::string_view word, std::uint64_t count) {
+  std::copy(word.begin(), word.end(), letters_.begin() + static_cast<std::ptrdiff_t>(letterAt));
+  starts_[i + 1] = letterAt + word.size();
+  counts_[i] = count;
 }
 
 std::uint64_t ListedWords::LargestCount() const {

@@ -29,8 +29,11 @@ std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount);
 class ListedWords {
  public:
   void Append(std::string_view word, std::uint64_t count);
-  void AppendAll(const ListedWords& other);
   void Reserve(std::size_t words, std::size_t letters);
+  // Room for `words` words of `letters` letters in all, each then put in its
+  // place by Put: parts of a list can be filled at once.
+  void Resize(std::size_t words, std::size_t letters);
+  void Put(std::size_t i, std::size_t letterAt, std::string_view word, std::uint64_t count);
 
   std::size_t size() const { return counts_.size(); }
   bool empty() const { return counts_.empty(); }
