@@ -25,6 +25,11 @@ inline std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::ui
   const __m128i yoBit = _mm_set1_epi8(0x10);
   const __m128i yo = _mm_set1_epi8(static_cast<char>(kSmallYo));
   std::uint64_t mask = 0;
+  // Where every byte of 0xC0-0xFF and ё is a letter, a byte with its top bit
+  // set that is no letter is one of 0x80-0xBF but ё: one movemask tells them.
+  // Elsewhere they are told apart by two more vector operations.
+  const bool byLetters = cyrillic_ && !yoRare_;
+  std::uint64_t high = 0;
   __m128i upperHalfLow = _mm_setzero_si128();  // top bit set where a byte is 0x80-0xBF, but for ё and Ё
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
@@ -34,13 +39,17 @@ inline std::uint64_t WordScanner::LetterMask(const unsigned char* block, std::ui
     if (latin_) letter = _mm_and_si128(_mm_cmpgt_epi8(x, latinLow), _mm_cmplt_epi8(x, latinHigh));
     if (cyrillic_) letter = _mm_or_si128(letter, _mm_or_si128(_mm_cmpgt_epi8(x, cyrillicLow), isYo));
     mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(letter))) << (16 * i);
-    // The top bit set and the next clear (adding a byte to itself brings its next bit up).
-    const __m128i notRare = yoRare_ ? _mm_add_epi8(bytes, bytes) : _mm_or_si128(_mm_add_epi8(bytes, bytes), isYo);
-    upperHalfLow = _mm_or_si128(upperHalfLow, _mm_andnot_si128(notRare, bytes));
+    if (byLetters) {
+      high |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(bytes))) << (16 * i);
+    } else {
+      // The top bit set and the next clear (adding a byte to itself brings its next bit up).
+      const __m128i notRare = yoRare_ ? _mm_add_epi8(bytes, bytes) : _mm_or_si128(_mm_add_epi8(bytes, bytes), isYo);
+      upperHalfLow = _mm_or_si128(upperHalfLow, _mm_andnot_si128(notRare, bytes));
+    }
   }
   rare = 0;
   // Such bytes are few in most texts: punctuation of the code page (« » — … №) more often than a rare letter.
-  if (_mm_movemask_epi8(upperHalfLow)) [[unlikely]] {
+  if (byLetters ? (high & ~mask) != 0 : _mm_movemask_epi8(upperHalfLow) != 0) [[unlikely]] {
     for (int i = 0; i < 64; ++i) rare |= std::uint64_t(IsRare(block[i])) << i;
   }
   return mask | rare;
