@@ -208,7 +208,6 @@ void TallyUtf8Chunk(int fd, std::uint64_t from, std::uint64_t to, CountProgress*
   if (const auto at = decoder.FirstMalformed(); at && !share.firstBroken) share.firstBroken = from + *at;
 }
 
-// The first `size` bytes of a file counted by `jobs` threads at once.
 }  // namespace
 
 PartsCounted TallyInParts(const FileToCount& file, const CountOptions& options, unsigned jobs, TextEncoding::Kind kind,

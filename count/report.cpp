@@ -169,12 +169,47 @@ std::optional<std::pair<KeyedList, KeyedList>> SplitByKey(const KeyedList& keyed
   return parts;
 }
 
+// Runs `first` here and `second` on a thread of its own; an error either throws is thrown here.
+template <typename First, typename Second>
+void InParallel(const First& first, const Second& second) {
+  std::exception_ptr error;
+  {
+    std::jthread other([&] {
+      try {
+        second();
+      } catch (...) {
+        error = std::current_exception();
+      }
+    });
+    first();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
 // Distinct words padded with blanks compare as their lines do: after a word
 // come at least two blanks, which sort before any letter. So the words
 // themselves can be ordered in place of the lines. Entries are sorted first by
 // their count and the order of their first 8 letters; only entries equal in
 // both are then ordered by the letters after. A long list is cut in two parts
-// by key, ordered each on a thread of its own.
+// by key, each ordered on a thread of its own. Returns where the second part
+// begins: the entries' size when there is none.
+std::size_t Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
+                  const CountProgress* progress) {
+  KeyedList keyed = KeysOf(entries, tally, sort);
+  constexpr std::size_t kSplitFrom = 1 << 18;
+  auto parts = keyed.size() >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? SplitByKey(keyed) : std::nullopt;
+  if (!parts) {
+    OrderKeyed(keyed, entries, tally, sort, progress);
+    return entries.size();
+  }
+  decltype(keyed)().swap(keyed);
+  const std::span<std::uint32_t> all(entries);
+  const std::size_t firstSize = parts->first.size();
+  InParallel([&] { OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress); },
+             [&] { OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress); });
+  return firstSize;
+}
+
 // The letters of the entries' words.
 std::size_t LettersOf(std::span<const std::uint32_t> entries, const WordTally& tally) {
   std::size_t letters = 0;
@@ -198,53 +233,25 @@ void PutInOrder(std::span<const std::uint32_t> entries, const WordTally& tally, 
   }
 }
 
-// The entries' words in the order `sort` asks. A long list is cut in two
-// parts by key, each ordered and listed on a thread of its own.
+// The entries' words in the order `sort` asks. The list takes its room only
+// once the keys are let go, and all of it at once: grown, it would be held
+// twice for a moment. Two parts ordered apart are listed apart too.
 ListedWords OrderedList(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
                         const CountProgress* progress) {
-  // All the words' room at once: the list is never grown, which would hold it twice for a moment.
-  ListedWords listed;
   const std::size_t letters = LettersOf(entries, tally);
-  if (sort != soAlphabet && sort != soCount) {
-    listed.Resize(entries.size(), letters);
-    PutInOrder(entries, tally, listed, 0, 0);
-    return listed;
-  }
-  KeyedList keyed = KeysOf(entries, tally, sort);
-  constexpr std::size_t kSplitFrom = 1 << 18;
-  auto parts = keyed.size() >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? SplitByKey(keyed) : std::nullopt;
-  if (!parts) {
-    OrderKeyed(keyed, entries, tally, sort, progress);
-    decltype(keyed)().swap(keyed);  // not held while the list is made
-    listed.Resize(entries.size(), letters);
-    PutInOrder(entries, tally, listed, 0, 0);
-    return listed;
-  }
-  decltype(keyed)().swap(keyed);
-  const std::span<std::uint32_t> all(entries);
-  const std::size_t firstSize = parts->first.size();
-  const auto inParallel = [](const auto& first, const auto& second) {
-    std::exception_ptr error;
-    {
-      std::jthread other([&] {
-        try {
-          second();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      });
-      first();
-    }
-    if (error) std::rethrow_exception(error);
-  };
-  inParallel([&] { OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress); },
-             [&] { OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress); });
-  parts.reset();  // the keys are let go before the list takes its room
+  const std::size_t firstSize =
+      sort == soAlphabet || sort == soCount ? Order(entries, tally, sort, progress) : entries.size();
+  ListedWords listed;
   listed.Resize(entries.size(), letters);
-  // The second part's words go at the end, its letters last: it needs nothing of the first.
-  const std::span<std::uint32_t> second = all.subspan(firstSize);
-  inParallel([&] { PutInOrder(all.first(firstSize), tally, listed, 0, 0); },
-             [&] { PutInOrder(second, tally, listed, firstSize, letters - LettersOf(second, tally)); });
+  const std::span<const std::uint32_t> all(entries);
+  const std::span<const std::uint32_t> first = all.first(firstSize), second = all.subspan(firstSize);
+  if (second.empty()) {
+    PutInOrder(first, tally, listed, 0, 0);
+  } else {
+    // The second part's words go at the end, its letters last: it needs nothing of the first.
+    InParallel([&] { PutInOrder(first, tally, listed, 0, 0); },
+               [&] { PutInOrder(second, tally, listed, firstSize, letters - LettersOf(second, tally)); });
+  }
   return listed;
 }
 
@@ -280,12 +287,6 @@ std::string ReportLine(std::string_view word, std::uint64_t count) {
 std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount) {
   return "Всего слов - " + std::to_string(totalWords) + ", из них показано - " +
          std::to_string(shownCount);
-}
-
-void ListedWords::Reserve(std::size_t words, std::size_t letters) {
-  starts_.reserve(words + 1);
-  counts_.reserve(words);
-  letters_.reserve(letters);
 }
 
 void ListedWords::Append(std::string_view word, std::uint64_t count) {

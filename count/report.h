@@ -29,7 +29,6 @@ std::string SummaryText(std::uint64_t totalWords, std::uint64_t shownCount);
 class ListedWords {
  public:
   void Append(std::string_view word, std::uint64_t count);
-  void Reserve(std::size_t words, std::size_t letters);
   // Room for `words` words of `letters` letters in all, each then put in its
   // place by Put: parts of a list can be filled at once.
   void Resize(std::size_t words, std::size_t letters);

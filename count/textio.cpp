@@ -106,12 +106,11 @@ struct OpenedText {
   std::optional<TextEncoding::Kind> Encoding(const TextEncoding& given) const {
     if (given.kind != TextEncoding::Auto || !size) return given.kind;
     EncodingGuess guess;
+    PieceBuffer buffer;
     const std::uint64_t looked = std::min<std::uint64_t>(*size, kHeadSize + kDetectionSize);
-    std::string start(looked, '\0');
     for (std::uint64_t at = 0; at < looked;) {
-      const std::size_t n = ReadAt(file->get(), start.data() + at, looked - at, at);
-      if (n == 0) break;
-      if (const auto kind = guess.Feed(std::string_view(start.data() + at, n))) return *kind;
+      const std::size_t n = ReadAt(file->get(), buffer.data(), std::min<std::uint64_t>(buffer.size(), looked - at), at);
+      if (const auto kind = guess.Feed(std::string_view(buffer.data(), n))) return *kind;
       at += n;
     }
     if (looked == *size) return guess.Finish();

@@ -119,16 +119,6 @@ std::uint16_t LackedEntry(char32_t c) {
   return letters.empty() ? '?' : kSpelled;
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
-
 }  // namespace
 
 // For every character of the Basic Multilingual Plane: its Windows-1251 byte
@@ -164,27 +154,30 @@ void AppendCharacter(std::string& out, char32_t c) {
 }
 
 std::u32string ComposedNfc(const std::u32string& segment) {
-std::u16string source;
-for (char32_t c : segment) AppendUtf16(source, c);
   const UNormalizer2* nfc = Nfc();
+  if (!nfc) return segment;
+  std::u16string source;
+  for (char32_t c : segment) {
+    UChar units[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(units, length, c);
+    source.append(units, static_cast<std::size_t>(length));
+  }
   std::u16string composed(source.size() + 16, u'\0');
   UErrorCode error = U_ZERO_ERROR;
-  int32_t length = nfc ? unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(),
-                                          static_cast<int32_t>(composed.size()), &error)
-                       : 0;
+  int32_t length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(),
+                                    static_cast<int32_t>(composed.size()), &error);
   if (error == U_BUFFER_OVERFLOW_ERROR) {
     composed.resize(static_cast<std::size_t>(length));
     error = U_ZERO_ERROR;
     length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(), length, &error);
   }
-  if (!nfc || U_FAILURE(error)) return segment;
+  if (U_FAILURE(error)) return segment;
   std::u32string characters;
-  for (int32_t i = 0; i < length; ++i) {
-    char32_t c = composed[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && composed[i + 1] >= 0xDC00 && composed[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (composed[++i] - 0xDC00);
-    }
-    characters += c;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(composed.data(), i, length, c);
+    characters += static_cast<char32_t>(c);
   }
   return characters;
 }

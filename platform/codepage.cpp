@@ -102,21 +102,13 @@ constexpr std::array<unsigned char, 256> kRank = MakeRankTable();
 // Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields
 // U+FFFD and consumes one byte.
 char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(s[pos++]);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-  if (lead > 0xF4) extra = -1;
-  if (extra < 0 || pos + extra > s.size()) return 0xFFFD;
-  char32_t c = lead & (0x3F >> extra);
-  for (int i = 0; i < extra; ++i) {
-    const auto next = static_cast<unsigned char>(s[pos + i]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (next & 0x3F);
+  const Sequence sequence = ReadSequence(reinterpret_cast<const unsigned char*>(s.data()) + pos, s.size() - pos);
+  if (sequence.length == 0 || sequence.valid < sequence.length) {
+    ++pos;
+    return 0xFFFD;
   }
-  constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-  pos += extra;
-  return c;
+  pos += static_cast<std::size_t>(sequence.length);
+  return sequence.c;
 }
 
 }  // namespace

@@ -382,8 +382,8 @@ std::string_view TextDecoder::Convert(std::string_view piece, bool last) {
 
 std::optional<TextEncoding::Kind> TextDecoder::Utf16Order(bool complete) const {
   if (undecided_.size() < kHeadSize && !complete) return std::nullopt;
-  if (undecided_.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
-  if (undecided_.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
+  const std::optional<TextEncoding::Kind> mark = ByteOrderMark(undecided_);
+  if (mark == TextEncoding::Utf16LE || mark == TextEncoding::Utf16BE) return mark;
   return Utf16ByItsBytes(undecided_).value_or(TextEncoding::Utf16LE);
 }
 
@@ -400,26 +400,26 @@ std::string_view TextDecoder::ConvertUndecided(bool last) {
 
 std::string_view TextDecoder::Decode(std::string_view piece) {
   if (kind_ != TextEncoding::Auto) return Convert(piece, false);
+  if (requested_.kind == TextEncoding::Utf16) {
+    undecided_.append(piece);
+    const std::optional<TextEncoding::Kind> order = Utf16Order(false);
+    if (!order) return {};
+    Decide(*order);
+    return ConvertUndecided(false);
+  }
   const std::uint64_t plainBefore = guess_->PlainBytes();
-  const std::optional<TextEncoding::Kind> kind =
-      requested_.kind == TextEncoding::Utf16 ? std::nullopt : guess_->Feed(piece);
-  if (!kind && undecided_.empty() && guess_->PlainBytes() - plainBefore == piece.size() && !piece.empty()) {
-    converted_ += piece.size();
-    return piece;  // plain all through: the piece itself
-  }
-  undecided_.append(piece);
-  if (requested_.kind == TextEncoding::Utf16 && !kind) {
-    if (const auto order = Utf16Order(false)) {
-      Decide(*order);
-      return ConvertUndecided(false);
-    }
-    return {};
-  }
-  if (kind) {
+  if (const std::optional<TextEncoding::Kind> kind = guess_->Feed(piece)) {
+    undecided_.append(piece);
     Decide(*kind);
     return ConvertUndecided(false);
   }
-  // A plain ASCII start is the same text in either encoding: handed on at once.
+  // A plain ASCII start is the same text in either encoding: handed on at
+  // once, as the piece itself where all of it is plain.
+  if (undecided_.empty() && guess_->PlainBytes() - plainBefore == piece.size()) {
+    converted_ += piece.size();
+    return piece;
+  }
+  undecided_.append(piece);
   const std::uint64_t plain = guess_->PlainBytes() - converted_;
   out_.assign(undecided_, 0, plain);
   undecided_.erase(0, plain);
@@ -440,7 +440,6 @@ bool TextDecoder::Decoded() const { return kind_ != TextEncoding::Auto && kind_ 
 std::optional<std::uint64_t> TextDecoder::FirstMalformed() const {
   return converter_ ? converter_->FirstMalformed() : std::nullopt;
 }
-
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
   TextDecoder decoder(std::move(encoding));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "platform/utf8.h"
 
@@ -27,18 +26,8 @@ Utf8Evidence WeighUtf8(std::string_view window) {
   Utf8Evidence evidence;
   const auto* p = reinterpret_cast<const unsigned char*>(window.data());
   const auto* const end = p + window.size();
-  bool high = false;
   while (p < end) {
-    const unsigned char* const blocks = AsciiAndTwoByteBlocks(p, end, high);
-    // The blocks hold ASCII and whole two-byte characters: half their other bytes are leads.
-    std::uint64_t highBytes = 0;
-    for (; blocks - p >= 8; p += 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, p, 8);
-      highBytes += static_cast<std::uint64_t>(std::popcount(bytes & 0x8080808080808080ull));
-    }
-    for (; p < blocks; ++p) highBytes += *p >> 7;
-    evidence.valid += highBytes / 2;
+    p = AsciiAndTwoByteBlocks(p, end, evidence.valid);
     if (p == end) break;
     if (*p < 0x80) {
       ++p;
@@ -111,13 +100,18 @@ std::optional<TextEncoding::Kind> EncodingGuess::Feed(std::string_view piece) {
     piece.remove_prefix(take);
     if (const auto mark = ByteOrderMark(head_)) return mark;
     if (head_.size() < kHeadSize) return std::nullopt;
-    if (const auto utf16 = Utf16ByItsBytes(head_)) return utf16;
-    headSeen_ = true;
-    const std::string head = std::move(head_);
-    head_.clear();
-    if (const auto kind = FeedText(head, false)) return kind;
+    if (const auto kind = LookAtHead(false)) return kind;
   }
   return FeedText(piece, false);
+}
+
+// UTF-16 without a mark by the head's bytes, else the head's text as the start of the rest.
+std::optional<TextEncoding::Kind> EncodingGuess::LookAtHead(bool complete) {
+  if (const auto utf16 = Utf16ByItsBytes(head_)) return utf16;
+  headSeen_ = true;
+  const std::string head = std::move(head_);
+  head_.clear();
+  return FeedText(head, complete);
 }
 
 std::optional<TextEncoding::Kind> EncodingGuess::FeedText(std::string_view bytes, bool complete) {
@@ -148,11 +142,7 @@ std::optional<TextEncoding::Kind> EncodingGuess::FeedText(std::string_view bytes
 TextEncoding::Kind EncodingGuess::Finish() {
   if (!headSeen_) {
     if (const auto mark = ByteOrderMark(head_)) return *mark;
-    if (const auto utf16 = Utf16ByItsBytes(head_)) return *utf16;
-    headSeen_ = true;
-    const std::string head = std::move(head_);
-    head_.clear();
-    return *FeedText(head, true);
+    return *LookAtHead(true);
   }
   return *FeedText({}, true);
 }

@@ -55,6 +55,7 @@ class EncodingGuess {
   std::uint64_t PlainBytes() const { return plain_; }
 
  private:
+  std::optional<TextEncoding::Kind> LookAtHead(bool complete);
   std::optional<TextEncoding::Kind> FeedText(std::string_view bytes, bool complete);
 
   std::string head_;  // the first kHeadSize bytes, until they are looked at

@@ -234,23 +234,32 @@ std::string Unquoted(std::string_view value) {
 
 }  // namespace
 
-std::vector<std::optional<std::string>> ReadProfileStrings(const std::string& path, std::string_view section,
-                                                           const std::vector<std::string_view>& keys) {
+std::vector<std::optional<std::string>> ReadProfileKeys(const std::string& path, const std::vector<ProfileKey>& keys) {
   std::vector<std::optional<std::string>> values(keys.size());
   std::size_t left = keys.size();
-  bool inSection = false, sectionFound = false;
+  // Only the first section of each name is searched: one seen and left is done with.
+  std::vector<std::string> done;
+  std::optional<std::string> current;  // the section the lines are in, while it is searched
+  const auto isDone = [&](std::string_view name) {
+    return std::any_of(done.begin(), done.end(), [&](const std::string& d) { return SameName(d, name); });
+  };
+  const auto allDone = [&] {
+    return std::all_of(keys.begin(), keys.end(), [&](const ProfileKey& key) { return isDone(key.section); });
+  };
   ForEachLine(path, [&](std::string_view text) {
     if (const auto name = SectionName(text)) {
-      if (sectionFound && inSection) return false;  // the section ended
-      inSection = SameName(*name, section);
-      sectionFound = sectionFound || inSection;
+      if (current) {
+        done.push_back(*std::exchange(current, std::nullopt));
+        if (allDone()) return false;  // every section asked for has ended
+      }
+      if (!isDone(*name)) current = std::string(*name);
       return true;
     }
-    if (!inSection) return true;
+    if (!current) return true;
     const auto entry = KeyLine(text);
     if (!entry) return true;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (!values[i] && SameName(entry->key, keys[i])) {
+      if (!values[i] && SameName(keys[i].section, *current) && SameName(entry->key, keys[i].key)) {
         values[i] = Unquoted(entry->value);
         --left;
       }
@@ -258,6 +267,13 @@ std::vector<std::optional<std::string>> ReadProfileStrings(const std::string& pa
     return left > 0;
   });
   return values;
+}
+
+std::vector<std::optional<std::string>> ReadProfileStrings(const std::string& path, std::string_view section,
+                                                           const std::vector<std::string_view>& keys) {
+  std::vector<ProfileKey> inSection;
+  for (std::string_view key : keys) inSection.push_back({section, key});
+  return ReadProfileKeys(path, inSection);
 }
 
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,

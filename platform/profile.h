@@ -17,6 +17,14 @@
 std::vector<std::optional<std::string>> ReadProfileStrings(const std::string& path, std::string_view section,
                                                            const std::vector<std::string_view>& keys);
 
+// A key of a section, to read several sections' keys in one pass.
+struct ProfileKey {
+  std::string_view section, key;
+};
+// The values of keys of several sections, as ReadProfileStrings reads them,
+// in one pass over the file.
+std::vector<std::optional<std::string>> ReadProfileKeys(const std::string& path, const std::vector<ProfileKey>& keys);
+
 // One key's value, or `fallback`.
 std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
                               std::string_view fallback);

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -45,7 +47,8 @@ Sequence ReadSequence(const unsigned char* p, std::size_t n) {
   return s;
 }
 
-const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end, bool& high) {
+const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end,
+                                           std::uint64_t& twoByte) {
 #if defined(__SSE2__)
   while (end - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -63,11 +66,11 @@ const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigne
     const int inBlock = (1 << length) - 1;
     leads &= inBlock;
     if ((nonAscii & inBlock) != ((leads | continuations) & inBlock) || (continuations & inBlock) != leads << 1) break;
-    high = high || nonAscii != 0;
+    twoByte += static_cast<std::uint64_t>(std::popcount(static_cast<unsigned>(leads)));
     p += length;
   }
 #else
-  static_cast<void>(end), static_cast<void>(high);
+  static_cast<void>(end), static_cast<void>(twoByte);
 #endif
   return p;
 }

@@ -17,9 +17,11 @@ struct Sequence {
 Sequence ReadSequence(const unsigned char* p, std::size_t n);
 
 // Passes over sixteen bytes at a time while they hold only ASCII and whole
-// two-byte characters, as a Russian text in UTF-8 does, setting `high` when
-// a block has any; stops at a block it cannot take. `p` is at a character's start.
-const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end, bool& high);
+// two-byte characters, as a Russian text in UTF-8 does, adding those
+// characters to `twoByte`; stops at a block it cannot take. `p` is at a
+// character's start.
+const unsigned char* AsciiAndTwoByteBlocks(const unsigned char* p, const unsigned char* end,
+                                           std::uint64_t& twoByte);
 
 // Appends a character's UTF-8 bytes.
 void AppendUtf8(std::string& out, char32_t c);

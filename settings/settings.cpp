@@ -185,8 +185,10 @@ std::string ChooseSettingsPath(const std::string& programFolder) {
 }
 
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
-  const std::vector<std::optional<std::string>> stored =
-      ReadProfileStrings(path, kSection, {"Lang", "Min", "Max", "Repeat", "Sort"});
+  // The options and the letters' key in one pass over the file.
+  const std::vector<std::optional<std::string>> stored = ReadProfileKeys(
+      path, {{kSection, "Lang"}, {kSection, "Min"}, {kSection, "Max"}, {kSection, "Repeat"}, {kSection, "Sort"},
+             {kLettersSection, "YoAsE"}});
   LoadedSettings loaded;
   CountOptions& options = loaded.options;
   options.Lang = LoadChoice(stored[0]);
@@ -203,7 +205,7 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   }
   options.Sort = LoadChoice(stored[4]);
   // 1 counts ё as е; anything else, or nothing, keeps them apart.
-  options.YoAsE = ReadProfileStrings(path, kLettersSection, {"YoAsE"})[0] == std::optional<std::string>("1");
+  options.YoAsE = stored[5] == std::optional<std::string>("1");
   return loaded;
 }
 

@@ -409,14 +409,17 @@ void TForm1::ShowSummary() {
   Lab_Note->setVisible(!note.isEmpty());
 }
 
-void TForm1::SBut_OpenClick() {
+void TForm1::SBut_OpenClick() { OpenChosenFile({}); }
+
+// The file the Open dialog gives, which it offers as the last one next time.
+void TForm1::OpenChosenFile(const TextEncoding& encoding) {
   const QString fileName = dialogs_.OpenFileName(this, lastOpenName_);
   if (fileName.isEmpty()) return;
   lastOpenName_ = fileName;
-  OpenFile(fileName);
+  OpenFile(fileName, encoding);
 }
 
-// The encoding first, then the file, which the Open dialog offers as the last one.
+// The encoding first, then the file.
 void TForm1::OpenInEncodingClick() {
   const QString name = dialogs_.EncodingName(this, OfferedEncodings());
   if (name.isEmpty()) return;
@@ -425,10 +428,7 @@ void TForm1::OpenInEncodingClick() {
     dialogs_.Error(this, QStringLiteral("Кодировка «%1» неизвестна.").arg(name));
     return;
   }
-  const QString fileName = dialogs_.OpenFileName(this, lastOpenName_);
-  if (fileName.isEmpty()) return;
-  lastOpenName_ = fileName;
-  OpenFile(fileName, *encoding);
+  OpenChosenFile(*encoding);
 }
 
 void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {

@@ -102,6 +102,7 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void OpenChosenFile(const TextEncoding& encoding);
   void CreateControls();
   TSpeedButton* CommandButton(QFrame*& box, const QString& caption, int standardIcon);
   QAction* CommandKey(const char* name, const QString& caption, Qt::Key key);
