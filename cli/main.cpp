@@ -17,6 +17,8 @@
 
 #include "cli/progressline.h"
 #include "cli/shellquote.h"
+#include "count/concordance.h"
+#include "count/contextformats.h"
 #include "count/formats.h"
 #include "count/limits.h"
 #include "count/textio.h"
@@ -58,6 +60,9 @@ constexpr const char* kUsage =
     "      --progress           show the progress of a long count on standard error\n"
     "                           (the default when it is a terminal)\n"
     "      --no-progress        never show it\n"
+    "      --context=WORD       print each place WORD occurs instead of the list, with\n"
+    "                           the text either side (repeat for several words)\n"
+    "      --width=N            characters of context either side (default 40)\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
     "\n"
@@ -84,12 +89,20 @@ constexpr const char* kUsage =
     "words. text, tsv, csv and json are always UTF-8. The summary goes to\n"
     "standard error.\n"
     "\n"
+    "With --context each occurrence of the WORDs is a line 'line:left<TAB>word<TAB>\n"
+    "right' (after 'FILE:' when there are several FILEs), found by the rules of\n"
+    "the count: the same letters, case and encodings; line breaks in the context\n"
+    "show as \u21B5. --format=tsv gives 'line<TAB>left<TAB>word<TAB>right' lines,\n"
+    "--format=json an array of objects.\n"
+    "\n"
     "Examples:\n"
     "  tallyvane-count -s count book.txt | head       the ten most frequent words\n"
     "  tallyvane-count -f tsv --stop-words=ru *.txt   word TAB count, no stop words\n"
+    "  tallyvane-count --context=стол book.txt         where «стол» occurs\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-    "2 on bad usage.\n";
+    "2 on bad usage. With --context, as grep: 0 when a WORD occurs, 1 when none\n"
+    "does, 2 on bad usage or a file that cannot be read or written.\n";
 
 constexpr const char* kVersion =
     "tallyvane-count (Tallyvane) 1.0\n"
@@ -109,6 +122,8 @@ struct Arguments {
   std::vector<std::string> inputs = {"-"};
   std::optional<std::string> output;  // none for standard output
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::string> contexts;  // --context words, as typed
+  std::size_t width = 40;
 };
 
 class UsageError : public std::runtime_error {
@@ -183,7 +198,7 @@ void WriteStandardOutput(std::string_view bytes) {
 }
 
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo };
+  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo, kContext, kWidth };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
@@ -195,6 +210,7 @@ Arguments Parse(int argc, char** argv) {
       {"progress", no_argument, nullptr, kProgress},   {"no-progress", no_argument, nullptr, kNoProgress},
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
       {"jobs", required_argument, nullptr, 'j'},
+      {"context", required_argument, nullptr, kContext}, {"width", required_argument, nullptr, kWidth},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
@@ -257,6 +273,8 @@ Arguments Parse(int argc, char** argv) {
         }
         break;
       case 'j': args.jobs = static_cast<unsigned>(WholeNumber(value, "jobs", 1, 4096)); break;
+      case kContext: args.contexts.push_back(value); break;
+      case kWidth: args.width = static_cast<std::size_t>(WholeNumber(value, "width", 0, 10000)); break;
       case 'q': args.quiet = true; break;
       case kProgress: args.progress = true; break;
       case kNoProgress: args.progress = false; break;
@@ -271,16 +289,78 @@ Arguments Parse(int argc, char** argv) {
 
 // A file whose bytes were broken is counted all the same, each broken
 // sequence a separator; the user is told where the first lies.
-void WarnOfBrokenBytes(const std::optional<CountedText>& counted) {
-  if (!counted) return;
-  for (const BrokenByte& broken : counted->read.broken) {
+void WarnOfBrokenBytes(const TextRead& read) {
+  for (const BrokenByte& broken : read.broken) {
     std::fprintf(stderr, "%s: warning: %s: malformed %s at offset %llu, counted as a separator\n", kProgram,
-                 ShellQuoted(broken.path).c_str(), EncodingName(counted->read.encoding).c_str(),
+                 ShellQuoted(broken.path).c_str(), EncodingName(read.encoding).c_str(),
                  static_cast<unsigned long long>(broken.at));
   }
 }
 
+// Writes to standard output, or gathers for a file written at the end.
+class Output {
+ public:
+  explicit Output(const std::optional<std::string>& file) : file_(file) {}
+  void Write(std::string_view bytes) {
+    if (file_) {
+      gathered_ += bytes;
+    } else {
+      WriteStandardOutput(bytes);
+    }
+  }
+  void Close() {
+    if (file_) WriteReportFile(*file_, gathered_);
+  }
+
+ private:
+  const std::optional<std::string>& file_;
+  std::string gathered_;
+};
+
+// The words sought, each as the list would hold it.
+SoughtWords SoughtOf(const Arguments& args) {
+  std::vector<std::string> words;
+  for (const std::string& typed : args.contexts) {
+    const std::optional<std::string> word = SoughtWord(DecodeText(typed, {TextEncoding::Utf8, {}}), args.options);
+    if (!word) throw UsageError("not one word of the chosen letters for --context: '" + typed + "'");
+    words.push_back(*word);
+  }
+  return SoughtWords(std::move(words));
+}
+
+// --context: each occurrence written as it is found. Returns 0 when any was
+// found, 1 when none was.
+int PrintContexts(const Arguments& args) {
+  std::optional<ContextFormat> format;
+  if (args.format == ListFormat::Text) format = ContextFormat::Text;
+  if (args.format == ListFormat::Tsv) format = ContextFormat::Tsv;
+  if (args.format == ListFormat::Json) format = ContextFormat::Json;
+  if (!format) throw UsageError("--context is written as text, tsv or json");
+  const SoughtWords sought = SoughtOf(args);
+  Output output(args.output);
+  bool found = false;
+  if (format == ContextFormat::Json) output.Write("[");
+  for (const std::string& file : args.inputs) {
+    const std::string* named = args.inputs.size() > 1 ? &file : nullptr;
+    const TextRead read = FindContexts(InputText(file, args.encoding), sought, args.options, args.width,
+                                       [&](ContextLines&& lines) {
+                                         std::string out;
+                                         for (std::size_t i = 0; i < lines.size(); ++i) {
+                                           if (format == ContextFormat::Json) out += found || i > 0 ? ",\n" : "\n";
+                                           AppendContextLine(out, lines, i, *format, args.width, named);
+                                         }
+                                         found = true;
+                                         output.Write(out);
+                                       });
+    if (!args.quiet) WarnOfBrokenBytes(read);
+  }
+  if (format == ContextFormat::Json) output.Write(found ? "\n]\n" : "]\n");
+  output.Close();
+  return found ? 0 : 1;
+}
+
 int Run(const Arguments& args) {
+  if (!args.contexts.empty()) return PrintContexts(args);
   CountProgress progress;
   std::optional<CountedText> counted;
   std::optional<CountReport> report;
@@ -293,7 +373,7 @@ int Run(const Arguments& args) {
     const CountReading reading{.jobs = args.jobs, .encoding = args.encoding, .progress = &progress, .partSizes = {}};
     counted = Tally(CountSource::Files(args.inputs), args.options, reading);
   }
-  if (!args.quiet) WarnOfBrokenBytes(counted);
+  if (!args.quiet && counted) WarnOfBrokenBytes(counted->read);
   report = ReportOf(counted, args.options);
   counted.reset();
   const bool empty = !report;
@@ -321,8 +401,11 @@ int Run(const Arguments& args) {
 int main(int argc, char** argv) {
   HeapInHugePages(32 << 20);
   ProtectWritesFromSignals();
+  bool contexts = false;  // --context fails as grep does, with 2
   try {
-    return Run(Parse(argc, argv));
+    const Arguments args = Parse(argc, argv);
+    contexts = !args.contexts.empty();
+    return Run(args);
   } catch (const UsageError& error) {
     if (*error.what()) std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
@@ -330,9 +413,9 @@ int main(int argc, char** argv) {
   } catch (const FileError& error) {
     // The name as typed, quoted where a shell would need it, then the system's reason.
     std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
-    return 1;
+    return contexts ? 2 : 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", kProgram);
-    return 1;
+    return contexts ? 2 : 1;
   }
 }

@@ -20,6 +20,8 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
+}  // namespace
+
 void AppendJsonString(std::string& out, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
@@ -38,6 +40,8 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   }
   out += '"';
 }
+
+namespace {
 
 // The report's lines for a terminal and a pipe: UTF-8, each ended by LF.
 std::string PlainLines(const ListedWords& words) {

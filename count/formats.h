@@ -21,3 +21,6 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name);
 // csv: RFC 4180, the header "word,count", lines ended by CR LF;
 // json: {"total": N, "shown": M, "words": [{"word": "...", "count": N}, ...]}.
 std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding);
+
+// A JSON string of UTF-8 text, quoted and escaped.
+void AppendJsonString(std::string& out, std::string_view utf8);

@@ -343,7 +343,7 @@ WordTally WordTally::Relisted(const WordTally& all, const CountOptions& options)
       if (!relisted.PassesLimits(run.size())) continue;
       if (relisted.yoAsE_ && run.find(static_cast<char>(kSmallYo)) != std::string_view::npos) {
         relisted.rareWord_.clear();
-        for (char c : run) relisted.rareWord_ += static_cast<char>(relisted.SmallLetter(static_cast<unsigned char>(c)));
+        AppendSmallWord(relisted.rareWord_, run, true);
         run = relisted.rareWord_;
       }
       relisted.wordList_.Add(run, WordList::MakeKey(run), count);
@@ -460,19 +460,20 @@ void WordTally::CountOpenWord() {
   openWord_.clear();
 }
 
-unsigned char WordTally::SmallLetter(unsigned char letter) const {
-  const unsigned char small = cp1251::ToLower(letter);
-  return yoAsE_ && small == kSmallYo ? 0xE5 : small;  // е for ё, when asked
+void AppendSmallWord(std::string& out, std::string_view word, bool yoAsE) {
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == kSoftHyphen) continue;
+    const unsigned char small = cp1251::ToLower(byte);
+    out += static_cast<char>(yoAsE && small == kSmallYo ? 0xE5 : small);  // е for ё, when asked
+  }
 }
 
 // A word with a rare letter or a soft hyphen: made small by the table, its
 // soft hyphens dropped. Returns whether it is a word: soft hyphens alone are none.
 std::uint64_t WordTally::AddRareWord(std::string_view word) {
   rareWord_.clear();
-  for (char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != kSoftHyphen) rareWord_ += static_cast<char>(SmallLetter(byte));
-  }
+  AppendSmallWord(rareWord_, word, yoAsE_);
   if (rareWord_.empty()) return 0;
   if (PassesLimits(rareWord_.size())) wordList_.Add(rareWord_, WordList::MakeKey(rareWord_), 1);
   return 1;

@@ -119,6 +119,10 @@ void WordList::ForEachWord(Visit&& visit) const {
   }
 }
 
+// Appends a word as the list holds it: in small letters, its soft hyphens
+// dropped, and with е for ё when `yoAsE`. Appends nothing for soft hyphens alone.
+void AppendSmallWord(std::string& out, std::string_view word, bool yoAsE);
+
 class WordTally {
  public:
   // `textSize`, when known, makes room at once for the words such a text
@@ -172,8 +176,6 @@ class WordTally {
   void FeedWordsWithin(const unsigned char* begin, const unsigned char* end);
   void CountPending(WordList::SlotView& table, std::size_t waiting);
   std::uint64_t AddRareWord(std::string_view word);
-  // A letter's small form in the list: е for ё when the options ask.
-  unsigned char SmallLetter(unsigned char letter) const;
   void CountOpenWord();
   bool PassesLimits(std::size_t length) const;
 

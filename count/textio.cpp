@@ -233,6 +233,11 @@ Text JoinedTexts(std::vector<Text> texts) {
   };
 }
 
+Text InputText(const std::string& file, TextEncoding encoding, CountProgress* progress) {
+  return file == "-" ? StreamText(STDIN_FILENO, std::move(encoding), progress)
+                     : FileText(file, std::move(encoding), progress);
+}
+
 Text MemoryText(std::string_view text) {
   return [text](const PieceSink& sink) {
     sink(text.substr(0, text.find('\0')));
@@ -255,10 +260,7 @@ std::optional<CountedText> Tally(const CountSource& source, const CountOptions& 
     return TallyFile(file, options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
   }
   std::vector<Text> texts;
-  for (const std::string& file : source.files) {
-    texts.push_back(file == "-" ? StreamText(STDIN_FILENO, reading.encoding, reading.progress)
-                                : FileText(file, reading.encoding, reading.progress));
-  }
+  for (const std::string& file : source.files) texts.push_back(InputText(file, reading.encoding, reading.progress));
   return TallyText(JoinedTexts(std::move(texts)), options);
 }
 

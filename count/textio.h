@@ -116,6 +116,9 @@ std::optional<CountReport> CountFile(const std::string& path, const CountOptions
 // An open descriptor read to its end, such as standard input.
 Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
+// A file's text as FileText reads it, or standard input's for "-".
+Text InputText(const std::string& file, TextEncoding encoding = {}, CountProgress* progress = nullptr);
+
 // Several texts counted as one: each ends where it ends, so a word never runs
 // from one into the next. The report is UTF-8 when any of them was decoded.
 Text JoinedTexts(std::vector<Text> texts);

@@ -4,8 +4,9 @@
 # qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons;
 # libicu-dev: NFC composition of decoded texts.
 PROGRAM_PACKAGES=(cmake g++ make libicu-dev qt6-base-dev qt6-translations-l10n fonts-liberation)
-# The tests, the fuzz targets, and the checks of the installed files and the package.
-TEST_PACKAGES=(libgtest-dev xvfb xauth clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc lintian)
+# The tests, the fuzz targets, and the checks of the installed files and the package;
+# fortunes-ru: real Russian prose for the tests that read real texts.
+TEST_PACKAGES=(libgtest-dev xvfb xauth clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc lintian fortunes-ru)
 
 # ensure_packages PACKAGE...: installs those that are missing.
 ensure_packages() {

@@ -106,4 +106,66 @@ inline Report Count(std::string_view text, const CountOptions& options) {
   return report;
 }
 
+// Where words occur: every occurrence with its line and the text either
+// side, each read one byte at a time.
+struct Occurrence {
+  std::uint64_t line = 0;
+  std::string small;               // the word as the list holds it
+  std::string left, word, right;   // as the text has them; a line break is '\n', a control character ' '
+  bool operator==(const Occurrence&) const = default;
+};
+
+// The text's characters around [start, stop): a line break (CR LF, CR, LF)
+// one '\n', a control character a blank, `width` of them each side.
+inline std::string Around(std::string_view text, std::size_t from, std::size_t width, bool forwards) {
+  std::vector<std::string> characters;  // in text order
+  std::size_t i = from;
+  while (characters.size() < width && (forwards ? i < text.size() : i > 0)) {
+    std::string c;
+    if (forwards) {
+      c = text.substr(i, text.compare(i, 2, "\r\n") == 0 ? 2 : 1);
+      i += c.size();
+    } else {
+      c = text.substr(i - 1, 1);
+      if (c == "\n" && i >= 2 && text[i - 2] == '\r') c = "\r\n";
+      i -= c.size();
+    }
+    const auto byte = static_cast<unsigned char>(c[0]);
+    characters.push_back(c[0] == '\r' || c[0] == '\n' ? "\n" : byte < 0x20 || byte == 0x7F ? " " : c);
+  }
+  if (!forwards) std::reverse(characters.begin(), characters.end());
+  std::string shown;
+  for (const std::string& c : characters) shown += c;
+  return shown;
+}
+
+inline std::vector<Occurrence> Occurrences(std::string_view text, const CountOptions& options,
+                                           const std::vector<std::string>& sought, std::size_t width) {
+  std::vector<Occurrence> found;
+  std::uint64_t line = 1;
+  std::size_t start = 0;
+  std::string small;
+  bool inWord = false;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    bool letter = false;
+    if (i < text.size()) {
+      unsigned char c = Small(static_cast<unsigned char>(text[i]));
+      if (options.YoAsE && c == 0xB8 && Weight(c, options.Lang) > 0) c = 0xE5;
+      letter = Weight(c, options.Lang) > 0 || (c == kSoftHyphen);
+      if (letter && !inWord) {
+        start = i;
+        small.clear();
+      }
+      if (letter && c != kSoftHyphen) small += static_cast<char>(c);
+    }
+    if (inWord && !letter && std::find(sought.begin(), sought.end(), small) != sought.end()) {
+      found.push_back({line, small, Around(text, start, width, false), std::string(text.substr(start, i - start)),
+                       Around(text, i, width, true)});
+    }
+    inWord = letter;
+    if (i < text.size() && (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')))) ++line;
+  }
+  return found;
+}
+
 }  // namespace model

@@ -1,0 +1,318 @@
+#include "count/concordance.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <numeric>
+#include <unordered_map>
+#include <utility>
+
+#include "count/lettermask.h"
+#include "count/tally.h"
+#include "platform/codepage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A context's character for a byte of the text: a tab or any other control
+// character shows as a blank.
+char Shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F ? ' ' : c;
+}
+
+// The line breaks in [p, p + n): each CR, and each LF but one after a CR.
+// `crBefore` tells whether the byte before p is CR, and is left telling
+// whether the last one is.
+std::uint64_t LineBreaks(const char* p, std::size_t n, bool& crBefore) {
+  if (n == 0) return 0;
+  std::uint64_t breaks = (p[0] == '\r') + (p[0] == '\n' && !crBefore);
+  std::size_t i = 1;
+#if defined(__SSE2__)
+  // A byte is a break when it is CR, or LF after a byte that is not CR: each
+  // 16 bytes are compared with the 16 before them, shifted by one. Counts
+  // are summed a byte each, for up to 255 rounds, then added up.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  while (n - i >= 16) {
+    __m128i counts = _mm_setzero_si128();
+    for (int round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+      const __m128i isBreak = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                                           _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+      counts = _mm_sub_epi8(counts, isBreak);  // a break's bytes are all ones: -1
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    breaks += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; i < n; ++i) breaks += p[i] == '\r' || (p[i] == '\n' && p[i - 1] != '\r');
+  crBefore = p[n - 1] == '\r';
+  return breaks;
+}
+
+// Up to `width` characters of context ending at `end` of `text`, read
+// backwards; `text` must reach far enough back, or start where the text does.
+void LeftContext(std::string& left, std::string_view text, std::size_t end, std::size_t width) {
+  left.clear();
+  std::size_t p = end;
+  while (left.size() < width && p > 0) {
+    const char c = text[--p];
+    if (c == '\n' && p > 0 && text[p - 1] == '\r') --p;
+    left += c == '\n' || c == '\r' ? kBreakInContext : Shown(c);
+  }
+  std::reverse(left.begin(), left.end());
+}
+
+// Up to `width` characters of context from `start` of `text` on.
+void RightContext(std::string& right, std::string_view text, std::size_t start, std::size_t width) {
+  right.clear();
+  for (std::size_t p = start; right.size() < width && p < text.size(); ++p) {
+    const char c = text[p];
+    if (c == '\r' && p + 1 < text.size() && text[p + 1] == '\n') ++p;
+    right += c == '\n' || c == '\r' ? kBreakInContext : Shown(c);
+  }
+}
+
+}  // namespace
+
+std::string_view ContextLines::Part(std::size_t i, int part) const {
+  const Stored& stored = places_[i];
+  std::size_t from = stored.text;
+  for (int k = 0; k < part; ++k) from += stored.sizes[k];
+  return std::string_view(text_).substr(from, stored.sizes[part]);
+}
+
+void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right) {
+  Stored stored{place, text_.size(),
+                {static_cast<std::uint32_t>(left.size()), static_cast<std::uint32_t>(word.size()),
+                 static_cast<std::uint32_t>(right.size())}};
+  text_.append(left).append(word).append(right);
+  places_.push_back(stored);
+}
+
+void ContextLines::Append(const ContextLines& more) {
+  const std::size_t shift = text_.size();
+  text_ += more.text_;
+  places_.reserve(places_.size() + more.places_.size());
+  for (Stored stored : more.places_) {
+    stored.text += shift;
+    places_.push_back(stored);
+  }
+}
+
+void ContextLines::Clear() {
+  places_.clear();
+  text_.clear();
+}
+
+SoughtWords::SoughtWords(std::vector<std::string> smallWords) : words_(std::move(smallWords)) {
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const std::size_t length = words_[i].size();
+    if (length >= byLength_.size()) byLength_.resize(length + 1);
+    byLength_[length].push_back(static_cast<std::uint32_t>(i));
+  }
+}
+
+std::optional<std::uint32_t> SoughtWords::Find(std::string_view word, bool rare, bool yoAsE) const {
+  if (!rare) {
+    // A word with no rare letter (nor ё, when it is read as е) has as many
+    // small letters as letters: most words are told apart by their length,
+    // the rest mostly by their first letter.
+    if (word.size() >= byLength_.size()) return std::nullopt;
+    for (std::uint32_t i : byLength_[word.size()]) {
+      const std::string& sought = words_[i];
+      std::size_t k = 0;
+      while (k < word.size() && cp1251::ToLower(static_cast<unsigned char>(word[k])) == static_cast<unsigned char>(sought[k])) {
+        ++k;
+      }
+      if (k == word.size()) return i;
+    }
+    return std::nullopt;
+  }
+  std::string small;
+  small.reserve(word.size());
+  AppendSmallWord(small, word, yoAsE);
+  if (small.empty() || small.size() >= byLength_.size() || byLength_[small.size()].empty()) return std::nullopt;
+  const auto found = std::find(words_.begin(), words_.end(), small);
+  if (found == words_.end()) return std::nullopt;
+  return static_cast<std::uint32_t>(found - words_.begin());
+}
+
+std::optional<std::string> SoughtWord(std::string_view typed, const CountOptions& options) {
+  const WordScanner scanner(options.Lang, options.YoAsE);
+  const auto letter = [&](char c) { return scanner.IsLetter(static_cast<unsigned char>(c)); };
+  if (typed.empty() || !std::all_of(typed.begin(), typed.end(), letter)) return std::nullopt;
+  std::string small;
+  AppendSmallWord(small, typed, options.YoAsE);
+  if (small.empty()) return std::nullopt;
+  return small;
+}
+
+ContextFinder::ContextFinder(SoughtWords sought, const CountOptions& options, std::size_t width)
+    : sought_(std::move(sought)), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE), width_(width) {}
+
+void ContextFinder::Feed(std::string_view piece) {
+  buffer_.append(piece);
+  Scan(scanned_, buffer_.size());
+  CompletePending(false);
+  DropPassedText();
+}
+
+void ContextFinder::Finish() {
+  if (scanned_ < buffer_.size()) {  // a word runs to the text's end
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data());
+    const bool rare = std::any_of(bytes + scanned_, bytes + buffer_.size(), [this](unsigned char c) {
+      return scanner_.IsRare(c);
+    });
+    NoteWord(scanned_, buffer_.size(), rare);
+    scanned_ = buffer_.size();
+  }
+  CompletePending(true);
+}
+
+ContextLines ContextFinder::TakeFound() { return std::exchange(found_, ContextLines()); }
+
+void ContextFinder::Scan(std::size_t from, std::size_t to) {
+  const auto* base = reinterpret_cast<const unsigned char*>(buffer_.data());
+  const WordScanner::OpenWord open =
+      scanner_.Scan(base + from, base + to, {}, [&](const unsigned char* start, const unsigned char* stop, bool rare) {
+        NoteWord(static_cast<std::size_t>(start - base), static_cast<std::size_t>(stop - base), rare);
+      });
+  // A word that runs to the end is scanned again, whole, with the next piece.
+  scanned_ = open.start ? static_cast<std::size_t>(open.start - base) : to;
+}
+
+void ContextFinder::NoteWord(std::size_t start, std::size_t stop, bool rare) {
+  const std::optional<std::uint32_t> sought =
+      sought_.Find(std::string_view(buffer_).substr(start, stop - start), rare, yoAsE_);
+  if (sought) pending_.push_back({start, stop, LineAt(start), *sought});
+}
+
+std::uint64_t ContextFinder::LineAt(std::size_t offset) {
+  line_ += LineBreaks(buffer_.data() + linesTo_, offset - linesTo_, crBefore_);
+  linesTo_ = offset;
+  return line_;
+}
+
+// An occurrence is complete once its right context is: `width_` characters
+// take at most twice as many bytes (CR LF) and one more to tell a CR alone.
+void ContextFinder::CompletePending(bool ended) {
+  const std::string_view text = buffer_;
+  std::size_t done = 0;
+  for (; done < pending_.size(); ++done) {
+    const Pending& p = pending_[done];
+    if (!ended && text.size() - p.stop < 2 * width_ + 1) break;
+    LeftContext(left_, text, p.start, width_);
+    RightContext(right_, text, p.stop, width_);
+    found_.Add({p.line, bufferAt_ + p.start, p.sought}, left_, text.substr(p.start, p.stop - p.start), right_);
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+// Keeps of the text only what is still to be read: the word that runs on,
+// the occurrences waiting for their right context, and enough before them
+// for a left context.
+void ContextFinder::DropPassedText() {
+  std::size_t needed = scanned_;
+  if (!pending_.empty()) needed = std::min(needed, pending_.front().start);
+  const std::size_t keepBefore = 2 * width_ + 2;
+  if (needed <= keepBefore) return;
+  const std::size_t drop = needed - keepBefore;
+  LineAt(std::max(drop, linesTo_));
+  buffer_.erase(0, drop);
+  bufferAt_ += drop;
+  scanned_ -= drop;
+  linesTo_ -= drop;
+  for (Pending& p : pending_) {
+    p.start -= drop;
+    p.stop -= drop;
+  }
+}
+
+TextRead FindContexts(const Text& text, const SoughtWords& sought, const CountOptions& options, std::size_t width,
+                      const ContextSink& sink) {
+  ContextFinder finder(sought, options, width);
+  const auto handOver = [&] {
+    ContextLines found = finder.TakeFound();
+    if (!found.empty()) sink(std::move(found));
+  };
+  TextRead read = text([&](std::string_view piece) {
+    finder.Feed(piece);
+    handOver();
+  });
+  finder.Finish();
+  handOver();
+  return read;
+}
+
+namespace {
+
+// The words of a context in small letters, in the order read.
+std::vector<std::string> ContextWords(std::string_view context, const WordScanner& scanner, bool yoAsE) {
+  std::vector<std::string> words;
+  const auto letter = [&](char c) { return scanner.IsLetter(static_cast<unsigned char>(c)); };
+  for (auto at = context.begin(); at != context.end();) {
+    const auto start = std::find_if(at, context.end(), letter);
+    at = std::find_if_not(start, context.end(), letter);
+    std::string word;
+    AppendSmallWord(word, std::string_view(&*start, static_cast<std::size_t>(at - start)), yoAsE);
+    if (!word.empty()) words.push_back(std::move(word));
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::size_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options) {
+  std::vector<std::size_t> indices(lines.size());
+  std::iota(indices.begin(), indices.end(), std::size_t{0});
+  const auto byPlace = [&](std::size_t a, std::size_t b) { return lines[a].at < lines[b].at; };
+  if (order == ContextOrder::Place) {
+    std::sort(indices.begin(), indices.end(), byPlace);
+    return indices;
+  }
+  const bool left = order <= ContextOrder::Left3;
+  const std::size_t nth = left ? static_cast<std::size_t>(order) - static_cast<std::size_t>(ContextOrder::Left1)
+                               : static_cast<std::size_t>(order) - static_cast<std::size_t>(ContextOrder::Right1);
+  // Each line's key once: the word asked for, or none (first) where the context has too few.
+  const WordScanner scanner(options.Lang);
+  struct Key {
+    std::uint64_t prefix = 0;
+    std::string word;
+  };
+  std::vector<Key> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> words = ContextWords(left ? lines.Left(i) : lines.Right(i), scanner, options.YoAsE);
+    if (nth >= words.size()) continue;
+    keys[i].word = left ? words[words.size() - 1 - nth] : words[nth];
+    keys[i].prefix = cp1251::LinePrefix(keys[i].word);
+  }
+  std::sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
+    if (keys[a].prefix != keys[b].prefix) return keys[a].prefix < keys[b].prefix;
+    const int order = cp1251::CompareLines(keys[a].word, keys[b].word);
+    return order != 0 ? order < 0 : byPlace(a, b);
+  });
+  return indices;
+}
+
+void AppendContextUtf8(std::string& out, std::string_view context) {
+  // Each byte's UTF-8, made once: contexts are written by the hundred thousand.
+  static const std::array<std::string, 256> kUtf8 = [] {
+    std::array<std::string, 256> utf8;
+    for (int byte = 0; byte < 256; ++byte) utf8[byte] = cp1251::ToUtf8(std::string(1, static_cast<char>(byte)));
+    utf8[static_cast<unsigned char>(kBreakInContext)] = "\u21B5";
+    return utf8;
+  }();
+  for (char c : context) out += kUtf8[static_cast<unsigned char>(c)];
+}
+
+std::string ContextUtf8(std::string_view context) {
+  std::string utf8;
+  AppendContextUtf8(utf8, context);
+  return utf8;
+}

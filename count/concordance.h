@@ -1,0 +1,132 @@
+// Where words occur in a text: each occurrence with the text either side of
+// it (keyword in context), found by the rules the count finds words by.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "count/options.h"
+#include "count/textio.h"
+#include "count/wordscan.h"
+
+// A line break in a context: one character for CR LF, a lone CR or a lone
+// LF, written out as ↵.
+inline constexpr char kBreakInContext = '\n';
+
+// The occurrences found, in the order found, their contexts in Windows-1251
+// as the text has them (in its own case) but that each line break is
+// kBreakInContext and a tab or other control character a blank.
+class ContextLines {
+ public:
+  struct Place {
+    std::uint64_t line = 0;     // 1 for the first; CR LF, a lone CR and a lone LF each end one
+    std::uint64_t at = 0;       // the word's first byte in the text
+    std::uint32_t sought = 0;   // which of the words sought it is
+  };
+
+  std::size_t size() const { return places_.size(); }
+  bool empty() const { return places_.empty(); }
+  const Place& operator[](std::size_t i) const { return places_[i].place; }
+  std::string_view Left(std::size_t i) const { return Part(i, 0); }
+  std::string_view Word(std::size_t i) const { return Part(i, 1); }
+  std::string_view Right(std::size_t i) const { return Part(i, 2); }
+
+  void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right);
+  // Appends the lines of `more`, found after these.
+  void Append(const ContextLines& more);
+  void Clear();
+
+ private:
+  struct Stored {
+    Place place;
+    std::size_t text = 0;  // in text_: the left context, the word, the right context
+    std::uint32_t sizes[3] = {};
+  };
+  std::string_view Part(std::size_t i, int part) const;
+
+  std::vector<Stored> places_;
+  std::string text_;
+};
+
+// The words a concordance looks for, each in small letters as the list holds it.
+class SoughtWords {
+ public:
+  explicit SoughtWords(std::vector<std::string> smallWords);
+  // Which of them `word`, as a text has it, is under the count's rules; none
+  // when it is none of them. `rare`: the word holds a rare letter or a soft hyphen.
+  std::optional<std::uint32_t> Find(std::string_view word, bool rare, bool yoAsE) const;
+  const std::vector<std::string>& Words() const { return words_; }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<std::vector<std::uint32_t>> byLength_;  // the words of each length, as far as the longest
+};
+
+// The word a user typed (Windows-1251) in small letters as the list would
+// hold it; none unless it is exactly one word under the options' letters.
+std::optional<std::string> SoughtWord(std::string_view typed, const CountOptions& options);
+
+// Finds the sought words in a text handed over piece by piece; a word may
+// run across pieces, and its context too.
+class ContextFinder {
+ public:
+  // `width`: the characters of context either side.
+  ContextFinder(SoughtWords sought, const CountOptions& options, std::size_t width);
+
+  void Feed(std::string_view piece);
+  // The text ends: the last word and the last contexts are complete.
+  void Finish();
+  // The lines found since the last call, taken away.
+  ContextLines TakeFound();
+
+ private:
+  struct Pending {
+    std::size_t start, stop;  // in buffer_
+    std::uint64_t line;
+    std::uint32_t sought;
+  };
+  void Scan(std::size_t from, std::size_t to);
+  void NoteWord(std::size_t start, std::size_t stop, bool rare);
+  void CompletePending(bool ended);
+  void DropPassedText();
+  std::uint64_t LineAt(std::size_t offset);
+
+  SoughtWords sought_;
+  WordScanner scanner_;
+  bool yoAsE_;
+  std::size_t width_;
+  std::string buffer_;           // the text from bufferAt_ on
+  std::uint64_t bufferAt_ = 0;
+  std::size_t scanned_ = 0;      // in buffer_: words before it are found, one that starts here may run on
+  std::size_t linesTo_ = 0;      // in buffer_: line breaks before it are counted
+  std::uint64_t line_ = 1;       // the line at linesTo_
+  bool crBefore_ = false;        // the byte before linesTo_ is CR
+  std::vector<Pending> pending_;  // found, their right context still coming
+  ContextLines found_;
+  std::string left_, right_;     // room for the contexts of an occurrence
+};
+
+// A batch of lines found, handed over as the text is read.
+using ContextSink = std::function<void(ContextLines&&)>;
+
+// Finds the sought words in a text, handing over the lines found after each
+// piece of it. Returns what reading the text found.
+TextRead FindContexts(const Text& text, const SoughtWords& sought, const CountOptions& options, std::size_t width,
+                      const ContextSink& sink);
+
+// How occurrences are ordered: where they stand in the text, or by the
+// first, second or third word to the left or to the right of the word (then
+// by place), alphabetically as the list is.
+enum class ContextOrder { Place, Left1, Left2, Left3, Right1, Right2, Right3 };
+
+// The lines' indices in the order asked.
+std::vector<std::size_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options);
+
+// A context as UTF-8, each line break as ↵.
+std::string ContextUtf8(std::string_view context);
+void AppendContextUtf8(std::string& out, std::string_view context);

@@ -1,0 +1,60 @@
+#include "count/contextformats.h"
+
+#include <algorithm>
+
+#include "count/formats.h"
+
+std::optional<ContextFormat> ContextFormatNamed(std::string_view name) {
+  if (name == "text") return ContextFormat::Text;
+  if (name == "tsv") return ContextFormat::Tsv;
+  if (name == "json") return ContextFormat::Json;
+  return std::nullopt;
+}
+
+void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
+                       std::size_t width, const std::string* file) {
+  const std::string line = std::to_string(lines[i].line);
+  switch (format) {
+    case ContextFormat::Text:
+    case ContextFormat::Tsv: {
+      const char* const afterLine = format == ContextFormat::Text ? ":" : "\t";
+      if (file) out.append(*file).append(afterLine);
+      out.append(line).append(afterLine);
+      AppendContextUtf8(out, lines.Left(i));
+      out += '\t';
+      AppendContextUtf8(out, lines.Word(i));
+      out += '\t';
+      AppendContextUtf8(out, lines.Right(i));
+      out += '\n';
+      return;
+    }
+    case ContextFormat::Json:
+      out += "{";
+      if (file) {
+        out += "\"file\": ";
+        AppendJsonString(out, *file);
+        out += ", ";
+      }
+      out.append("\"line\": ").append(line).append(", \"left\": ");
+      AppendJsonString(out, ContextUtf8(lines.Left(i)));
+      out += ", \"word\": ";
+      AppendJsonString(out, ContextUtf8(lines.Word(i)));
+      out += ", \"right\": ";
+      AppendJsonString(out, ContextUtf8(lines.Right(i)));
+      out += "}";
+      return;
+    case ContextFormat::Aligned: {
+      // Each character of a context is one byte of the code page: padded by bytes.
+      constexpr std::size_t kLineDigits = 7;  // up to ten million lines in line
+      out.append(kLineDigits - std::min(kLineDigits, line.size()), ' ').append(line).append("  ");
+      out.append(width - std::min(width, lines.Left(i).size()), ' ');
+      AppendContextUtf8(out, lines.Left(i));
+      out += "  ";
+      AppendContextUtf8(out, lines.Word(i));
+      out += "  ";
+      AppendContextUtf8(out, lines.Right(i));
+      out += '\n';
+      return;
+    }
+  }
+}

@@ -1,0 +1,25 @@
+// Occurrences written out: for a shell, for other programs, and as a
+// concordance is read, aligned on the word; always in UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "count/concordance.h"
+
+enum class ContextFormat {
+  Text,     // "line:left<TAB>word<TAB>right", after "file:" when a file is named
+  Tsv,      // "line<TAB>left<TAB>word<TAB>right", after "file<TAB>" when a file is named
+  Json,     // {"file": ..., "line": N, "left": "...", "word": "...", "right": "..."}, one a line, comma-separated
+  Aligned,  // the line number, the left context right-aligned to `width`, the word, the right context
+};
+
+// "text", "tsv" or "json": the formats the counter writes occurrences in.
+std::optional<ContextFormat> ContextFormatNamed(std::string_view name);
+
+// Appends line i of `lines`, ended by LF (JSON's by nothing: the caller
+// joins them). `file`: the file's name, when lines of several files are written.
+void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
+                       std::size_t width, const std::string* file = nullptr);

@@ -1,0 +1,202 @@
+// Where words occur: every occurrence the count counts, with its line and the
+// text either side, against a plain model and on real texts.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "count/concordance.h"
+#include "count/contextformats.h"
+#include "count/textio.h"
+#include "cp.h"
+#include "files.h"
+#include "fuzz/model.h"
+
+namespace {
+
+std::vector<model::Occurrence> Found(const ContextLines& lines, const SoughtWords& sought) {
+  std::vector<model::Occurrence> found;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    found.push_back({lines[i].line, sought.Words()[lines[i].sought], std::string(lines.Left(i)),
+                     std::string(lines.Word(i)), std::string(lines.Right(i))});
+  }
+  return found;
+}
+
+// The occurrences of a text handed over in the pieces `cuts` makes of it.
+std::vector<model::Occurrence> FoundInPieces(std::string_view text, const std::vector<std::size_t>& cuts,
+                                             const std::vector<std::string>& words, const CountOptions& options,
+                                             std::size_t width) {
+  const SoughtWords sought(words);
+  ContextFinder finder(sought, options, width);
+  ContextLines lines;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    finder.Feed(text.substr(from, cut - from));
+    lines.Append(finder.TakeFound());
+    from = cut;
+  }
+  finder.Feed(text.substr(from));
+  finder.Finish();
+  lines.Append(finder.TakeFound());
+  return Found(lines, sought);
+}
+
+struct Case {
+  const char* name;
+  std::string text;  // UTF-8, used as Windows-1251
+  std::vector<std::string> words;
+  CountOptions options;
+  std::size_t width;
+};
+
+}  // namespace
+
+TEST(Concordance, FindsEachOccurrenceWithItsLineAndTheTextEitherSide) {
+  const std::string text = W("Стол стоял.\r\nНа столе — СТОЛ\rи стол\n\nстол-стул.\n\rстол");
+  const SoughtWords sought({W("стол")});
+  ContextLines lines;
+  FindContexts(MemoryText(text), sought, {}, 8, [&](ContextLines&& found) { lines.Append(found); });
+  // CR LF, a lone CR and a lone LF each end a line; LF CR ends two.
+  const std::vector<model::Occurrence> expected = {
+      {1, W("стол"), "", W("Стол"), W(" стоял.\n")},
+      {2, W("стол"), W("столе — "), W("СТОЛ"), W("\nи стол\n")},
+      {3, W("стол"), W(" СТОЛ\nи "), W("стол"), W("\n\nстол-с")},
+      {5, W("стол"), W("и стол\n\n"), W("стол"), W("-стул.\n\n")},
+      {7, W("стол"), W("-стул.\n\n"), W("стол"), ""},
+  };
+  EXPECT_EQ(Found(lines, sought), expected);
+  EXPECT_EQ(ContextUtf8(lines.Left(3)), "и стол\u21B5\u21B5");
+}
+
+TEST(Concordance, FindsWhatTheCountCountsInPiecesCutAnywhere) {
+  const Case cases[] = {
+      {"case and ё as written", "Ёлка ёлка ЕЛКА ёЛкА", {W("ёлка")}, {}, 5},
+      {"ё as е on request", "Ёлка ёлка ЕЛКА елка", {W("елка")}, {.YoAsE = true}, 5},
+      {"soft hyphens inside a word", "пере\xC2\xADнос перенос \xC2\xAD перенос\xC2\xAD", {W("перенос")}, {}, 6},
+      {"rare letters", "Київ і київ, Ґанок", {W("київ"), W("ґанок")}, {}, 4},
+      {"only the chosen letters", "word слово wordслово", {W("word")}, {.Lang = lnEnglish}, 4},
+      {"Russian letters only", "word слово wordслово", {W("слово")}, {.Lang = lnRussian}, 4},
+      {"tabs and controls shown as blanks", "a\tb\x01" "c b\x7F" "b", {"b"}, {}, 3},
+      {"line ends of every kind", "x\r\ny\rx\n\rx\n\nx\r\r\nx", {"x"}, {}, 3},
+      {"several words", "one two three two one", {"one", "two"}, {}, 4},
+      {"no context", "one two one", {"one"}, {}, 0},
+      {"a word longer than a context", std::string(300, 'a') + " b " + std::string(300, 'a'), {std::string(300, 'a')},
+       {}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = W(c.text);
+    const std::vector<model::Occurrence> expected = model::Occurrences(text, c.options, c.words, c.width);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(FoundInPieces(text, {}, c.words, c.options, c.width), expected);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      ASSERT_EQ(FoundInPieces(text, {cut}, c.words, c.options, c.width), expected) << "cut at " << cut;
+    }
+    std::vector<std::size_t> everyByte(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) everyByte[i] = i;
+    EXPECT_EQ(FoundInPieces(text, everyByte, c.words, c.options, c.width), expected);
+  }
+}
+
+TEST(Concordance, AWordIsSoughtAsTheListHoldsIt) {
+  EXPECT_EQ(SoughtWord(W("Стол"), {}), W("стол"));
+  EXPECT_EQ(SoughtWord(W("ЕЩЁ"), {.YoAsE = true}), W("еще"));
+  EXPECT_EQ(SoughtWord(W("пере\xC2\xADнос"), {}), W("перенос"));
+  EXPECT_EQ(SoughtWord("two words", {}), std::nullopt);
+  EXPECT_EQ(SoughtWord(W("слово"), {.Lang = lnEnglish}), std::nullopt);
+  EXPECT_EQ(SoughtWord("", {}), std::nullopt);
+  EXPECT_EQ(SoughtWord("\xAD", {}), std::nullopt);  // a soft hyphen alone is no word
+}
+
+TEST(Concordance, OrdersByPlaceOrByTheWordsEitherSide) {
+  const std::string gap = "..........";  // wider than the contexts: each sees only its own words
+  const std::string text = W("б x ") + "a" + gap + W("в x б") + gap + W("а x в") + gap + "x";  // a Latin, а Cyrillic
+  const SoughtWords sought({"x"});
+  ContextLines lines;
+  FindContexts(MemoryText(text), sought, {}, 5, [&](ContextLines&& found) { lines.Append(found); });
+  ASSERT_EQ(lines.size(), 4u);
+  const auto order = [&](ContextOrder by) { return OrderedContexts(lines, by, {}); };
+  EXPECT_EQ(order(ContextOrder::Place), (std::vector<std::size_t>{0, 1, 2, 3}));
+  // The first word to the left: б, в, а and none, which comes first.
+  EXPECT_EQ(order(ContextOrder::Left1), (std::vector<std::size_t>{3, 2, 0, 1}));
+  // To the right: a (Latin before Cyrillic), б, в and none.
+  EXPECT_EQ(order(ContextOrder::Right1), (std::vector<std::size_t>{3, 0, 1, 2}));
+  // No second word anywhere: by place.
+  EXPECT_EQ(order(ContextOrder::Left2), (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+TEST(Concordance, WritesLinesForAShellAndOtherPrograms) {
+  ContextLines lines;
+  lines.Add({12, 0, 0}, W("на \"столе\"\n"), W("Стол"), W(" и\tстул"));
+  const std::string file = "a.txt";
+  const auto written = [&](ContextFormat format, const std::string* named) {
+    std::string out;
+    AppendContextLine(out, lines, 0, format, 16, named);
+    return out;
+  };
+  EXPECT_EQ(written(ContextFormat::Text, nullptr), "12:на \"столе\"\u21B5\tСтол\t и\tстул\n");
+  EXPECT_EQ(written(ContextFormat::Text, &file), "a.txt:12:на \"столе\"\u21B5\tСтол\t и\tстул\n");
+  EXPECT_EQ(written(ContextFormat::Tsv, &file), "a.txt\t12\tна \"столе\"\u21B5\tСтол\t и\tстул\n");
+  EXPECT_EQ(written(ContextFormat::Json, &file),
+            "{\"file\": \"a.txt\", \"line\": 12, \"left\": \"на \\\"столе\\\"\u21B5\", \"word\": \"Стол\", "
+            "\"right\": \" и\\u0009стул\"}");
+  EXPECT_EQ(written(ContextFormat::Aligned, nullptr), "     12       на \"столе\"\u21B5  Стол   и\tстул\n");
+}
+
+// Every word of the 200 most frequent of real texts is found exactly as
+// often as it is counted, each occurrence that word on its right line.
+TEST(Concordance, EveryFrequentWordOfARealTextIsFoundAsOftenAsCounted) {
+  TempDir dir;
+  std::string russian;
+  const std::filesystem::path fortunes = "/usr/share/games/fortunes/ru";
+  if (std::filesystem::exists(fortunes)) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fortunes)) {
+      if (entry.is_regular_file() && entry.path().extension() != ".dat") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) russian += ReadBytes(file.string());
+  }
+  std::string english;
+  for (const char* license : {"GPL-3", "Apache-2.0", "Artistic", "MPL-2.0"}) {
+    english += ReadBytes(std::string("/usr/share/common-licenses/") + license);
+  }
+  ASSERT_GT(english.size(), 10000u);
+  if (russian.empty()) GTEST_SKIP() << "fortunes-ru is not installed";
+  WriteBytes(dir / "ru.txt", russian);
+  WriteBytes(dir / "ru-1251.txt", W(russian));
+  WriteBytes(dir / "en.txt", english);
+  for (const char* name : {"ru.txt", "ru-1251.txt", "en.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    const CountOptions options{.Min = 0, .Max = 0, .Sort = soCount};
+    const std::optional<CountReport> report = CountFile(path, options, 1);
+    ASSERT_TRUE(report);
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < std::min<std::size_t>(200, report->Words.size()); ++i) {
+      words.emplace_back(report->Words.Word(i));
+    }
+    const SoughtWords sought(words);
+    std::vector<std::uint64_t> found(words.size());
+    const std::string text = DecodeText(ReadBytes(path), {});
+    bool allRight = true;
+    std::uint64_t line = 1;
+    std::size_t lineAt = 0;
+    FindContexts(FileText(path), sought, options, 40, [&](ContextLines&& lines) {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        ++found[lines[i].sought];
+        std::string small;
+        AppendSmallWord(small, lines.Word(i), false);
+        for (; lineAt < lines[i].at; ++lineAt) {
+          line += text[lineAt] == '\r' || (text[lineAt] == '\n' && (lineAt == 0 || text[lineAt - 1] != '\r'));
+        }
+        allRight = allRight && small == words[lines[i].sought] && lines[i].line == line &&
+                   text.compare(lines[i].at, lines.Word(i).size(), lines.Word(i)) == 0;
+      }
+    });
+    EXPECT_TRUE(allRight);
+    for (std::size_t i = 0; i < words.size(); ++i) ASSERT_EQ(found[i], report->Words.Count(i)) << i;
+  }
+}
