@@ -62,7 +62,7 @@ sanitized_tests() {
 # Each fuzz target with the longest input it needs: the count's parts can be
 # a byte long and the reader's target repeats an input past its read size,
 # so none needs more than a few KiB, and short inputs run hundreds a second.
-FUZZ_MAX_LEN=(tally:4096 textio:4096 ini:2048 settings:2048 decode:65536)
+FUZZ_MAX_LEN=(tally:4096 textio:4096 ini:2048 settings:2048 decode:65536 contexts:4096)
 
 # fuzz_max_len TARGET: its longest input.
 fuzz_max_len() {
@@ -84,7 +84,7 @@ fuzz_smoke() {
     return 1
   fi
   local target runs corpus
-  for target in tally:3000 textio:1000 ini:5000 settings:3000 decode:20000; do
+  for target in tally:3000 textio:1000 ini:5000 settings:3000 decode:20000 contexts:3000; do
     runs=${target#*:}
     target=${target%:*}
     corpus=$(mktemp -d)

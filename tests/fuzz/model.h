@@ -139,8 +139,10 @@ inline std::string Around(std::string_view text, std::size_t from, std::size_t w
   return shown;
 }
 
+// `every`: every word is sought.
 inline std::vector<Occurrence> Occurrences(std::string_view text, const CountOptions& options,
-                                           const std::vector<std::string>& sought, std::size_t width) {
+                                           const std::vector<std::string>& sought, std::size_t width,
+                                           bool every = false) {
   std::vector<Occurrence> found;
   std::uint64_t line = 1;
   std::size_t start = 0;
@@ -158,7 +160,8 @@ inline std::vector<Occurrence> Occurrences(std::string_view text, const CountOpt
       }
       if (letter && c != kSoftHyphen) small += static_cast<char>(c);
     }
-    if (inWord && !letter && std::find(sought.begin(), sought.end(), small) != sought.end()) {
+    if (inWord && !letter && !small.empty() &&
+        (every || std::find(sought.begin(), sought.end(), small) != sought.end())) {
       found.push_back({line, small, Around(text, start, width, false), std::string(text.substr(start, i - start)),
                        Around(text, i, width, true)});
     }
