@@ -37,6 +37,11 @@
 #include "ui/ReportModel.h"
 #include "ui/Relister.h"
 #include "ui/Unit1.h"
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include "ui/ConcordanceModel.h"
+#include "ui/ConcordanceWindow.h"
 #include "ui/WordFinder.h"
 #include "ui/WordListView.h"
 #include "ui/Unit2.h"
@@ -69,6 +74,11 @@ class FakeDialogs : public UserDialogs {
     return Next(saveAnswers);
   }
   ListFormat saveFormat = ListFormat::Report;
+  QString SaveContextsFileName(QWidget*, const QString&, ContextFormat& format) override {
+    format = contextsFormat;
+    return Next(saveAnswers);
+  }
+  ContextFormat contextsFormat = ContextFormat::Aligned;
   QString EncodingName(QWidget*, const QStringList& names) override {
     encodingsOffered = names;
     return Next(encodingAnswers);
@@ -483,6 +493,133 @@ class WindowTest : public QObject {
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(10, 10), list->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(list->viewport(), &menuEvent);
     QVERIFY(offered);
+  }
+
+  // The concordance window the list opened last, once its search is done.
+  ConcordanceWindow* FinishedConcordance() {
+    const QList<ConcordanceWindow*> windows = form1_->findChildren<ConcordanceWindow*>();
+    if (windows.isEmpty()) return nullptr;
+    ConcordanceWindow* window = windows.last();
+    if (!QTest::qWaitFor([window] { return !window->Searching(); })) return nullptr;
+    return window;
+  }
+  static QStringList ContextRows(const ConcordanceWindow* window) {
+    QStringList rows;
+    const QAbstractItemModel* model = window->Model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < model->columnCount(); ++column) cells << model->index(row, column).data().toString();
+      rows << cells.join(u'|');
+    }
+    return rows;
+  }
+  int RowOf(const QString& word) {
+    const QAbstractItemModel* model = form1_->LBox->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (model->index(row, ReportModel::WordColumn).data().toString() == word) return row;
+    }
+    return -1;
+  }
+
+  void aRowOpensWhereItsWordOccurs() {
+    Start();
+    form1_->RGr2->SetItemIndex(soCount);
+    OpenText(QStringLiteral("Стол стоял.\r\nНа столе — СТОЛ\rи стол, и стул\n"));
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("стол")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    // A line for each occurrence the list counts, aligned on the word, line breaks marked.
+    QCOMPARE(ContextRows(window),
+             (QStringList{QStringLiteral("1||Стол| стоял.↵На столе — СТОЛ↵и стол, и стул↵"),
+                          QStringLiteral("2|Стол стоял.↵На столе — |СТОЛ|↵и стол, и стул↵"),
+                          QStringLiteral("3|Стол стоял.↵На столе — СТОЛ↵и |стол|, и стул↵")}));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Где встречается «стол» — 3 вхождения"));
+    QCOMPARE(window->Lab_Status->text(), QStringLiteral("«стол» в «text.txt»: 3 вхождения"));
+    QCOMPARE(list->model()->index(RowOf(QStringLiteral("стол")), ReportModel::CountColumn).data().toString(),
+             QStringLiteral("3"));
+
+    // Sorted by the word to the left: none, «и», «столе».
+    window->Combo_Order->setCurrentIndex(int(ContextOrder::Left1));
+    QCOMPARE(window->Model()->index(0, ConcordanceModel::LineColumn).data().toString(), QStringLiteral("1"));
+    QCOMPARE(window->Model()->index(1, ConcordanceModel::LineColumn).data().toString(), QStringLiteral("3"));
+    QCOMPARE(window->Model()->index(2, ConcordanceModel::LineColumn).data().toString(), QStringLiteral("2"));
+
+    // A narrower context reads the text again.
+    window->Combo_Order->setCurrentIndex(int(ContextOrder::Place));
+    window->Spin_Width->setValue(5);
+    QVERIFY(QTest::qWaitFor([window] { return window->Searching(); }));
+    window = FinishedConcordance();
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1||Стол| стоя"), QStringLiteral("2|ле — |СТОЛ|↵и ст"),
+                                               QStringLiteral("3|ОЛ↵и |стол|, и с")}));
+
+    // Selected lines are copied as TSV; all are saved as aligned text or TSV.
+    window->View->setFocus();
+    window->View->selectRow(1);
+    QTest::keyClick(window->View, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2\tле — \tСТОЛ\t↵и ст\n"));
+    dialogs_.saveAnswers = {Path(QStringLiteral("aligned.txt")), Path(QStringLiteral("lines.tsv"))};
+    QTest::mouseClick(window->But_Save, Qt::LeftButton);
+    dialogs_.contextsFormat = ContextFormat::Tsv;
+    QTest::mouseClick(window->But_Save, Qt::LeftButton);
+    QCOMPARE(QString::fromUtf8(ReadFile(QStringLiteral("aligned.txt"))),
+             QStringLiteral("      1         Стол   стоя\n"
+                            "      2  ле —   СТОЛ  ↵и ст\n"
+                            "      3  ОЛ↵и   стол  , и с\n"));
+    QCOMPARE(QString::fromUtf8(ReadFile(QStringLiteral("lines.tsv"))),
+             QStringLiteral("1\t\tСтол\t стоя\n2\tле — \tСТОЛ\t↵и ст\n3\tОЛ↵и \tстол\t, и с\n"));
+    window->close();
+  }
+
+  void aConcordanceReadsThePasteAgainAndNamesAFileGone() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    // The text as it was counted, though the clipboard has changed since.
+    QGuiApplication::clipboard()->setText(QStringLiteral("кот и пёс\nпёс и кот\nещё кот"));
+    QTest::keyClick(form1_.get(), Qt::Key_F4);
+    QGuiApplication::clipboard()->setText(QStringLiteral("другое"));
+    WordListView* list = form1_->LBox;
+    // Several rows: one window, one reading, every word's lines.
+    list->selectionModel()->select(list->model()->index(RowOf(QStringLiteral("кот")), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(RowOf(QStringLiteral("пёс")), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Enter);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(window->Model()->rowCount(), 5);
+    QCOMPARE(window->Lab_Status->text(), QStringLiteral("«кот», «пёс» в «Буфер обмена»: 5 вхождений"));
+    window->close();
+    QVERIFY(QTest::qWaitFor([this] { return form1_->findChildren<ConcordanceWindow*>().isEmpty(); }));  // closed is gone
+
+    // A double click opens the row it falls on.
+    Activate(form1_.get());
+    OpenText(QStringLiteral("один два один"));
+    const QRect cell = list->visualRect(list->model()->index(RowOf(QStringLiteral("один")), 0));
+    // A user's double click: a click, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(window->Model()->rowCount(), 2);
+    QVERIFY(window->isVisible());
+
+    // The file is gone: the error names it, the window says the search stopped.
+    QFile::remove(Path(QStringLiteral("text.txt")));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(dialogs_.errors, QStringList{QStringLiteral("Cannot open file %1: No such file or directory.")
+                                              .arg(Path(QStringLiteral("text.txt")))});
+    QCOMPARE(window->Lab_Status->text(), QStringLiteral("Поиск «один» остановлен: найдено 0 из 2"));
+    QCOMPARE(Occurrences(1), QStringLiteral("1 вхождение"));
+    QCOMPARE(Occurrences(12), QStringLiteral("12 вхождений"));
+    QCOMPARE(Occurrences(22), QStringLiteral("22 вхождения"));
   }
 
   void saveWritesTheCountersFormats_data() {

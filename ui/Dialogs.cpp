@@ -15,18 +15,38 @@ namespace {
 const QString kAllFiles = QStringLiteral("Все файлы (*.*)");
 const QStringList kOpenFilters = {QStringLiteral("Текстовые файлы (*.txt)"), kAllFiles};
 
+template <typename Format>
 struct SaveFilter {
   QString filter;
-  ListFormat format;
+  Format format;
   QString suffix;
 };
-const SaveFilter kSaveFilters[] = {
+const SaveFilter<ListFormat> kSaveFilters[] = {
     {QStringLiteral("Текстовые файлы (*.txt)"), ListFormat::Report, QStringLiteral("txt")},
     {QStringLiteral("TSV: слово и число через табуляцию (*.tsv)"), ListFormat::Tsv, QStringLiteral("tsv")},
     {QStringLiteral("CSV (*.csv)"), ListFormat::Csv, QStringLiteral("csv")},
     {QStringLiteral("JSON (*.json)"), ListFormat::Json, QStringLiteral("json")},
     {kAllFiles, ListFormat::Report, QStringLiteral("txt")},
 };
+const SaveFilter<ContextFormat> kContextsFilters[] = {
+    {QStringLiteral("Текст, выровненный по слову (*.txt)"), ContextFormat::Aligned, QStringLiteral("txt")},
+    {QStringLiteral("TSV: строка, слева, слово, справа (*.tsv)"), ContextFormat::Tsv, QStringLiteral("tsv")},
+    {kAllFiles, ContextFormat::Aligned, QStringLiteral("txt")},
+};
+
+// The save filters' texts, and the suffix a name without one takes from the filter chosen.
+template <typename Format, std::size_t N>
+QStringList UseSaveFilters(QFileDialog& dialog, const SaveFilter<Format> (&filters)[N]) {
+  QStringList texts;
+  for (const auto& save : filters) texts << save.filter;
+  dialog.setDefaultSuffix(filters[0].suffix);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& filter) {
+    for (const auto& save : filters) {
+      if (save.filter == filter) dialog.setDefaultSuffix(save.suffix);
+    }
+  });
+  return texts;
+}
 
 // Icons and types by a file's kind and name only. The default provider asks
 // the MIME database, which reads a file's first bytes where its name says
@@ -50,10 +70,17 @@ class NameOnlyIconProvider : public QAbstractFileIconProvider {
 }  // namespace
 
 ListFormat SaveFormatOf(const QString& filter) {
-  for (const SaveFilter& save : kSaveFilters) {
+  for (const auto& save : kSaveFilters) {
     if (save.filter == filter) return save.format;
   }
   return ListFormat::Report;
+}
+
+ContextFormat ContextsFormatOf(const QString& filter) {
+  for (const auto& save : kContextsFilters) {
+    if (save.filter == filter) return save.format;
+  }
+  return ContextFormat::Aligned;
 }
 
 QString QtDialogs::EncodingName(QWidget* parent, const QStringList& names) {
@@ -65,18 +92,18 @@ QString QtDialogs::EncodingName(QWidget* parent, const QStringList& names) {
   return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
-QString QtDialogs::RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode) {
+QString QtDialogs::RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode,
+                                 QString& filter, bool contexts) {
   QFileDialog dialog(parent);
-  ConfigureFileDialog(dialog, mode);
+  ConfigureFileDialog(dialog, mode, contexts);
   if (!lastFileName.isEmpty()) dialog.selectFile(lastFileName);
-  QString& filter = mode == QFileDialog::AcceptOpen ? openFilter_ : saveFilter_;
   if (!filter.isEmpty()) dialog.selectNameFilter(filter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   filter = dialog.selectedNameFilter();
   return dialog.selectedFiles().first();
 }
 
-void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
+void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, bool contexts) {
   static NameOnlyIconProvider iconProvider;
   dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
   dialog.setIconProvider(&iconProvider);
@@ -84,14 +111,7 @@ void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
   dialog.setFileMode(QFileDialog::AnyFile);
   QStringList filters = kOpenFilters;
   if (mode == QFileDialog::AcceptSave) {
-    filters.clear();
-    for (const SaveFilter& save : kSaveFilters) filters << save.filter;
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-      for (const SaveFilter& save : kSaveFilters) {
-        if (save.filter == filter) dialog.setDefaultSuffix(save.suffix);
-      }
-    });
+    filters = contexts ? UseSaveFilters(dialog, kContextsFilters) : UseSaveFilters(dialog, kSaveFilters);
   }
   dialog.setNameFilters(filters);
   // "*.*" means every file, as it does on Windows, not only names with a dot.
@@ -108,12 +128,18 @@ void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode) {
 }
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& lastFileName) {
-  return RunFileDialog(parent, lastFileName, QFileDialog::AcceptOpen);
+  return RunFileDialog(parent, lastFileName, QFileDialog::AcceptOpen, openFilter_);
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) {
-  const QString name = RunFileDialog(parent, lastFileName, QFileDialog::AcceptSave);
+  const QString name = RunFileDialog(parent, lastFileName, QFileDialog::AcceptSave, saveFilter_);
   format = SaveFormatOf(saveFilter_);
+  return name;
+}
+
+QString QtDialogs::SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) {
+  const QString name = RunFileDialog(parent, lastFileName, QFileDialog::AcceptSave, contextsFilter_, true);
+  format = ContextsFormatOf(contextsFilter_);
   return name;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "count/contextformats.h"
 #include "count/formats.h"
 
 class QWidget;
@@ -18,6 +19,8 @@ class UserDialogs {
   virtual QString OpenFileName(QWidget* parent, const QString& lastFileName) = 0;
   // For Save, the format too, as the dialog's file type chose it.
   virtual QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) = 0;
+  // Where to save a concordance's lines, and as what: aligned text or TSV.
+  virtual QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) = 0;
   // The encoding the user picks from `names` or types, or an empty string
   // when they cancel.
   virtual QString EncodingName(QWidget* parent, const QStringList& names) = 0;
@@ -31,15 +34,17 @@ class QtDialogs : public UserDialogs {
  public:
   QString OpenFileName(QWidget* parent, const QString& lastFileName) override;
   QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
+  QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) override;
   QString EncodingName(QWidget* parent, const QStringList& names) override;
   void Information(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
   void OpenUrl(const QString& address) override;
 
  private:
-  QString RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode);
+  QString RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode,
+                        QString& filter, bool contexts = false);
 
-  QString openFilter_, saveFilter_;  // each dialog offers the filter chosen last
+  QString openFilter_, saveFilter_, contextsFilter_;  // each dialog offers the filter chosen last
 };
 
 // The open and save dialogs' settings: the filters (Save's choose the
@@ -47,10 +52,12 @@ class QtDialogs : public UserDialogs {
 // to a saved name without one, and icons and types told from names alone, so
 // that a folder such as /proc or /dev, or one holding a FIFO, is listed
 // without reading any file.
-void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
+// `contexts`: a Save dialog for a concordance's lines, whose filters choose their format.
+void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, bool contexts = false);
 
 // The format a Save dialog's filter stands for.
 ListFormat SaveFormatOf(const QString& filter);
+ContextFormat ContextsFormatOf(const QString& filter);
 
 // The program's title: the main window's caption and the caption of error reports.
 inline const QString kAppTitle = QStringLiteral("Tallyvane  ver 1.0");

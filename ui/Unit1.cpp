@@ -21,6 +21,7 @@
 
 #include "platform/decode.h"
 #include "settings/settings.h"
+#include "ui/ConcordanceWindow.h"
 #include "ui/Controls.h"
 #include "ui/CountJob.h"
 #include "ui/Dialogs.h"
@@ -204,6 +205,12 @@ void TForm1::CreateControls() {
     place->setContextMenuPolicy(Qt::ActionsContextMenu);
   }
   connect(openEncoding1, &QAction::triggered, this, [this] { RunCommand([this] { OpenInEncodingClick(); }); });
+  // The list's rows open where their words occur.
+  where1 = new QAction(QStringLiteral("Где встречается"), LBox);
+  where1->setObjectName(QStringLiteral("where1"));
+  LBox->addAction(where1);
+  connect(where1, &QAction::triggered, this, [this] { RunCommand([this] { ShowConcordance(); }); });
+  connect(LBox, &QAbstractItemView::activated, where1, &QAction::trigger);
   connect(Edit_Find, &QLineEdit::textChanged, this, &TForm1::FindTyped);
   connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
   relister_ = new Relister(this);
@@ -343,7 +350,8 @@ CountOptions TForm1::GatheredOptions() const {
           .YoAsE = Chk_Yo->isChecked()};
 }
 
-void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source, std::chrono::milliseconds waited) {
+void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
+                    std::chrono::milliseconds waited) {
   const CountOptions options = GatheredOptions();
   std::shared_ptr<const CountedText> counted;
   CountJob::Outcome outcome;
@@ -363,6 +371,7 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
   }
   lastRead_ = counted->read;
   lastSource_ = source;
+  lastText_ = std::move(text);
   relister_->Keep(std::move(counted));
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != options) OptionsChanged();  // changed while the count ran
@@ -440,7 +449,7 @@ void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
         const CountReading reading{.jobs = cores, .encoding = encoding, .progress = &progress, .partSizes = {}};
         return Tally(CountSource::Files({path}), options, reading);
       },
-      tsFile);
+      tsFile, CountedSource{.path = path, .encoding = encoding, .text = nullptr, .name = QFileInfo(fileName).fileName()});
 }
 
 void TForm1::SBut_PasteClick() {
@@ -456,16 +465,19 @@ void TForm1::SBut_PasteClick() {
     // The clipboard keeps its own characters, now as its only, plain-text content.
     clipboard->setText(own);
   }
+  // The decoded text is kept for a concordance.
+  auto kept = std::make_shared<std::string>();
   Preobr(
       QStringLiteral("Буфер обмена"),
-      [own](const CountOptions& options, CountProgress& progress) {
+      [own, kept](const CountOptions& options, CountProgress& progress) {
         const std::string utf8 = own.toStdString();
         progress.Check();
-        std::string text = DecodeText(utf8, {TextEncoding::Utf8, {}});
+        *kept = DecodeText(utf8, {TextEncoding::Utf8, {}});
         progress.Check();
-        return Tally(CountSource::Memory(std::move(text)), options);
+        return Tally(CountSource::Memory(*kept), options);
       },
-      tsClipboard, std::chrono::milliseconds(reading.elapsed()));
+      tsClipboard, CountedSource{.path = {}, .encoding = {}, .text = kept, .name = QStringLiteral("Буфер обмена")},
+      std::chrono::milliseconds(reading.elapsed()));
 }
 
 void TForm1::SBut_SaveClick() {
@@ -497,6 +509,24 @@ void TForm1::SBut_HelpClick() {
 }
 
 void TForm1::SBut_CloseClick() { close(); }
+
+void TForm1::ShowConcordance() {
+  if (!lastText_.Kept()) return;
+  std::vector<int> rows;
+  for (const QModelIndex& index : LBox->selectionModel()->selectedRows()) rows.push_back(index.row());
+  if (rows.empty() && LBox->currentIndex().isValid()) rows.push_back(LBox->currentIndex().row());
+  if (rows.empty()) return;
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::string> words;
+  std::uint64_t listed = 0;
+  for (int row : rows) {
+    const std::size_t i = reportModel_->LineOf(row);
+    words.emplace_back(reportModel_->Words().Word(i));
+    listed += reportModel_->Words().Count(i);
+  }
+  auto* window = new ConcordanceWindow(dialogs_, lastText_, std::move(words), listed, GatheredOptions(), this);
+  window->show();
+}
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile()) {

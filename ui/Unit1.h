@@ -9,6 +9,7 @@
 #include "count/formats.h"
 #include "count/textio.h"
 #include "settings/settings.h"
+#include "ui/ContextSearch.h"
 
 class QAction;
 class QCheckBox;
@@ -73,6 +74,7 @@ class TForm1 : public QWidget {
   QAction* close1;
   QAction* find1;  // Ctrl+F
   QAction* openEncoding1;  // «Открыть в кодировке…», Shift+F3 and the Open button's and summary's menus
+  QAction* where1;  // «Где встречается»: Enter, a double click or the list's menu
   TForm2* Form2 = nullptr;
 
   void SBut_OpenClick();
@@ -81,6 +83,8 @@ class TForm1 : public QWidget {
   void SBut_SaveClick();
   void SBut_HelpClick();
   void SBut_CloseClick();
+  // A concordance of the words selected in the list, in a window of its own.
+  void ShowConcordance();
   // Counts a file as Open does, without the dialog.
   void OpenFile(const QString& fileName, const TextEncoding& encoding = {});
   // The same as a command: an error is reported, and nothing happens during a count.
@@ -91,7 +95,9 @@ class TForm1 : public QWidget {
   // in the progress dialog), its words kept, and its list for the options of
   // the controls shown.
   // `waited`: how long the command had run before the count began.
-  void Preobr(const QString& what, const TextCount& count, TextSource source, std::chrono::milliseconds waited = {});
+  // `text`: where the text is read again for a concordance.
+  void Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
+              std::chrono::milliseconds waited = {});
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -134,6 +140,7 @@ class TForm1 : public QWidget {
   QString summary_;
   TextRead lastRead_;  // what reading the last text found
   TextSource lastSource_ = tsFile;
+  CountedSource lastText_;  // the text the list is of
   QString lastOpenName_;
   QString lastSaveName_;
 };

@@ -1,0 +1,242 @@
+#include "ui/ConcordanceWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "count/textio.h"
+#include "platform/codepage.h"
+#include "ui/ConcordanceModel.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+
+namespace {
+
+constexpr int kLongestShownWord = 30;  // characters; a longer word is elided
+
+// The word set apart in bold; a left context too long for its column loses
+// its start, not the end next to the word.
+class ContextDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == ConcordanceModel::WordColumn) option->font.setBold(true);
+    if (index.column() == ConcordanceModel::LeftColumn) option->textElideMode = Qt::ElideLeft;
+  }
+};
+
+const QString kOrders[] = {
+    QStringLiteral("по месту в тексте"),     QStringLiteral("по 1-му слову слева"),  QStringLiteral("по 2-му слову слева"),
+    QStringLiteral("по 3-му слову слева"),   QStringLiteral("по 1-му слову справа"), QStringLiteral("по 2-му слову справа"),
+    QStringLiteral("по 3-му слову справа"),
+};
+
+}  // namespace
+
+QString Occurrences(std::uint64_t n) {
+  const std::uint64_t last = n % 10, lastTwo = n % 100;
+  const char* ending = "й";
+  if (last == 1 && lastTwo != 11) ending = "е";
+  if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ending = "я";
+  return QStringLiteral("%1 вхождени%2").arg(n).arg(QString::fromUtf8(ending));
+}
+
+ConcordanceWindow::ConcordanceWindow(UserDialogs& dialogs, CountedSource source, std::vector<std::string> words,
+                                     std::uint64_t listed, const CountOptions& options, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      dialogs_(dialogs),
+      source_(std::move(source)),
+      words_(std::move(words)),
+      listed_(listed),
+      options_(options) {
+  setObjectName(QStringLiteral("Concordance"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(SansFont(12));
+  CreateControls();
+  resize(QSize(860, 480).expandedTo(minimumSizeHint()));
+  Search();
+}
+
+void ConcordanceWindow::CreateControls() {
+  Spin_Width = new QSpinBox(this);
+  Spin_Width->setRange(1, 200);
+  Spin_Width->setValue(static_cast<int>(width_));
+  Spin_Width->setSuffix(QStringLiteral(" симв."));
+  auto* widthLabel = new QLabel(QStringLiteral("&Контекст с каждой стороны:"), this);
+  widthLabel->setBuddy(Spin_Width);
+  Combo_Order = new QComboBox(this);
+  for (const QString& order : kOrders) Combo_Order->addItem(order);
+  auto* orderLabel = new QLabel(QStringLiteral("&Порядок:"), this);
+  orderLabel->setBuddy(Combo_Order);
+  But_Save = new QPushButton(QStringLiteral("&Сохранить…"), this);
+  But_Save->setAutoDefault(false);
+
+  model_ = new ConcordanceModel(this);
+  search_ = new ContextSearch(this);
+  View = new QTableView(this);
+  View->setModel(model_);
+  View->setItemDelegate(new ContextDelegate(View));
+  View->setFont(FixedPitchFont(13));
+  View->setShowGrid(false);
+  View->setWordWrap(false);
+  View->verticalHeader()->hide();
+  View->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  View->verticalHeader()->setDefaultSectionSize(View->fontMetrics().height() + 2);
+  View->horizontalHeader()->setStretchLastSection(true);
+  View->horizontalHeader()->setSectionsClickable(false);
+  View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  View->setSelectionBehavior(QAbstractItemView::SelectRows);
+  View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  View->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* copy = new QAction(QStringLiteral("Копировать"), View);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &ConcordanceWindow::CopySelection);
+  View->addAction(copy);
+
+  Lab_Status = new QLabel(this);
+  Lab_Status->setMinimumWidth(1);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(widthLabel);
+  top->addWidget(Spin_Width);
+  top->addSpacing(16);
+  top->addWidget(orderLabel);
+  top->addWidget(Combo_Order);
+  top->addStretch(1);
+  top->addWidget(But_Save);
+  auto* window = new QVBoxLayout(this);
+  window->addLayout(top);
+  window->addWidget(View, 1);
+  window->addWidget(Lab_Status);
+
+  widthChanged_ = new QTimer(this);
+  widthChanged_->setSingleShot(true);
+  widthChanged_->setInterval(300);
+  connect(widthChanged_, &QTimer::timeout, this, [this] {
+    width_ = static_cast<std::size_t>(Spin_Width->value());
+    Search();
+  });
+  connect(Spin_Width, &QSpinBox::valueChanged, widthChanged_, qOverload<>(&QTimer::start));
+  connect(Combo_Order, &QComboBox::currentIndexChanged, this, &ConcordanceWindow::OrderChanged);
+  connect(But_Save, &QPushButton::clicked, this, &ConcordanceWindow::SaveClick);
+  auto* close = new QAction(this);
+  close->setShortcut(QKeySequence::Close);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
+}
+
+// The words in the title and the status: the first few, quoted.
+QString ConcordanceWindow::WordsNamed() const {
+  constexpr std::size_t kNamed = 3;
+  QStringList named;
+  for (std::size_t i = 0; i < std::min(words_.size(), kNamed); ++i) {
+    named << QStringLiteral("«%1»").arg(QString::fromStdString(cp1251::ToUtf8(words_[i])));
+  }
+  if (words_.size() > kNamed) named << QStringLiteral("ещё %1").arg(words_.size() - kNamed);
+  return named.join(QStringLiteral(", "));
+}
+
+void ConcordanceWindow::Search() {
+  model_->Clear();
+  error_.clear();
+  stopped_ = false;
+  FitColumns();
+  search_->Start(source_, SoughtWords(words_), options_, width_,
+                 [this](ContextLines&& lines) { LinesFound(std::move(lines)); },
+                 [this](bool stopped, const QString& error) { SearchDone(stopped, error); });
+  ShowStatus();
+}
+
+void ConcordanceWindow::LinesFound(ContextLines&& lines) {
+  const bool wider = model_->Lines().empty();
+  model_->Append(std::move(lines));
+  if (wider) FitColumns();
+  ShowStatus();
+}
+
+void ConcordanceWindow::SearchDone(bool stopped, const QString& error) {
+  stopped_ = stopped;
+  error_ = error;
+  if (Combo_Order->currentIndex() != 0) OrderChanged();
+  FitColumns();
+  ShowStatus();
+  if (!error.isEmpty()) dialogs_.Error(this, ErrorReportText(error));
+}
+
+void ConcordanceWindow::OrderChanged() {
+  if (search_->Running()) return;  // ordered once all lines are in
+  model_->Order(static_cast<ContextOrder>(Combo_Order->currentIndex()), options_);
+}
+
+void ConcordanceWindow::FitColumns() {
+  const QFontMetrics metrics(View->font());
+  const int margin = 2 * (View->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View) + 1) +
+                     metrics.averageCharWidth();
+  const auto chars = [&](std::size_t n) { return static_cast<int>(n) * metrics.horizontalAdvance(QLatin1Char('0')); };
+  QHeaderView* header = View->horizontalHeader();
+  const int lineDigits = std::max<int>(6, static_cast<int>(QString::number(model_->LastLine()).size()));
+  header->resizeSection(ConcordanceModel::LineColumn, chars(static_cast<std::size_t>(lineDigits)) + margin);
+  header->resizeSection(ConcordanceModel::LeftColumn, chars(width_) + margin);
+  QFont bold = View->font();
+  bold.setBold(true);
+  const std::size_t longest = std::clamp<std::size_t>(model_->LongestWord(), 4, kLongestShownWord);
+  header->resizeSection(ConcordanceModel::WordColumn,
+                        QFontMetrics(bold).horizontalAdvance(QString(static_cast<int>(longest), u'Ш')) + margin);
+}
+
+void ConcordanceWindow::ShowStatus() {
+  const std::uint64_t found = model_->Lines().size();
+  const QString words = WordsNamed();
+  setWindowTitle(QStringLiteral("Где встречается %1 — %2").arg(words, Occurrences(found)));
+  QString status;
+  if (search_->Running()) {
+    status = QStringLiteral("Поиск %1 в «%2»… найдено %3 из %4")
+                 .arg(words, source_.name)
+                 .arg(found)
+                 .arg(listed_);
+  } else if (stopped_ || !error_.isEmpty()) {
+    status = QStringLiteral("Поиск %1 остановлен: найдено %2 из %3").arg(words).arg(found).arg(listed_);
+  } else {
+    status = QStringLiteral("%1 в «%2»: %3").arg(words, source_.name, Occurrences(found));
+    if (found != listed_) status += QStringLiteral(" (в списке — %1)").arg(listed_);
+  }
+  Lab_Status->setText(status);
+}
+
+QString ConcordanceWindow::SelectedLines() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : View->selectionModel()->selectedRows()) rows.push_back(index.row());
+  if (rows.empty()) return {};
+  return QString::fromStdString(model_->Written(rows, ContextFormat::Tsv, width_));
+}
+
+void ConcordanceWindow::CopySelection() const {
+  const QString lines = SelectedLines();
+  if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines);
+}
+
+void ConcordanceWindow::SaveClick() {
+  ContextFormat format = ContextFormat::Aligned;
+  const QString fileName = dialogs_.SaveContextsFileName(this, lastSaveName_, format);
+  if (fileName.isEmpty()) return;
+  lastSaveName_ = fileName;
+  try {
+    WriteReportFile(fileName.toStdString(), model_->Written({}, format, width_));
+  } catch (const std::exception& error) {
+    dialogs_.Error(this, ErrorReportText(QString::fromUtf8(error.what())));
+  }
+}

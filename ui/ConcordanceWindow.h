@@ -1,0 +1,69 @@
+// Where the words chosen in the list occur: a window of its own with a line
+// for each occurrence, the text either side aligned on the word, sorted by
+// place or by the words around it, copied or saved as text or TSV.
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "count/concordance.h"
+#include "ui/ContextSearch.h"
+
+class ConcordanceModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class UserDialogs;
+
+class ConcordanceWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `words`: the words sought in small letters as the list holds them;
+  // `listed`: their count in the list, which the occurrences found make up.
+  ConcordanceWindow(UserDialogs& dialogs, CountedSource source, std::vector<std::string> words,
+                    std::uint64_t listed, const CountOptions& options, QWidget* parent);
+
+  QSpinBox* Spin_Width;
+  QComboBox* Combo_Order;
+  QPushButton* But_Save;
+  QTableView* View;
+  QLabel* Lab_Status;
+
+  ConcordanceModel* Model() const { return model_; }
+  bool Searching() const { return search_->Running(); }
+  // The selected lines as TSV: line, left, word, right.
+  QString SelectedLines() const;
+  void CopySelection() const;
+  void SaveClick();
+
+ private:
+  void CreateControls();
+  void Search();
+  void LinesFound(ContextLines&& lines);
+  void SearchDone(bool stopped, const QString& error);
+  void OrderChanged();
+  void FitColumns();
+  void ShowStatus();
+  QString WordsNamed() const;
+
+  UserDialogs& dialogs_;
+  CountedSource source_;
+  std::vector<std::string> words_;
+  std::uint64_t listed_;
+  CountOptions options_;
+  ConcordanceModel* model_;
+  ContextSearch* search_;
+  QTimer* widthChanged_;  // a new width is searched for once the typing stops
+  std::size_t width_ = 40;
+  QString error_;   // why the search ended early
+  bool stopped_ = false;
+  QString lastSaveName_;
+};
+
+// "1 вхождение", "2 вхождения", "5 вхождений".
+QString Occurrences(std::uint64_t n);

@@ -1,0 +1,59 @@
+// A concordance's search off the window's thread: the text read again for
+// the words sought, the lines handed to the window as they are found. When
+// it lasts more than half a second a progress dialog shows how much is read,
+// with «Отмена» (or Escape) to stop it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "count/concordance.h"
+#include "count/progress.h"
+#include "platform/decode.h"
+
+class QProgressDialog;
+class QWidget;
+
+// The text a count read, to be read again: a file in the encoding it was
+// read in, or the clipboard's text as it was counted.
+struct CountedSource {
+  std::string path;
+  TextEncoding encoding;
+  std::shared_ptr<const std::string> text;  // the pasted text, in Windows-1251
+  QString name;                             // the file's name, or «Буфер обмена»
+
+  bool Kept() const { return text || !path.empty(); }
+};
+
+class ContextSearch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ContextSearch(QWidget* window);
+  ~ContextSearch() override;
+
+  // Starts a search in place of one running: `found` takes each batch of
+  // lines, then `done` whether the user stopped it and the error that ended
+  // it (empty when none). A search replaced or cancelled by a call makes no call.
+  using Done = std::function<void(bool stopped, const QString& error)>;
+  void Start(const CountedSource& source, const SoughtWords& sought, const CountOptions& options, std::size_t width,
+             std::function<void(ContextLines&&)> found, Done done);
+  void Cancel();
+  bool Running() const { return running_; }
+
+ private:
+  void Finished(unsigned search, const QString& error);
+
+  QWidget* window_;
+  CountProgress progress_;
+  std::thread worker_;
+  unsigned search_ = 0;  // which search the lines arriving belong to
+  bool running_ = false;
+  QProgressDialog* dialog_ = nullptr;
+  std::function<void(ContextLines&&)> found_;
+  Done done_;
+};
