@@ -2,13 +2,16 @@
 // longest time its thread went without serving the event loop meanwhile
 // (measured by a 10 ms timer); then, on that list, the time an option takes
 // to apply and a find to show its words; and the time of F4 on a paste of the
-// file's first 50 MB.
-//   window_bench FILE [RUNS]
+// file's first 50 MB. With a WORD, the time the concordance of it takes to
+// show its first lines and all of them, instead of the options, find and paste.
+//   window_bench FILE [RUNS] [WORD]
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QElapsedTimer>
+#include <QComboBox>
+#include <QTableView>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -19,6 +22,9 @@
 #include <cstdio>
 
 #include "platform/hugepages.h"
+#include "platform/codepage.h"
+#include "ui/ConcordanceModel.h"
+#include "ui/ConcordanceWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportModel.h"
 #include "ui/Relister.h"
@@ -95,17 +101,58 @@ int main(int argc, char** argv) {
                 form.Lab_Count->text().toUtf8().constData(), static_cast<long long>(longestGap));
   }
   // Cancel a second into a count: the time from «Отмена» to the window being free again.
+  // (Not before a concordance, whose own progress dialog it would find.)
   QElapsedTimer sinceCancel;
-  QTimer::singleShot(1000, [&] {
-    if (auto* dialog = form.findChild<QProgressDialog*>()) {
-      sinceCancel.start();
-      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  if (argc <= 3) {
+    QTimer::singleShot(1000, [&] {
+      if (auto* dialog = form.findChild<QProgressDialog*>()) {
+        sinceCancel.start();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+      }
+    });
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
+    QTest::keyClick(&form, Qt::Key_F3);
+    if (sinceCancel.isValid()) std::printf("cancel took effect in %lld ms\n", static_cast<long long>(sinceCancel.elapsed()));
+  }
+
+  if (argc > 3) {
+    // The concordance of WORD: its row chosen in the list, and Enter.
+    const std::string word = cp1251::FromUtf8(argv[3]);
+    const ListedWords& words = form.findChild<ReportModel*>()->Words();
+    int row = -1;
+    for (std::size_t i = 0; i < words.size() && row < 0; ++i) {
+      if (words.Word(i) == word) row = static_cast<int>(i);
     }
-  });
-  form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
-  QTest::keyClick(&form, Qt::Key_F3);
-  if (sinceCancel.isValid()) std::printf("cancel took effect in %lld ms\n", static_cast<long long>(sinceCancel.elapsed()));
+    if (row < 0 || !form.LBox->model()->index(row, 0).isValid()) {
+      std::fprintf(stderr, "%s is not in the list\n", argv[3]);
+      return 1;
+    }
+    form.LBox->setCurrentIndex(form.LBox->model()->index(row, 0));
+    ConcordanceWindow* window = nullptr;
+    QElapsedTimer sinceEnter;
+    qint64 firstLines = -1;
+    Measure("the concordance's lines, all of them", [&] {
+      sinceEnter.start();
+      form.ShowConcordance();
+      window = form.findChild<ConcordanceWindow*>();
+    }, [&] {
+      if (firstLines < 0 && window->Model()->rowCount() > 0) {
+        window->View->repaint();
+        firstLines = sinceEnter.elapsed();
+      }
+      return !window->Searching();
+    });
+    std::printf("  %d lines of %s (%llu in the list); the first shown after %lld ms\n", window->Model()->rowCount(),
+                argv[3], static_cast<unsigned long long>(words.Count(static_cast<std::size_t>(row))),
+                static_cast<long long>(firstLines));
+    std::printf("  %s\n", window->Lab_Status->text().toUtf8().constData());
+    bool ordered = false;
+    QObject::connect(window->Model(), &QAbstractItemModel::modelReset, [&] { ordered = true; });
+    Measure("ordered by the first word to the left", [&] { window->Combo_Order->setCurrentIndex(1); },
+            [&] { return ordered; });
+    return 0;
+  }
 
   // Options and find on the list of the last count.
   std::printf("%d distinct words listed\n", form.LBox->model()->rowCount());

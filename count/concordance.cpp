@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <bit>
 #include <numeric>
 #include <unordered_map>
@@ -84,30 +85,32 @@ std::string_view ContextLines::Part(std::size_t i, int part) const {
   const Stored& stored = places_[i];
   std::size_t from = stored.text;
   for (int k = 0; k < part; ++k) from += stored.sizes[k];
-  return std::string_view(text_).substr(from, stored.sizes[part]);
+  return std::string_view(texts_[stored.chunk]).substr(from, stored.sizes[part]);
 }
 
 void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right) {
-  Stored stored{place, text_.size(),
-                {static_cast<std::uint32_t>(left.size()), static_cast<std::uint32_t>(word.size()),
-                 static_cast<std::uint32_t>(right.size())}};
-  text_.append(left).append(word).append(right);
+  if (texts_.empty()) texts_.emplace_back();
+  std::string& text = texts_.back();
+  const Stored stored{place, static_cast<std::uint32_t>(texts_.size() - 1),
+                      {static_cast<std::uint32_t>(left.size()), static_cast<std::uint32_t>(word.size()),
+                       static_cast<std::uint32_t>(right.size())},
+                      text.size()};
+  text.append(left).append(word).append(right);
   places_.push_back(stored);
 }
 
-void ContextLines::Append(const ContextLines& more) {
-  const std::size_t shift = text_.size();
-  text_ += more.text_;
-  places_.reserve(places_.size() + more.places_.size());
-  for (Stored stored : more.places_) {
-    stored.text += shift;
-    places_.push_back(stored);
-  }
+void ContextLines::Append(ContextLines&& more) {
+  const auto chunks = static_cast<std::uint32_t>(texts_.size());
+  const std::size_t held = places_.size();
+  std::move(more.texts_.begin(), more.texts_.end(), std::back_inserter(texts_));
+  places_.insert(places_.end(), more.places_.begin(), more.places_.end());
+  for (std::size_t i = held; i < places_.size(); ++i) places_[i].chunk += chunks;
+  more.Clear();
 }
 
 void ContextLines::Clear() {
   places_.clear();
-  text_.clear();
+  texts_.clear();
 }
 
 SoughtWords::SoughtWords(std::vector<std::string> smallWords) : words_(std::move(smallWords)) {
@@ -252,18 +255,30 @@ TextRead FindContexts(const Text& text, const SoughtWords& sought, const CountOp
 
 namespace {
 
-// The words of a context in small letters, in the order read.
-std::vector<std::string> ContextWords(std::string_view context, const WordScanner& scanner, bool yoAsE) {
-  std::vector<std::string> words;
-  const auto letter = [&](char c) { return scanner.IsLetter(static_cast<unsigned char>(c)); };
-  for (auto at = context.begin(); at != context.end();) {
-    const auto start = std::find_if(at, context.end(), letter);
-    at = std::find_if_not(start, context.end(), letter);
-    std::string word;
-    AppendSmallWord(word, std::string_view(&*start, static_cast<std::size_t>(at - start)), yoAsE);
-    if (!word.empty()) words.push_back(std::move(word));
+// The word `nth` (0 the first) of a context, counted from its start or, with
+// `fromEnd`, from its end, in small letters; empty when it has too few.
+std::string NthWord(std::string_view context, std::size_t nth, bool fromEnd, const WordScanner& scanner, bool yoAsE) {
+  const auto letter = [&](std::size_t i) { return scanner.IsLetter(static_cast<unsigned char>(context[i])); };
+  std::string word;
+  std::size_t at = fromEnd ? context.size() : 0;
+  for (;;) {
+    std::size_t start, stop;
+    if (fromEnd) {
+      while (at > 0 && !letter(at - 1)) --at;
+      stop = at;
+      while (at > 0 && letter(at - 1)) --at;
+      start = at;
+    } else {
+      while (at < context.size() && !letter(at)) ++at;
+      start = at;
+      while (at < context.size() && letter(at)) ++at;
+      stop = at;
+    }
+    if (start == stop) return {};
+    word.clear();
+    AppendSmallWord(word, context.substr(start, stop - start), yoAsE);
+    if (!word.empty() && nth-- == 0) return word;  // soft hyphens alone are no word
   }
-  return words;
 }
 
 }  // namespace
@@ -287,9 +302,7 @@ std::vector<std::size_t> OrderedContexts(const ContextLines& lines, ContextOrder
   };
   std::vector<Key> keys(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string> words = ContextWords(left ? lines.Left(i) : lines.Right(i), scanner, options.YoAsE);
-    if (nth >= words.size()) continue;
-    keys[i].word = left ? words[words.size() - 1 - nth] : words[nth];
+    keys[i].word = NthWord(left ? lines.Left(i) : lines.Right(i), nth, left, scanner, options.YoAsE);
     keys[i].prefix = cp1251::LinePrefix(keys[i].word);
   }
   std::sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {

@@ -37,20 +37,22 @@ class ContextLines {
   std::string_view Right(std::size_t i) const { return Part(i, 2); }
 
   void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right);
-  // Appends the lines of `more`, found after these.
-  void Append(const ContextLines& more);
+  // Appends the lines of `more`, found after these, taking their texts over
+  // as they are: a million lines come without copying their texts again.
+  void Append(ContextLines&& more);
   void Clear();
 
  private:
   struct Stored {
     Place place;
-    std::size_t text = 0;  // in text_: the left context, the word, the right context
+    std::uint32_t chunk = 0;  // which of texts_ holds the left context, the word and the right context
     std::uint32_t sizes[3] = {};
+    std::size_t text = 0;     // where they start in it
   };
   std::string_view Part(std::size_t i, int part) const;
 
   std::vector<Stored> places_;
-  std::string text_;
+  std::vector<std::string> texts_;  // the contexts' and words' characters, a chunk for each batch appended
 };
 
 // The words a concordance looks for, each in small letters as the list holds it.

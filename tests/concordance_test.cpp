@@ -57,7 +57,7 @@ TEST(Concordance, FindsEachOccurrenceWithItsLineAndTheTextEitherSide) {
   const std::string text = W("Стол стоял.\r\nНа столе — СТОЛ\rи стол\n\nстол-стул.\n\rстол");
   const SoughtWords sought({W("стол")});
   ContextLines lines;
-  FindContexts(MemoryText(text), sought, {}, 8, [&](ContextLines&& found) { lines.Append(found); });
+  FindContexts(MemoryText(text), sought, {}, 8, [&](ContextLines&& found) { lines.Append(std::move(found)); });
   // CR LF, a lone CR and a lone LF each end a line; LF CR ends two.
   const std::vector<model::Occurrence> expected = {
       {1, W("стол"), "", W("Стол"), W(" стоял.\n")},
@@ -115,7 +115,7 @@ TEST(Concordance, OrdersByPlaceOrByTheWordsEitherSide) {
   const std::string text = W("б x ") + "a" + gap + W("в x б") + gap + W("а x в") + gap + "x";  // a Latin, а Cyrillic
   const SoughtWords sought({"x"});
   ContextLines lines;
-  FindContexts(MemoryText(text), sought, {}, 5, [&](ContextLines&& found) { lines.Append(found); });
+  FindContexts(MemoryText(text), sought, {}, 5, [&](ContextLines&& found) { lines.Append(std::move(found)); });
   ASSERT_EQ(lines.size(), 4u);
   const auto order = [&](ContextOrder by) { return OrderedContexts(lines, by, {}); };
   EXPECT_EQ(order(ContextOrder::Place), (std::vector<std::size_t>{0, 1, 2, 3}));

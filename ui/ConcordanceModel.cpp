@@ -8,28 +8,30 @@ void ConcordanceModel::Append(ContextLines&& lines) {
   if (lines.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
-  const std::size_t held = lines_.size();
-  lines_.Append(lines);
-  for (std::size_t i = held; i < lines_.size(); ++i) {
+  ContextLines& held = *lines_;
+  const std::size_t before = held.size();
+  held.Append(std::move(lines));
+  for (std::size_t i = before; i < held.size(); ++i) {
     shown_.push_back(i);
-    longestWord_ = std::max(longestWord_, lines_.Word(i).size());
-    lastLine_ = std::max(lastLine_, lines_[i].line);
+    longestWord_ = std::max(longestWord_, held.Word(i).size());
+    lastLine_ = std::max(lastLine_, held[i].line);
   }
   endInsertRows();
 }
 
 void ConcordanceModel::Clear() {
   beginResetModel();
-  lines_.Clear();
+  lines_ = std::make_shared<ContextLines>();
   shown_.clear();
   longestWord_ = 0;
   lastLine_ = 0;
   endResetModel();
 }
 
-void ConcordanceModel::Order(ContextOrder order, const CountOptions& options) {
+void ConcordanceModel::Show(const std::shared_ptr<const ContextLines>& lines, std::vector<std::size_t> order) {
+  if (lines != lines_ || order.size() != lines_->size()) return;
   beginResetModel();
-  shown_ = OrderedContexts(lines_, order, options);
+  shown_ = std::move(order);
   endResetModel();
 }
 
@@ -41,7 +43,7 @@ std::string ConcordanceModel::Written(std::vector<int> rows, ContextFormat forma
   std::sort(rows.begin(), rows.end());
   std::string out;
   for (int row : rows) {
-    AppendContextLine(out, lines_, LineOf(row), format, width);
+    AppendContextLine(out, *lines_, LineOf(row), format, width);
     if (format == ContextFormat::Json) out += '\n';
   }
   return out;
@@ -56,14 +58,15 @@ int ConcordanceModel::columnCount(const QModelIndex& parent) const { return pare
 QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const std::size_t i = LineOf(index.row());
+  const ContextLines& lines = *lines_;
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
       switch (index.column()) {
-        case LineColumn: return QString::number(lines_[i].line);
-        case LeftColumn: return QString::fromStdString(ContextUtf8(lines_.Left(i)));
-        case WordColumn: return QString::fromStdString(ContextUtf8(lines_.Word(i)));
-        case RightColumn: return QString::fromStdString(ContextUtf8(lines_.Right(i)));
+        case LineColumn: return QString::number(lines[i].line);
+        case LeftColumn: return QString::fromStdString(ContextUtf8(lines.Left(i)));
+        case WordColumn: return QString::fromStdString(ContextUtf8(lines.Word(i)));
+        case RightColumn: return QString::fromStdString(ContextUtf8(lines.Right(i)));
       }
       return {};
     case Qt::TextAlignmentRole:

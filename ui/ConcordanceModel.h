@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <vector>
 
 #include "count/concordance.h"
@@ -20,10 +21,14 @@ class ConcordanceModel : public QAbstractTableModel {
 
   // Adds lines found after those held, shown after them.
   void Append(ContextLines&& lines);
+  // Lets the lines go (to whoever still holds them) and starts afresh.
   void Clear();
-  // Shows the lines in `order`.
-  void Order(ContextOrder order, const CountOptions& options);
-  const ContextLines& Lines() const { return lines_; }
+  const ContextLines& Lines() const { return *lines_; }
+  // The lines held, for reading off the window's thread: they change only
+  // by Append, which a caller must not make meanwhile.
+  std::shared_ptr<const ContextLines> SharedLines() const { return lines_; }
+  // Shows the lines in `order`, made of `lines`: nothing when these are no longer held.
+  void Show(const std::shared_ptr<const ContextLines>& lines, std::vector<std::size_t> order);
   // The index in Lines() of a row shown.
   std::size_t LineOf(int row) const { return shown_[static_cast<std::size_t>(row)]; }
   // The characters of the longest word held, and the largest line number,
@@ -39,7 +44,7 @@ class ConcordanceModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  ContextLines lines_;
+  std::shared_ptr<ContextLines> lines_ = std::make_shared<ContextLines>();
   std::vector<std::size_t> shown_;  // indices into lines_, in the order shown
   std::size_t longestWord_ = 0;
   std::uint64_t lastLine_ = 0;

@@ -8,10 +8,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QtConcurrent>
 #include <QVBoxLayout>
 
 #include "count/textio.h"
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr int kLongestShownWord = 30;  // characters; a longer word is elided
+constexpr std::size_t kOrderedAtOnce = 100000;  // lines; more are ordered off the window's thread
 
 // The word set apart in bold; a left context too long for its column loses
 // its start, not the end next to the word.
@@ -66,8 +70,35 @@ ConcordanceWindow::ConcordanceWindow(UserDialogs& dialogs, CountedSource source,
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(SansFont(12));
   CreateControls();
-  resize(QSize(860, 480).expandedTo(minimumSizeHint()));
   Search();
+  FitToScreen(parent);
+}
+
+// As wide as its lines need at the default width, as the screen allows,
+// over the middle of the main window and wholly on its screen.
+void ConcordanceWindow::FitToScreen(QWidget* over) {
+  const QFontMetrics metrics(View->font());
+  // The right context and a word of a dozen letters besides the columns before it.
+  QFont bold = View->font();
+  bold.setBold(true);
+  int lines = metrics.horizontalAdvance(QString(static_cast<int>(width_) + 2, u'0')) +
+              QFontMetrics(bold).horizontalAdvance(QString(14, u'Ш'));
+  for (int column : {ConcordanceModel::LineColumn, ConcordanceModel::LeftColumn}) {
+    lines += View->horizontalHeader()->sectionSize(column);
+  }
+  const int wanted = lines + View->verticalScrollBar()->sizeHint().width() + 2 * View->frameWidth() +
+                     layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  QSize size = QSize(wanted, 30 * metrics.height()).expandedTo(minimumSizeHint());
+  const QScreen* screen = over ? over->screen() : this->screen();
+  const QRect room = screen ? screen->availableGeometry() : QRect();
+  if (!room.isEmpty()) size = size.boundedTo(room.size() * 9 / 10);
+  resize(size);
+  if (!over || room.isEmpty()) return;
+  QRect frame(QPoint(), size);
+  frame.moveCenter(over->frameGeometry().center());
+  frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() - frame.width()));
+  frame.moveTop(std::clamp(frame.top(), room.top(), room.bottom() - frame.height()));
+  move(frame.topLeft());
 }
 
 void ConcordanceWindow::CreateControls() {
@@ -133,6 +164,8 @@ void ConcordanceWindow::CreateControls() {
   connect(Spin_Width, &QSpinBox::valueChanged, widthChanged_, qOverload<>(&QTimer::start));
   connect(Combo_Order, &QComboBox::currentIndexChanged, this, &ConcordanceWindow::OrderChanged);
   connect(But_Save, &QPushButton::clicked, this, &ConcordanceWindow::SaveClick);
+  connect(&ordering_, &QFutureWatcher<std::vector<std::size_t>>::finished, this,
+          [this] { model_->Show(ordered_, ordering_.result()); });
   auto* close = new QAction(this);
   close->setShortcut(QKeySequence::Close);
   connect(close, &QAction::triggered, this, &QWidget::close);
@@ -179,7 +212,14 @@ void ConcordanceWindow::SearchDone(bool stopped, const QString& error) {
 
 void ConcordanceWindow::OrderChanged() {
   if (search_->Running()) return;  // ordered once all lines are in
-  model_->Order(static_cast<ContextOrder>(Combo_Order->currentIndex()), options_);
+  const auto order = static_cast<ContextOrder>(Combo_Order->currentIndex());
+  std::shared_ptr<const ContextLines> lines = model_->SharedLines();
+  if (lines->size() <= kOrderedAtOnce) {
+    model_->Show(lines, OrderedContexts(*lines, order, options_));
+    return;
+  }
+  ordered_ = lines;
+  ordering_.setFuture(QtConcurrent::run([lines, order, options = options_] { return OrderedContexts(*lines, order, options); }));
 }
 
 void ConcordanceWindow::FitColumns() {

@@ -3,6 +3,7 @@
 // place or by the words around it, copied or saved as text or TSV.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class ConcordanceWindow : public QWidget {
 
   ConcordanceModel* Model() const { return model_; }
   bool Searching() const { return search_->Running(); }
+  bool Ordering() const { return ordering_.isRunning(); }
   // The selected lines as TSV: line, left, word, right.
   QString SelectedLines() const;
   void CopySelection() const;
@@ -43,6 +45,7 @@ class ConcordanceWindow : public QWidget {
 
  private:
   void CreateControls();
+  void FitToScreen(QWidget* over);
   void Search();
   void LinesFound(ContextLines&& lines);
   void SearchDone(bool stopped, const QString& error);
@@ -59,6 +62,9 @@ class ConcordanceWindow : public QWidget {
   ConcordanceModel* model_;
   ContextSearch* search_;
   QTimer* widthChanged_;  // a new width is searched for once the typing stops
+  // A long concordance is ordered off the window's thread; a newer order replaces one being made.
+  QFutureWatcher<std::vector<std::size_t>> ordering_;
+  std::shared_ptr<const ContextLines> ordered_;  // the lines the order being made is of
   std::size_t width_ = 40;
   QString error_;   // why the search ended early
   bool stopped_ = false;

@@ -66,12 +66,12 @@ void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought
     if (done_) done_(true, {});
   });
   auto* update = new QTimer(dialog_);
-  connect(update, &QTimer::timeout, dialog_, [this] {
+  connect(update, &QTimer::timeout, dialog_, [this, dialog = dialog_] {
     const std::uint64_t size = progress_.size, read = progress_.read;
     if (size == 0) {
-      dialog_->setRange(0, 0);
+      dialog->setRange(0, 0);
     } else {
-      dialog_->setValue(static_cast<int>(std::min(read, size) * kSteps / size));
+      dialog->setValue(static_cast<int>(std::min(read, size) * kSteps / size));
     }
   });
   update->start(50);
