@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window, counting a short Russian text sorted
-# by count, on a virtual display with a window manager.
+# by count, on a virtual display with a window manager; and docs/concordance.png:
+# where «толстой» occurs in the fortunes-ru collection, ordered by the word to its left.
 # Needs a build in build/ and: xvfb openbox xdotool imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ cat >"$work/text.txt" <<'TEXT'
 TEXT
 
 display=:97
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
 pids+=($!)
 export DISPLAY=$display
 sleep 1
@@ -41,3 +42,18 @@ done
 sleep 1
 import -window "$window" -frame docs/screenshot.png 2>/dev/null || import -window "$window" docs/screenshot.png
 echo "docs/screenshot.png written"
+
+[ -d /usr/share/games/fortunes/ru ] || { echo "no fortunes-ru: docs/concordance.png left as it is"; exit 0; }
+find /usr/share/games/fortunes/ru -type f ! -name '*.dat' | sort | xargs cat >"$work/ru.txt"
+kill "${pids[-1]}"
+"$work/tallyvane" "$work/ru.txt" &
+pids+=($!)
+sleep 3
+xdotool search --onlyvisible --name '^Tallyvane' windowactivate --sync
+xdotool key ctrl+f && sleep 0.3 && xdotool type --delay 50 "толстой" && sleep 1
+xdotool key Tab Home Return && sleep 2
+concordance=$(xdotool search --onlyvisible --name '^Где встречается' | head -1)
+xdotool windowactivate --sync "$concordance"
+xdotool key Tab Down && sleep 1 && xdotool key Tab Tab && sleep 0.5
+import -window "$concordance" docs/concordance.png
+echo "docs/concordance.png written"

@@ -31,6 +31,7 @@ expected["tallyvane-count -f json --top=20 -s count book.txt"]=$(printf '%s\n' '
   '  {"word": "the", "count": 1001},' '  {"word": "hello", "count": 1000},' '  {"word": "world", "count": 5},' \
   '  {"word": "и", "count": 3},' '  {"word": "слово", "count": 2},' '  {"word": "knowledge", "count": 1}' ']}')
 expected["zcat book.txt.gz | tallyvane-count --min 5 -s alpha"]=$(line knowledge 1)
+expected["tallyvane-count --context=Knowledge book.txt"]=$(printf '1:rld world world world и и и слово слово \tknowledge\t\u21b5')
 
 # The README's examples: the indented lines of the counter's section, less
 # their comments.
