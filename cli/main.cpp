@@ -22,6 +22,7 @@
 #include "count/formats.h"
 #include "count/limits.h"
 #include "count/textio.h"
+#include "count/wordforms.h"
 #include "platform/filewrite.h"
 #include "platform/hugepages.h"
 
@@ -44,6 +45,10 @@ constexpr const char* kUsage =
     "      --top=N              list only the first N words of the order (0: all)\n"
     "      --yo=e               count ё as е: «ещё» and «еще» are one word (the\n"
     "                           default, --yo=yo, keeps them apart)\n"
+    "      --lemmas             count the forms of a word as one, listed by its\n"
+    "                           dictionary form (стола, столу -> стол; books -> book)\n"
+    "      --lemma-list=FILE    take a word's dictionary form from FILE first: lines\n"
+    "                           'lemma -> form, form, ...' (implies --lemmas)\n"
     "      --stop-words=FILE    leave out the words of FILE, one word a line; ru and\n"
     "                           en name the lists that come with the program\n"
     "  -f, --format=FORMAT      text (default), report, tsv, csv or json\n"
@@ -68,6 +73,9 @@ constexpr const char* kUsage =
     "\n"
     "A word is a run of letters of the chosen language, in any case; the list\n"
     "holds it in small letters. A word never runs from one FILE into the next.\n"
+    "With --lemmas each line is a dictionary form, by Hunspell's Russian and\n"
+    "English dictionaries (hunspell-ru, hunspell-en-us), with the sum of its\n"
+    "forms' counts; the length limits apply to it, and json gives its forms.\n"
     "\n"
     "The letters are a-z and the Cyrillic letters of Windows-1251 (а-я, ё, і, ї,\n"
     "є, ґ, ў, ђ, ј, љ, њ, ћ, џ, ѓ, ќ, ѕ). Stress marks, soft hyphens and other\n"
@@ -101,7 +109,7 @@ constexpr const char* kUsage =
     "  tallyvane-count --context=стол book.txt         where «стол» occurs\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-    "2 on bad usage. With --context, as grep: 0 when a WORD occurs, 1 when none\n"
+    "2 on bad usage or --lemmas without its dictionaries. With --context, as grep: 0 when a WORD occurs, 1 when none\n"
     "does, 2 on bad usage or a file that cannot be read or written.\n";
 
 constexpr const char* kVersion =
@@ -122,11 +130,19 @@ struct Arguments {
   std::vector<std::string> inputs = {"-"};
   std::optional<std::string> output;  // none for standard output
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool lemmas = false;
+  std::optional<std::string> lemmaList;
   std::vector<std::string> contexts;  // --context words, as typed
   std::size_t width = 40;
 };
 
 class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What this machine lacks for an option asked for: exit status 2, as for bad usage.
+class Unavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -198,7 +214,7 @@ void WriteStandardOutput(std::string_view bytes) {
 }
 
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo, kContext, kWidth };
+  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo, kContext, kWidth, kLemmas, kLemmaList };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
@@ -211,6 +227,7 @@ Arguments Parse(int argc, char** argv) {
       {"output", required_argument, nullptr, 'o'}, {"quiet", no_argument, nullptr, 'q'},
       {"jobs", required_argument, nullptr, 'j'},
       {"context", required_argument, nullptr, kContext}, {"width", required_argument, nullptr, kWidth},
+      {"lemmas", no_argument, nullptr, kLemmas},   {"lemma-list", required_argument, nullptr, kLemmaList},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
@@ -274,6 +291,11 @@ Arguments Parse(int argc, char** argv) {
         break;
       case 'j': args.jobs = static_cast<unsigned>(WholeNumber(value, "jobs", 1, 4096)); break;
       case kContext: args.contexts.push_back(value); break;
+      case kLemmas: args.lemmas = true; break;
+      case kLemmaList:
+        args.lemmas = true;
+        args.lemmaList = value;
+        break;
       case kWidth: args.width = static_cast<std::size_t>(WholeNumber(value, "width", 0, 10000)); break;
       case 'q': args.quiet = true; break;
       case kProgress: args.progress = true; break;
@@ -361,6 +383,15 @@ int PrintContexts(const Arguments& args) {
 
 int Run(const Arguments& args) {
   if (!args.contexts.empty()) return PrintContexts(args);
+  WordForms dictionaries;
+  std::optional<LemmaList> lemmaList;
+  if (args.lemmas) {
+    if (const std::optional<std::string> missing = dictionaries.Missing(args.options.Lang)) {
+      throw Unavailable(MissingDictionaryMessage(*missing));
+    }
+    if (args.lemmaList) lemmaList = ReadLemmaList(*args.lemmaList);
+    dictionaries.Prepare(args.options.Lang);  // loaded while the text is counted
+  }
   CountProgress progress;
   std::optional<CountedText> counted;
   std::optional<CountReport> report;
@@ -371,10 +402,18 @@ int Run(const Arguments& args) {
       line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
     }
     const CountReading reading{.jobs = args.jobs, .encoding = args.encoding, .progress = &progress, .partSizes = {}};
-    counted = Tally(CountSource::Files(args.inputs), args.options, reading);
+    // Word forms are grouped before the length limits, which apply to their lemmas.
+    CountOptions counting = args.options;
+    if (args.lemmas) counting.Min = counting.Max = 0;
+    counted = Tally(CountSource::Files(args.inputs), counting, reading);
   }
   if (!args.quiet && counted) WarnOfBrokenBytes(counted->read);
-  report = ReportOf(counted, args.options);
+  if (args.lemmas && counted) {
+    report = LemmaReport(counted->tally, args.options, dictionaries, lemmaList ? &*lemmaList : nullptr, args.jobs);
+    report->Encoding = counted->read.report;
+  } else {
+    report = ReportOf(counted, args.options);
+  }
   counted.reset();
   const bool empty = !report;
   if (empty) {
@@ -409,6 +448,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     if (*error.what()) std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    return 2;
+  } catch (const Unavailable& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     return 2;
   } catch (const FileError& error) {
     // The name as typed, quoted where a shell would need it, then the system's reason.

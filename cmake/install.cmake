@@ -48,6 +48,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # The libraries the programs link are worked out from the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dictionaries word forms are grouped by (Hunspell itself comes with the libraries).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-ru, hunspell-en-us")
 # The window's fonts and the Russian texts of Qt's own dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)

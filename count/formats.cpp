@@ -82,7 +82,18 @@ std::string Json(const CountReport& report) {
     out += i == 0 ? "\n  " : ",\n  ";
     out += "{\"word\": ";
     AppendJsonString(out, cp1251::ToUtf8(report.Words.Word(i)));
-    out += ", \"count\": " + std::to_string(report.Words.Count(i)) + "}";
+    out += ", \"count\": " + std::to_string(report.Words.Count(i));
+    const auto forms = report.Forms.find(std::string(report.Words.Word(i)));
+    if (forms != report.Forms.end()) {
+      out += ", \"forms\": {";
+      for (std::size_t k = 0; k < forms->second.size(); ++k) {
+        if (k > 0) out += ", ";
+        AppendJsonString(out, cp1251::ToUtf8(forms->second[k].first));
+        out += ": " + std::to_string(forms->second[k].second);
+      }
+      out += "}";
+    }
+    out += "}";
   }
   out += report.Words.empty() ? "]}\n" : "\n]}\n";
   return out;

@@ -19,7 +19,8 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name);
 // report: the report file's bytes in `reportEncoding`;
 // tsv: "word<TAB>count" lines ended by LF, no header;
 // csv: RFC 4180, the header "word,count", lines ended by CR LF;
-// json: {"total": N, "shown": M, "words": [{"word": "...", "count": N}, ...]}.
+// json: {"total": N, "shown": M, "words": [{"word": "...", "count": N}, ...]},
+//   each lemma with "forms": {"form": N, ...} when the report groups word forms.
 std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding);
 
 // A JSON string of UTF-8 text, quoted and escaped.

@@ -16,6 +16,9 @@ struct CountOptions {
   // ё (and Ё) counted as е: many Russian texts write е for ё, so «ещё» and
   // «еще» are one word on request.
   bool YoAsE = false;
+  // Each word's forms counted as one, under its dictionary form: a grouping
+  // of the finished tally's words, not of the count itself.
+  bool Lemmas = false;
 
   bool operator==(const CountOptions&) const = default;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "count/options.h"
@@ -63,8 +65,14 @@ enum class ReportEncoding { Cp1251, Utf8 };
 // Windows-1251 lines is converted, so the padding stays 20 characters.
 std::string EncodedFileBytes(const ListedWords& words, ReportEncoding encoding);
 
+// The forms of each word form group, by its lemma (all in small letters):
+// each form with its count, the most frequent first.
+using FormCounts = std::vector<std::pair<std::string, std::uint64_t>>;
+using LemmaForms = std::unordered_map<std::string, FormCounts>;
+
 struct CountReport {
   ListedWords Words;
+  LemmaForms Forms;  // when the words are lemmas: the forms of each
   ReportEncoding Encoding = ReportEncoding::Cp1251;
   std::uint64_t TotalWords = 0;
   std::uint64_t ShownCount = 0;

@@ -326,6 +326,21 @@ WordTally::WordTally(const CountOptions& options, WordList words, std::vector<st
   wordCounts_ = std::move(counts);
 }
 
+WordTally WordTally::Grouped(const WordTally& words, const CountOptions& options,
+                             const std::vector<std::string>& groupOf) {
+  WordTally grouped(options);
+  grouped.textLength_ = words.textLength_;
+  grouped.totalWords_ = words.totalWords_;
+  for (std::size_t i = 0; i < words.Words().size(); ++i) {
+    const std::string& group = groupOf[i];
+    if (grouped.PassesLimits(group.size())) {
+      grouped.wordList_.Add(group, WordList::MakeKey(group), words.wordCounts_[i]);
+    }
+  }
+  grouped.wordCounts_ = grouped.wordList_.Counts();
+  return grouped;
+}
+
 WordTally WordTally::Relisted(const WordTally& all, const CountOptions& options) {
   WordTally relisted(options);
   relisted.textLength_ = all.textLength_;

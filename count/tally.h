@@ -142,6 +142,13 @@ class WordTally {
   // for other options without reading the text again.
   static WordTally Relisted(const WordTally& all, const CountOptions& options);
 
+  // The tally of groups of the words of a finished tally counted without
+  // length limits: word i belongs to group groupOf[i] (in small letters),
+  // whose count is the sum of its words' counts; the groups in order of
+  // their first word's appearance, those the length limits of `options` pass.
+  static WordTally Grouped(const WordTally& words, const CountOptions& options,
+                           const std::vector<std::string>& groupOf);
+
   // Feeds the next piece of the text; a word may run on into the next piece.
   void Feed(std::string_view piece);
   // Ends the text: a word that runs to its end is counted, and WordCounts

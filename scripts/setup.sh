@@ -2,8 +2,10 @@
 
 # fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for;
 # qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons;
-# libicu-dev: NFC composition of decoded texts.
-PROGRAM_PACKAGES=(cmake g++ make libicu-dev qt6-base-dev qt6-translations-l10n fonts-liberation)
+# libicu-dev: NFC composition of decoded texts;
+# libhunspell-dev, hunspell-ru, hunspell-en-us: word forms grouped under their dictionary form.
+PROGRAM_PACKAGES=(cmake g++ make pkgconf libicu-dev libhunspell-dev hunspell-ru hunspell-en-us qt6-base-dev
+  qt6-translations-l10n fonts-liberation)
 # The tests, the fuzz targets, and the checks of the installed files and the package;
 # fortunes-ru: real Russian prose for the tests that read real texts.
 TEST_PACKAGES=(libgtest-dev xvfb xauth clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc lintian fortunes-ru)

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kSection = "Option";
 constexpr const char* kWindowSection = "Window";  // the main window's place, apart from the options
 constexpr const char* kLettersSection = "Letters";  // how letters are told apart, beside the five options
+constexpr const char* kWordFormsSection = "WordForms";  // word forms grouped, and by whose list
 constexpr const char* kFileName = "Tallyvane.ini";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -188,7 +189,7 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   // The options and the letters' key in one pass over the file.
   const std::vector<std::optional<std::string>> stored = ReadProfileKeys(
       path, {{kSection, "Lang"}, {kSection, "Min"}, {kSection, "Max"}, {kSection, "Repeat"}, {kSection, "Sort"},
-             {kLettersSection, "YoAsE"}});
+             {kLettersSection, "YoAsE"}, {kWordFormsSection, "Lemmas"}, {kWordFormsSection, "LemmaList"}});
   LoadedSettings loaded;
   CountOptions& options = loaded.options;
   options.Lang = LoadChoice(stored[0]);
@@ -206,6 +207,8 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   options.Sort = LoadChoice(stored[4]);
   // 1 counts ё as е; anything else, or nothing, keeps them apart.
   options.YoAsE = stored[5] == std::optional<std::string>("1");
+  options.Lemmas = stored[6] == std::optional<std::string>("1");
+  loaded.lemmaList = stored[7].value_or("");
   return loaded;
 }
 
@@ -224,18 +227,22 @@ std::optional<WindowPlace> LoadWindowPlace(const std::string& path) {
   return WindowPlace{*numbers[0], *numbers[1], *numbers[2], *numbers[3], *numbers[4] != 0};
 }
 
-void SaveSettings(const std::string& path, const CountOptions& options, const std::optional<WindowPlace>& place) {
+void SaveSettings(const std::string& path, const CountOptions& options, const std::optional<WindowPlace>& place,
+                  const std::string& lemmaList) {
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  const std::optional<std::string> kYoAsE = "1";
+  const std::optional<std::string> kSet = "1";
   std::vector<ProfileEntry> entries = {{kSection, "Lang", std::to_string(options.Lang)},
                                        {kSection, "Min", std::to_string(options.Min)},
                                        {kSection, "Max", std::to_string(options.Max)},
                                        {kSection, "Repeat", std::to_string(options.Repeat)},
                                        {kSection, "Sort", std::to_string(options.Sort)},
                                        // Only while set: a file stays as it was for those who never set it.
-                                       {kLettersSection, "YoAsE", options.YoAsE ? kYoAsE : std::nullopt}};
+                                       {kLettersSection, "YoAsE", options.YoAsE ? kSet : std::nullopt},
+                                       {kWordFormsSection, "Lemmas", options.Lemmas ? kSet : std::nullopt},
+                                       {kWordFormsSection, "LemmaList",
+                                        lemmaList.empty() ? std::nullopt : std::optional(lemmaList)}};
   if (place) {
     entries.push_back({kWindowSection, "Left", std::to_string(place->left)});
     entries.push_back({kWindowSection, "Top", std::to_string(place->top)});

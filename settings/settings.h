@@ -31,6 +31,7 @@ std::string ConfigHome();
 
 struct LoadedSettings {
   CountOptions options;
+  std::string lemmaList;  // the user's own lemma list, when one is chosen
   // "'<text>' is not a valid floating point value" for a stored number that
   // is not one; the keys after it keep their defaults.
   std::optional<std::string> error;
@@ -38,11 +39,13 @@ struct LoadedSettings {
 
 // Reads Lang, Min, Max, Repeat and Sort, in that order, and bounds them as the
 // window's controls do; then YoAsE, of a section of its own, "Letters" (1:
-// ё counts as е). `decimalSeparator` is the user's locale's.
+// ё counts as е); then Lemmas (1: word forms grouped) and LemmaList (the
+// user's list), of the section "WordForms". `decimalSeparator` is the user's locale's.
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator);
 LoadedSettings LoadSettings(const std::string& path);
 
-// Writes the five keys in the same order, and YoAsE, with one read and one write of the
+// Writes the five keys in the same order, and YoAsE, Lemmas and LemmaList
+// (each only while set), with one read and one write of the
 // file, creating its folder when it is missing. Throws SettingsError "Unable
 // to write to <full name>" when the file cannot be read or written; it is
 // then left as it was.
@@ -58,7 +61,7 @@ struct WindowPlace {
 std::optional<WindowPlace> LoadWindowPlace(const std::string& path);
 
 void SaveSettings(const std::string& path, const CountOptions& options,
-                  const std::optional<WindowPlace>& place = std::nullopt);
+                  const std::optional<WindowPlace>& place = std::nullopt, const std::string& lemmaList = {});
 
 // The bounds of the option controls: a choice of -1 (nothing) to 2, a number
 // rounded half to even and kept to 0-99.

@@ -455,6 +455,42 @@ TEST_F(Cli, ContextPrintsEachPlaceAWordOccursAndExitsAsGrepDoes) {
   EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "1:и \tстол\t\n");
 }
 
+TEST_F(Cli, LemmasListEachWordOnceUnderItsDictionaryForm) {
+  WriteBytes(dir_ / "a.txt", "Стол, стола и столу. Books and a book.\n");
+  // Without the dictionaries: exit 2, naming the packages to install.
+  const Outcome missing = Run("--lemmas " + (dir_ / "a.txt"), "", "DICPATH=/nonexistent ");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "tallyvane-count: word forms need the dictionaries of hunspell-ru hunspell-en-us: "
+                         "sudo apt install hunspell-ru hunspell-en-us\n");
+  if (Run("--lemmas " + (dir_ / "a.txt")).status != 0) GTEST_SKIP() << "no dictionaries here";
+
+  const Outcome json = Run("--lemmas -f json -s count --top 2 " + (dir_ / "a.txt"));
+  EXPECT_EQ(json.out, "{\"total\": 8, \"shown\": 2, \"words\": [\n"
+                      "  {\"word\": \"стол\", \"count\": 3, \"forms\": {\"стол\": 1, \"стола\": 1, \"столу\": 1}},\n"
+                      "  {\"word\": \"book\", \"count\": 2, \"forms\": {\"book\": 1, \"books\": 1}}\n]}\n");
+  // A user's list first; the report file holds lemmas as it holds words.
+  WriteBytes(dir_ / "lemmas.txt", "мебель -> стол, стола\n");
+  EXPECT_EQ(Run("--lemma-list=" + (dir_ / "lemmas.txt") + " -f tsv -s alpha " + (dir_ / "a.txt")).out,
+            "a\t1\nand\t1\nbook\t2\nи\t1\nмебель\t2\nстол\t1\n");
+  EXPECT_EQ(Run("--lemmas -f report -s alpha --min 3 " + (dir_ / "a.txt")).out,
+            "book                    2\r\nстол                    3\r\n");
+  EXPECT_EQ(Run("--lemma-list=" + (dir_ / "none.txt") + " " + (dir_ / "a.txt")).status, 1);
+
+  // A real text: the same report for one and several jobs.
+  std::string russian;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/games/fortunes/ru")) {
+    if (entry.is_regular_file() && entry.path().extension() != ".dat") russian += ReadBytes(entry.path().string());
+  }
+  if (russian.empty()) GTEST_SKIP() << "fortunes-ru is not installed";
+  WriteBytes(dir_ / "ru.txt", russian);
+  const Outcome one = Run("--lemmas -j 1 -f tsv -s count " + (dir_ / "ru.txt"));
+  const Outcome two = Run("--lemmas -j 3 -f tsv -s count " + (dir_ / "ru.txt"));
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, two.out);
+  const std::string forms = Run("-f tsv " + (dir_ / "ru.txt")).out;
+  EXPECT_LT(std::count(one.out.begin(), one.out.end(), '\n'), std::count(forms.begin(), forms.end(), '\n'));
+}
+
 TEST(ShellQuoted, QuotesOnlyWhatAShellWouldNeedQuoted) {
   const std::pair<std::string, std::string> cases[] = {
       {"book.txt", "book.txt"},

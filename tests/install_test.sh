@@ -45,7 +45,7 @@ for file in ./usr/bin/tallyvane ./usr/bin/tallyvane-count ./usr/share/applicatio
   grep -qF " $file" <<<"$contents" || fail "not in the package: $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libicu libqt6widgets6 libstdc++6; do
+for library in libicu libqt6widgets6 libstdc++6 libhunspell hunspell-ru hunspell-en-us; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
 done
 dpkg-deb -x "$deb" "$work/unpacked"

@@ -270,6 +270,22 @@ TEST(Settings, YoAsEIsKeptInASectionOfItsOwnOnlyWhileSet) {
   EXPECT_FALSE(LoadSettings(path, '.').options.YoAsE);
 }
 
+TEST(Settings, WordFormsAreKeptInASectionOfTheirOwnOnlyWhileSet) {
+  TempDir dir;
+  const std::string path = dir / "Tallyvane.ini";
+  CountOptions options = kDefaults;
+  options.Lemmas = true;
+  SaveSettings(path, options, std::nullopt, "/home/u/леммы.txt");
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n"
+                             "[WordForms]\r\nLemmas=1\r\nLemmaList=/home/u/леммы.txt\r\n");
+  const LoadedSettings loaded = LoadSettings(path, '.');
+  EXPECT_EQ(loaded.options, options);
+  EXPECT_EQ(loaded.lemmaList, "/home/u/леммы.txt");
+  SaveSettings(path, kDefaults);
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[WordForms]\r\n");
+  EXPECT_EQ(LoadSettings(path, '.').lemmaList, "");
+}
+
 TEST(Settings, ThePathIsBesideTheProgram) {
   EXPECT_EQ(SettingsPathIn("/opt/tally"), "/opt/tally/Tallyvane.ini");
   EXPECT_EQ(SettingsPath(), (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tallyvane.ini").string());

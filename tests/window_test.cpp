@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include "ui/Relister.h"
 #include "ui/Unit1.h"
 #include <QComboBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include "ui/ConcordanceModel.h"
@@ -317,9 +319,10 @@ class WindowTest : public QObject {
     WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=1\r\nSort=0\r\n");
     Start();
     QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(1));  // the checked item
-    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->Chk_Yo,    form1_->RSpin_Min,
-                                   form1_->RSpin_Max,     form1_->RSpin_Rep, form1_->RGr2->Item(0),
-                                   form1_->Edit_Find,     form1_->LBox};
+    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->Chk_Yo,        form1_->Chk_Lemmas,
+                                   form1_->But_LemmaList, form1_->RSpin_Min,     form1_->RSpin_Max,
+                                   form1_->RSpin_Rep,     form1_->RGr2->Item(0), form1_->Edit_Find,
+                                   form1_->LBox};
     for (qsizetype i = 1; i < chain.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), chain[i]);

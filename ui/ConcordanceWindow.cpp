@@ -59,17 +59,21 @@ QString Occurrences(std::uint64_t n) {
 }
 
 ConcordanceWindow::ConcordanceWindow(UserDialogs& dialogs, CountedSource source, std::vector<std::string> words,
-                                     std::uint64_t listed, const CountOptions& options, QWidget* parent)
+                                     QString named, QString note, std::uint64_t listed, const CountOptions& options,
+                                     QWidget* parent)
     : QWidget(parent, Qt::Window),
       dialogs_(dialogs),
       source_(std::move(source)),
       words_(std::move(words)),
+      named_(std::move(named)),
       listed_(listed),
       options_(options) {
   setObjectName(QStringLiteral("Concordance"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(SansFont(12));
   CreateControls();
+  Lab_Forms->setText(note);
+  Lab_Forms->setVisible(!note.isEmpty());
   Search();
   FitToScreen(parent);
 }
@@ -140,6 +144,8 @@ void ConcordanceWindow::CreateControls() {
 
   Lab_Status = new QLabel(this);
   Lab_Status->setMinimumWidth(1);
+  Lab_Forms = new QLabel(this);
+  Lab_Forms->setWordWrap(true);
 
   auto* top = new QHBoxLayout;
   top->addWidget(widthLabel);
@@ -153,6 +159,7 @@ void ConcordanceWindow::CreateControls() {
   window->addLayout(top);
   window->addWidget(View, 1);
   window->addWidget(Lab_Status);
+  window->addWidget(Lab_Forms);
 
   widthChanged_ = new QTimer(this);
   widthChanged_->setSingleShot(true);
@@ -172,14 +179,13 @@ void ConcordanceWindow::CreateControls() {
   addAction(close);
 }
 
-// The words in the title and the status: the first few, quoted.
-QString ConcordanceWindow::WordsNamed() const {
+QString QuotedWords(const std::vector<std::string>& words) {
   constexpr std::size_t kNamed = 3;
   QStringList named;
-  for (std::size_t i = 0; i < std::min(words_.size(), kNamed); ++i) {
-    named << QStringLiteral("«%1»").arg(QString::fromStdString(cp1251::ToUtf8(words_[i])));
+  for (std::size_t i = 0; i < std::min(words.size(), kNamed); ++i) {
+    named << QStringLiteral("«%1»").arg(QString::fromStdString(cp1251::ToUtf8(words[i])));
   }
-  if (words_.size() > kNamed) named << QStringLiteral("ещё %1").arg(words_.size() - kNamed);
+  if (words.size() > kNamed) named << QStringLiteral("ещё %1").arg(words.size() - kNamed);
   return named.join(QStringLiteral(", "));
 }
 
@@ -240,7 +246,7 @@ void ConcordanceWindow::FitColumns() {
 
 void ConcordanceWindow::ShowStatus() {
   const std::uint64_t found = model_->Lines().size();
-  const QString words = WordsNamed();
+  const QString& words = named_;
   setWindowTitle(QStringLiteral("Где встречается %1 — %2").arg(words, Occurrences(found)));
   QString status;
   if (search_->Running()) {

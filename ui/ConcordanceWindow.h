@@ -24,16 +24,19 @@ class ConcordanceWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `words`: the words sought in small letters as the list holds them;
-  // `listed`: their count in the list, which the occurrences found make up.
-  ConcordanceWindow(UserDialogs& dialogs, CountedSource source, std::vector<std::string> words,
-                    std::uint64_t listed, const CountOptions& options, QWidget* parent);
+  // `words`: the words sought in small letters as the list holds them,
+  // `named` what the title and the status call them (QuotedWords), `note`
+  // a line under the status (a lemma's forms), `listed` their count in the
+  // list, which the occurrences found make up.
+  ConcordanceWindow(UserDialogs& dialogs, CountedSource source, std::vector<std::string> words, QString named,
+                    QString note, std::uint64_t listed, const CountOptions& options, QWidget* parent);
 
   QSpinBox* Spin_Width;
   QComboBox* Combo_Order;
   QPushButton* But_Save;
   QTableView* View;
   QLabel* Lab_Status;
+  QLabel* Lab_Forms;  // a lemma's forms, when the list groups them
 
   ConcordanceModel* Model() const { return model_; }
   bool Searching() const { return search_->Running(); }
@@ -52,11 +55,11 @@ class ConcordanceWindow : public QWidget {
   void OrderChanged();
   void FitColumns();
   void ShowStatus();
-  QString WordsNamed() const;
 
   UserDialogs& dialogs_;
   CountedSource source_;
   std::vector<std::string> words_;
+  QString named_;
   std::uint64_t listed_;
   CountOptions options_;
   ConcordanceModel* model_;
@@ -73,3 +76,6 @@ class ConcordanceWindow : public QWidget {
 
 // "1 вхождение", "2 вхождения", "5 вхождений".
 QString Occurrences(std::uint64_t n);
+
+// Words for a title: «стол», «стул», ещё 3.
+QString QuotedWords(const std::vector<std::string>& words);

@@ -1,12 +1,24 @@
 #include "ui/Relister.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <thread>
 
-CountReport RelistedReport(const CountedText& counted, const CountOptions& options) {
+CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping) {
   const bool everyWord =
       options.Lang != lnRussian && options.Lang != lnEnglish && options.Min <= 0 && options.Max == 0 && !options.YoAsE;
-  CountReport report = everyWord ? MakeReport(counted.tally, options)
-                                 : MakeReport(WordTally::Relisted(counted.tally, options), options);
+  CountReport report;
+  if (options.Lemmas && grouping.dictionaries) {
+    // Grouped before the length limits, which apply to the lemmas.
+    CountOptions unlimited = options;
+    unlimited.Min = unlimited.Max = 0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    report = LemmaReport(WordTally::Relisted(counted.tally, unlimited), options, *grouping.dictionaries,
+                         grouping.list.get(), cores);
+  } else {
+    report = everyWord ? MakeReport(counted.tally, options)
+                       : MakeReport(WordTally::Relisted(counted.tally, options), options);
+  }
   report.Encoding = counted.read.report;
   return report;
 }
@@ -36,8 +48,8 @@ void Relister::Relist(const CountOptions& options) {
     wanted_ = options;  // made once the list under way is done
     return;
   }
-  if (counted_->tally.Words().size() <= kRelistedAtOnce) {
-    report_ = RelistedReport(*counted_, options);
+  if (counted_->tally.Words().size() <= kRelistedAtOnce && !options.Lemmas) {
+    report_ = RelistedReport(*counted_, options, grouping_);
     emit Relisted();
     return;
   }
@@ -46,7 +58,8 @@ void Relister::Relist(const CountOptions& options) {
 
 void Relister::Start(const CountOptions& options) {
   listing_ = counted_;
-  watcher_.setFuture(QtConcurrent::run([counted = counted_, options] { return RelistedReport(*counted, options); }));
+  watcher_.setFuture(QtConcurrent::run(
+      [counted = counted_, options, grouping = grouping_] { return RelistedReport(*counted, options, grouping); }));
 }
 
 void Relister::TakeResult() {

@@ -11,6 +11,14 @@
 #include <optional>
 
 #include "count/textio.h"
+#include "count/wordforms.h"
+
+// How word forms are grouped when the options ask: the dictionaries, whose
+// lookups are kept while the program runs, and the user's own list.
+struct WordGrouping {
+  std::shared_ptr<WordForms> dictionaries;
+  std::shared_ptr<const LemmaList> list;
+};
 
 class Relister : public QObject {
   Q_OBJECT
@@ -30,7 +38,10 @@ class Relister : public QObject {
   void Forget();
   bool Kept() const { return counted_ != nullptr; }
   // Makes the kept words' list for `options`; Relisted() says when it is ready.
+  // Word forms are grouped off the window's thread, whatever the list's length.
   void Relist(const CountOptions& options);
+  void SetGrouping(WordGrouping grouping) { grouping_ = std::move(grouping); }
+  const WordGrouping& Grouping() const { return grouping_; }
   CountReport TakeReport() { return std::move(report_); }
 
  signals:
@@ -46,7 +57,8 @@ class Relister : public QObject {
   std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
   QFutureWatcher<CountReport> watcher_;
   CountReport report_;
+  WordGrouping grouping_;
 };
 
 // The report of a count kept under Relister::kEveryWord, for `options`.
-CountReport RelistedReport(const CountedText& counted, const CountOptions& options);
+CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping = {});

@@ -18,12 +18,32 @@ QString ShownWord(std::string_view word) {
   return QString::fromStdString(cp1251::ToUtf8(word.substr(0, kLongestShownWord))) + u'…';
 }
 
-void ReportModel::SetWords(ListedWords words) {
+void ReportModel::SetWords(ListedWords words, LemmaForms forms) {
   beginResetModel();
   words_ = std::move(words);
+  forms_ = std::move(forms);
   shown_.reset();
   countDigits_ = Digits(words_.LargestCount());
   endResetModel();
+}
+
+const FormCounts& ReportModel::FormsOf(std::size_t i) const {
+  static const FormCounts kNone;
+  if (forms_.empty()) return kNone;
+  const auto found = forms_.find(std::string(words_.Word(i)));
+  return found == forms_.end() ? kNone : found->second;
+}
+
+// "стол: стола 7, стол 5, столу 3": a lemma's forms with their counts, the
+// first few of them.
+QString FormsNote(std::string_view lemma, const FormCounts& forms) {
+  constexpr std::size_t kShown = 12;
+  QStringList shown;
+  for (std::size_t k = 0; k < std::min(forms.size(), kShown); ++k) {
+    shown << QStringLiteral("%1 %2").arg(ShownWord(forms[k].first)).arg(forms[k].second);
+  }
+  if (forms.size() > kShown) shown << QStringLiteral("… ещё %1").arg(forms.size() - kShown);
+  return ShownWord(lemma) + QStringLiteral(": ") + shown.join(QStringLiteral(", "));
 }
 
 void ReportModel::ShowOnly(std::optional<std::vector<std::uint32_t>> shown) {
@@ -47,9 +67,12 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (index.column() == WordColumn) return ShownWord(word);
       return QString::number(words_.Count(i));
-    case Qt::ToolTipRole:
-      // The whole word where its column is too narrow for it.
+    case Qt::ToolTipRole: {
+      // The whole word where its column is too narrow for it; a lemma's forms.
+      const FormCounts& forms = FormsOf(i);
+      if (!forms.empty()) return FormsNote(word, forms);
       return index.column() == WordColumn ? ShownWord(word) : QVariant();
+    }
     case Qt::TextAlignmentRole:
       return index.column() == CountColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case LineRole: {

@@ -19,8 +19,12 @@ class ReportModel : public QAbstractTableModel {
 
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetWords(ListedWords words);
+  void SetWords(ListedWords words, LemmaForms forms = {});
   const ListedWords& Words() const { return words_; }
+  // When the words are lemmas: the forms of each.
+  const LemmaForms& Forms() const { return forms_; }
+  // A lemma's forms, each with its count, most frequent first; empty for a word.
+  const FormCounts& FormsOf(std::size_t i) const;
   // Shows only the lines whose indices `shown` lists, in its order; all of
   // them with none.
   void ShowOnly(std::optional<std::vector<std::uint32_t>> shown);
@@ -36,6 +40,7 @@ class ReportModel : public QAbstractTableModel {
 
  private:
   ListedWords words_;
+  LemmaForms forms_;
   std::optional<std::vector<std::uint32_t>> shown_;
   int countDigits_ = 1;
 };
@@ -43,3 +48,5 @@ class ReportModel : public QAbstractTableModel {
 // A word as the list shows it, in UTF-8: a word of millions of letters (no
 // word of any language) by its start and a "…"; Save still writes it whole.
 QString ShownWord(std::string_view word);
+// A lemma and its forms with their counts, the first dozen: "стол: стола 7, стол 5".
+QString FormsNote(std::string_view lemma, const FormCounts& forms);

@@ -17,8 +17,10 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <thread>
 
+#include "count/wordforms.h"
 #include "platform/decode.h"
 #include "settings/settings.h"
 #include "ui/ConcordanceWindow.h"
@@ -57,6 +59,7 @@ TForm1::TForm1(UserDialogs& dialogs, std::string iniFile, QWidget* parent)
   setWindowTitle(kAppTitle);
   setFont(SansFont(11));
   setAcceptDrops(true);
+  wordForms_ = std::make_shared<WordForms>();  // its dictionaries load only when asked
   CreateControls();
   FormCreate();
 }
@@ -75,6 +78,23 @@ void TForm1::CreateControls() {
   RGr1->SetItemIndex(2);
   Chk_Yo = new QCheckBox(QStringLiteral("е и ё — одна буква"), this);
   Chk_Yo->setToolTip(QStringLiteral("Считать «ещё» и «еще» одним словом"));
+  // Word forms as one word, and the user's own list of them.
+  auto* lemmaRow = new QWidget(this);
+  Chk_Lemmas = new QCheckBox(QStringLiteral("Объединять формы слова"), lemmaRow);
+  But_LemmaList = new QToolButton(lemmaRow);
+  But_LemmaList->setText(QStringLiteral("…"));
+  But_LemmaList->setPopupMode(QToolButton::InstantPopup);
+  But_LemmaList->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* lemmaMenu = new QMenu(But_LemmaList);
+  chooseLemmaList1 = lemmaMenu->addAction(QStringLiteral("Свой список форм…"));
+  dropLemmaList1 = lemmaMenu->addAction(QStringLiteral("Без своего списка"));
+  But_LemmaList->setMenu(lemmaMenu);
+  auto* lemmaLayout = new QHBoxLayout(lemmaRow);
+  lemmaLayout->setContentsMargins(9, 0, 0, 2);
+  lemmaLayout->setSpacing(2);
+  lemmaLayout->addWidget(Chk_Lemmas);
+  lemmaLayout->addWidget(But_LemmaList);
+  lemmaLayout->addStretch(1);
 
   GBox = new QGroupBox(this);
   const auto label = [this](const QString& text) { return new QLabel(text, GBox); };
@@ -123,8 +143,8 @@ void TForm1::CreateControls() {
 
   auto* left = new QVBoxLayout;
   left->setSpacing(0);
-  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, GBox, RGr2, GBox_Open, GBox_Paste, GBox_Save,
-                                                          GBox_Help, GBox_Close}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, lemmaRow, GBox, RGr2, GBox_Open, GBox_Paste,
+                                                          GBox_Save, GBox_Help, GBox_Close}) {
     left->addWidget(control);
   }
   // The box under the language's round marks.
@@ -217,6 +237,9 @@ void TForm1::CreateControls() {
   connect(relister_, &Relister::Relisted, this, [this] { ShowReport(relister_->TakeReport()); });
   for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
   connect(Chk_Yo, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
+  connect(Chk_Lemmas, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
+  connect(chooseLemmaList1, &QAction::triggered, this, [this] { RunCommand([this] { ChooseLemmaList(); }); });
+  connect(dropLemmaList1, &QAction::triggered, this, [this] { RunCommand([this] { DropLemmaList(); }); });
   for (TRxSpinEdit* field : {RSpin_Min, RSpin_Max, RSpin_Rep}) {
     connect(field, &TRxSpinEdit::Edited, this, &TForm1::OptionsChanged);
   }
@@ -230,8 +253,9 @@ void TForm1::CreateControls() {
   // Tab: the language, the three fields, the order, the find field, the
   // list; each group is entered by its checked item (the others are out of
   // the chain).
-  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Chk_Yo,        RSpin_Min, RSpin_Max,
-                            RSpin_Rep,     RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), Edit_Find, LBox};
+  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Chk_Yo,        Chk_Lemmas,
+                            But_LemmaList, RSpin_Min,     RSpin_Max,     RSpin_Rep,     RGr2->Item(0),
+                            RGr2->Item(1), RGr2->Item(2), Edit_Find,     LBox};
   for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 
   resize(QSize(434, 415).expandedTo(minimumSizeHint()));
@@ -288,9 +312,9 @@ void TForm1::FormCreate() {
   try {
     loaded = LoadSettings(iniFile_);
   } catch (const std::bad_alloc&) {
-    loaded = {.options = {}, .error = "Out of memory"};
+    loaded = {.options = {}, .lemmaList = {}, .error = "Out of memory"};
   } catch (const std::exception& error) {
-    loaded = {.options = {}, .error = error.what()};
+    loaded = {.options = {}, .lemmaList = {}, .error = error.what()};
   }
   const CountOptions& o = loaded.options;
   RGr1->SetItemIndex(o.Lang);
@@ -299,6 +323,22 @@ void TForm1::FormCreate() {
   RSpin_Rep->SetValue(o.Repeat);
   RGr2->SetItemIndex(o.Sort);
   Chk_Yo->setChecked(o.YoAsE);
+  relister_->SetGrouping({wordForms_, nullptr});
+  {
+    const QSignalBlocker quiet(Chk_Lemmas);
+    Chk_Lemmas->setChecked(o.Lemmas);
+  }
+  ShowLemmasAvailable();
+  if (!loaded.lemmaList.empty()) {
+    // A list that cannot be read is reported once the window shows, and forgotten.
+    try {
+      UseLemmaList(loaded.lemmaList);
+    } catch (const std::exception& error) {
+      QTimer::singleShot(0, this, [this, message = std::string(error.what())] {
+        ReportError(std::runtime_error(message));
+      });
+    }
+  }
   reportModel_->SetWords({});
   Lab_Count->clear();
   try {
@@ -315,7 +355,9 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   try {
-    SaveSettings(iniFile_, GatheredOptions(), PlaceOf(*this));
+    CountOptions options = GatheredOptions();
+    options.Lemmas = Chk_Lemmas->isChecked();  // kept though the dictionaries are missing now
+    SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_);
   } catch (const SettingsError& error) {
     ReportError(error);  // reported; the program still ends
   }
@@ -347,12 +389,14 @@ CountOptions TForm1::GatheredOptions() const {
           .Max = RSpin_Max->Value(),
           .Repeat = RSpin_Rep->Value(),
           .Sort = RGr2->ItemIndex(),
-          .YoAsE = Chk_Yo->isChecked()};
+          .YoAsE = Chk_Yo->isChecked(),
+          .Lemmas = Chk_Lemmas->isChecked() && Chk_Lemmas->isEnabled()};
 }
 
 void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
                     std::chrono::milliseconds waited) {
   const CountOptions options = GatheredOptions();
+  const WordGrouping grouping = relister_->Grouping();
   std::shared_ptr<const CountedText> counted;
   CountJob::Outcome outcome;
   {
@@ -361,7 +405,7 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
       std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
       if (!tallied) return std::nullopt;
       counted = std::make_shared<const CountedText>(std::move(*tallied));
-      return RelistedReport(*counted, options);
+      return RelistedReport(*counted, options, grouping);
     }, waited);
   }
   if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
@@ -378,12 +422,54 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
 }
 
 void TForm1::OptionsChanged() {
+  ShowLemmasAvailable();
   if (!countJob_->Running()) relister_->Relist(GatheredOptions());
+}
+
+void TForm1::ShowLemmasAvailable() {
+  const std::optional<std::string> missing = wordForms_->Missing(RGr1->ItemIndex());
+  Chk_Lemmas->setEnabled(!missing);
+  But_LemmaList->setEnabled(!missing);
+  dropLemmaList1->setEnabled(!lemmaListPath_.empty());
+  QString tip = QStringLiteral("Считать «стол», «стола» и «столу» одним словом «стол»");
+  if (!lemmaListPath_.empty()) {
+    tip += QStringLiteral("\nСвой список форм: %1").arg(QString::fromStdString(lemmaListPath_));
+  }
+  if (missing && missing->empty()) {
+    tip = QStringLiteral("Эта сборка программы не умеет объединять формы слова: она собрана без Hunspell");
+  } else if (missing) {
+    tip = QStringLiteral("Нужны словари: установите пакет %1 (sudo apt install %1)").arg(QString::fromStdString(*missing));
+  }
+  Chk_Lemmas->setToolTip(tip);
+  But_LemmaList->setToolTip(missing ? tip : QStringLiteral("Свой список форм слова: строки «лемма -> форма, форма»"));
+  if (!missing && Chk_Lemmas->isChecked()) wordForms_->Prepare(RGr1->ItemIndex());  // ready by the time they are asked
+}
+
+void TForm1::UseLemmaList(const std::string& path) {
+  auto list = std::make_shared<const LemmaList>(ReadLemmaList(path));
+  lemmaListPath_ = path;
+  relister_->SetGrouping({wordForms_, std::move(list)});
+  ShowLemmasAvailable();
+}
+
+void TForm1::ChooseLemmaList() {
+  const QString fileName = dialogs_.OpenFileName(this, QString::fromStdString(lemmaListPath_));
+  if (fileName.isEmpty()) return;
+  UseLemmaList(fileName.toStdString());
+  Chk_Lemmas->setChecked(true);
+  OptionsChanged();
+}
+
+void TForm1::DropLemmaList() {
+  lemmaListPath_.clear();
+  relister_->SetGrouping({wordForms_, nullptr});
+  ShowLemmasAvailable();
+  OptionsChanged();
 }
 
 void TForm1::ShowReport(CountReport report) {
   finder_->Reset();
-  reportModel_->SetWords(std::move(report.Words));
+  reportModel_->SetWords(std::move(report.Words), std::move(report.Forms));
   reportEncoding_ = report.Encoding;
   totalWords_ = report.TotalWords;
   shownCount_ = report.ShownCount;
@@ -495,8 +581,8 @@ void TForm1::SBut_SaveClick() {
     return;
   }
   // The other formats as the counter writes them for the same text and options.
-  CountReport report{.Words = reportModel_->Words(), .Encoding = reportEncoding_, .TotalWords = totalWords_,
-                     .ShownCount = shownCount_, .Summary = summary_.toStdString()};
+  CountReport report{.Words = reportModel_->Words(), .Forms = reportModel_->Forms(), .Encoding = reportEncoding_,
+                     .TotalWords = totalWords_, .ShownCount = shownCount_, .Summary = summary_.toStdString()};
   WriteReportFile(fileName.toStdString(), FormattedList(std::move(report), format, reportEncoding_));
 }
 
@@ -517,14 +603,24 @@ void TForm1::ShowConcordance() {
   if (rows.empty() && LBox->currentIndex().isValid()) rows.push_back(LBox->currentIndex().row());
   if (rows.empty()) return;
   std::sort(rows.begin(), rows.end());
-  std::vector<std::string> words;
+  // A lemma's row seeks each of its forms.
+  std::vector<std::string> named, sought;
+  QStringList notes;
   std::uint64_t listed = 0;
   for (int row : rows) {
     const std::size_t i = reportModel_->LineOf(row);
-    words.emplace_back(reportModel_->Words().Word(i));
+    const std::string_view word = reportModel_->Words().Word(i);
+    named.emplace_back(word);
     listed += reportModel_->Words().Count(i);
+    const FormCounts& forms = reportModel_->FormsOf(i);
+    if (forms.empty()) sought.emplace_back(word);
+    for (const auto& [form, count] : forms) sought.push_back(form);
+    if (!forms.empty() && notes.size() < 3) notes << FormsNote(word, forms);
   }
-  auto* window = new ConcordanceWindow(dialogs_, lastText_, std::move(words), listed, GatheredOptions(), this);
+  CountOptions options = GatheredOptions();
+  options.Lemmas = false;
+  auto* window = new ConcordanceWindow(dialogs_, lastText_, std::move(sought), QuotedWords(named),
+                                       notes.join(u'\n'), listed, options, this);
   window->show();
 }
 

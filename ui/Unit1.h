@@ -18,6 +18,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QToolButton;
+class WordForms;
+struct LemmaList;
 class Relister;
 class WordFinder;
 class WordListView;
@@ -59,6 +62,10 @@ class TForm1 : public QWidget {
   TRxSpinEdit* RSpin_Rep;
   TRadioGroup* RGr1;
   QCheckBox* Chk_Yo;  // «е и ё — одна буква»
+  QCheckBox* Chk_Lemmas;  // «Объединять формы слова», greyed where the dictionaries are missing
+  QToolButton* But_LemmaList;  // the user's own lemma list: «Свой список форм…», «Без своего списка»
+  QAction* chooseLemmaList1;
+  QAction* dropLemmaList1;
   QLabel* Lab_Note;   // under the summary: a broken byte met in the file, when one was
   QFrame* GBox_Open;
   TSpeedButton* SBut_Open;
@@ -85,6 +92,9 @@ class TForm1 : public QWidget {
   void SBut_CloseClick();
   // A concordance of the words selected in the list, in a window of its own.
   void ShowConcordance();
+  // The user's lemma list: chosen in the Open dialog, or let go.
+  void ChooseLemmaList();
+  void DropLemmaList();
   // Counts a file as Open does, without the dialog.
   void OpenFile(const QString& fileName, const TextEncoding& encoding = {});
   // The same as a command: an error is reported, and nothing happens during a count.
@@ -119,6 +129,9 @@ class TForm1 : public QWidget {
   void ShowReport(CountReport report);
   void ShowSummary();
   void FindTyped(const QString& text);
+  // Whether word forms can be grouped for the language chosen: the box greyed, and why, when not.
+  void ShowLemmasAvailable();
+  void UseLemmaList(const std::string& path);
   // An option changed: the kept words' list is made again for the options.
   void OptionsChanged();
   // Runs a command; an error escaping it is reported and the command abandoned.
@@ -141,6 +154,8 @@ class TForm1 : public QWidget {
   TextRead lastRead_;  // what reading the last text found
   TextSource lastSource_ = tsFile;
   CountedSource lastText_;  // the text the list is of
+  std::shared_ptr<WordForms> wordForms_;  // loaded when first asked, its lookups kept
+  std::string lemmaListPath_;             // the user's lemma list, as chosen
   QString lastOpenName_;
   QString lastSaveName_;
 };

@@ -1,0 +1,331 @@
+#include "count/wordforms.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "count/textio.h"
+#include "platform/codepage.h"
+
+#if defined(TALLYVANE_HUNSPELL)
+#include <hunspell/hunspell.hxx>
+#endif
+
+namespace {
+
+constexpr const char* kDefaultFolder = "/usr/share/hunspell";
+
+// Each language's dictionary and the Debian package that brings it.
+struct Dictionary {
+  const char* name;
+  const char* package;
+};
+constexpr Dictionary kRussian{"ru_RU", "hunspell-ru"};
+constexpr Dictionary kEnglish{"en_US", "hunspell-en-us"};
+
+std::vector<Dictionary> DictionariesFor(int lang) {
+  if (lang == lnRussian) return {kRussian};
+  if (lang == lnEnglish) return {kEnglish};
+  return {kRussian, kEnglish};
+}
+
+std::string Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// A word of a lemma list or a dictionary in small letters, or none when it
+// is no single word of the letters of both languages.
+std::optional<std::string> SmallWordOf(std::string_view word) {
+  const LetterSet letters = LetterSetFor(lnBoth);
+  if (word.empty()) return std::nullopt;
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!letters[cp1251::ToLower(byte)] && byte != kSoftHyphen) return std::nullopt;
+  }
+  std::string small;
+  AppendSmallWord(small, word, false);
+  if (small.empty()) return std::nullopt;
+  return small;
+}
+
+}  // namespace
+
+LemmaList ReadLemmaList(const std::string& path) {
+  std::string text;
+  FileText(path, {TextEncoding::Utf8, {}})([&](std::string_view piece) { text += piece; });
+  LemmaList list;
+  std::size_t lineNumber = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+    const std::string line = Trimmed(std::string_view(text).substr(from, end - from));
+    from = end + 1;
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t arrow = line.find("->");
+    const std::optional<std::string> lemma =
+        arrow == std::string::npos ? std::nullopt : SmallWordOf(Trimmed(std::string_view(line).substr(0, arrow)));
+    if (!lemma) {
+      throw FileError("Cannot read file", path,
+                      "line " + std::to_string(lineNumber) + " is no \"lemma -> form, form\" line");
+    }
+    list.lemmaOf[*lemma] = *lemma;
+    std::string_view forms = std::string_view(line).substr(arrow + 2);
+    while (!forms.empty()) {
+      const std::size_t comma = std::min(forms.find(','), forms.size());
+      if (const std::optional<std::string> form = SmallWordOf(Trimmed(forms.substr(0, comma)))) {
+        list.lemmaOf[*form] = *lemma;
+      }
+      forms.remove_prefix(std::min(comma + 1, forms.size()));
+    }
+  }
+  return list;
+}
+
+// The dictionaries of one thread: Hunspell is not to be asked from two
+// threads at once. Each is loaded when a word of its language first comes,
+// or when prepared.
+struct WordForms::Speller {
+#if defined(TALLYVANE_HUNSPELL)
+  std::unique_ptr<Hunspell> russian, english;
+
+  Hunspell* Loaded(const WordForms& forms, const Dictionary& which) {
+    std::unique_ptr<Hunspell>& loaded = std::string_view(which.name) == kRussian.name ? russian : english;
+    if (!loaded) {
+      const std::optional<std::string> base = forms.DictionaryPath(which.name);
+      if (!base) return nullptr;
+      loaded = std::make_unique<Hunspell>((*base + ".aff").c_str(), (*base + ".dic").c_str());
+    }
+    return loaded.get();
+  }
+#endif
+};
+
+WordForms::WordForms() {
+  const char* path = std::getenv("DICPATH");
+  for (std::string_view rest = path ? path : ""; !rest.empty();) {
+    const std::size_t colon = std::min(rest.find(':'), rest.size());
+    if (colon > 0) folders_.emplace_back(rest.substr(0, colon));
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+  }
+  if (folders_.empty()) folders_.push_back(kDefaultFolder);
+}
+
+WordForms::WordForms(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
+WordForms::~WordForms() {
+  if (preparing_.valid()) preparing_.wait();
+}
+
+void WordForms::Prepare(int lang) {
+#if defined(TALLYVANE_HUNSPELL)
+  const std::lock_guard lock(mutex_);
+  if (preparing_.valid() || !idle_.empty()) return;
+  preparing_ = std::async(std::launch::async, [this, lang] {
+    auto speller = std::make_unique<Speller>();
+    for (const Dictionary& dictionary : DictionariesFor(lang)) speller->Loaded(*this, dictionary);
+    return speller;
+  });
+#else
+  (void)lang;
+#endif
+}
+
+std::optional<std::string> WordForms::DictionaryPath(const std::string& name) const {
+  for (const std::string& folder : folders_) {
+    const std::string base = folder + "/" + name;
+    struct stat info;
+    if (::stat((base + ".aff").c_str(), &info) == 0 && ::stat((base + ".dic").c_str(), &info) == 0) return base;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WordForms::Missing(int lang) const {
+#if !defined(TALLYVANE_HUNSPELL)
+  (void)lang;
+  return std::string();
+#else
+  std::string packages;
+  for (const Dictionary& dictionary : DictionariesFor(lang)) {
+    if (DictionaryPath(dictionary.name)) continue;
+    if (!packages.empty()) packages += ' ';
+    packages += dictionary.package;
+  }
+  if (packages.empty()) return std::nullopt;
+  return packages;
+#endif
+}
+
+std::string MissingDictionaryMessage(const std::string& packages) {
+  if (packages.empty()) return "word forms are not grouped by this build: it was made without Hunspell";
+  return "word forms need the dictionaries of " + packages + ": sudo apt install " + packages;
+}
+
+std::unique_ptr<WordForms::Speller> WordForms::TakeSpeller() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (preparing_.valid()) return preparing_.get();
+    if (!idle_.empty()) {
+      std::unique_ptr<Speller> speller = std::move(idle_.back());
+      idle_.pop_back();
+      return speller;
+    }
+  }
+  return std::make_unique<Speller>();
+}
+
+void WordForms::GiveBack(std::unique_ptr<Speller> speller) {
+  const std::lock_guard lock(mutex_);
+  idle_.push_back(std::move(speller));
+}
+
+namespace {
+
+#if defined(TALLYVANE_HUNSPELL)
+// The word with its first letter a capital: proper names are in the
+// dictionaries so, and not in small letters.
+std::string Capitalized(std::string word) {
+  const auto first = static_cast<unsigned char>(word[0]);
+  if ((first >= 'a' && first <= 'z') || first >= 0xE0) word[0] = static_cast<char>(first - 0x20);
+  if (first == kSmallYo) word[0] = static_cast<char>(kCapitalYo);
+  return word;
+}
+
+// What Hunspell gives a word (small Windows-1251 letters): as it is written,
+// then with е for ё, then with a capital first letter; each in small letters.
+std::vector<std::string> StemsOf(Hunspell& dictionary, const std::string& word) {
+  std::string withE = word;
+  std::replace(withE.begin(), withE.end(), static_cast<char>(kSmallYo), '\xE5');
+  std::vector<std::string> asked = {word};
+  for (const std::string& variant : {withE, Capitalized(word), Capitalized(withE)}) {
+    if (std::find(asked.begin(), asked.end(), variant) == asked.end()) asked.push_back(variant);
+  }
+  std::vector<std::string> stems;
+  for (const std::string& variant : asked) {
+    stems = dictionary.stem(cp1251::ToUtf8(variant));
+    if (!stems.empty()) break;
+  }
+  std::vector<std::string> lemmas;
+  for (const std::string& stem : stems) {
+    const std::optional<std::string> lemma = SmallWordOf(cp1251::FromUtf8(stem));
+    if (lemma && std::find(lemmas.begin(), lemmas.end(), *lemma) == lemmas.end()) lemmas.push_back(*lemma);
+  }
+  return lemmas;
+}
+#endif
+
+}  // namespace
+
+void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) {
+#if defined(TALLYVANE_HUNSPELL)
+  std::vector<const std::string*> asked;
+  {
+    const std::lock_guard lock(mutex_);
+    for (const std::string& word : words) {
+      if (!lemmas_.contains(word)) asked.push_back(&word);
+    }
+  }
+  if (asked.empty()) return;
+  // Each thread takes the next few words as it is free; each has its own dictionaries.
+  constexpr std::size_t kTaken = 256;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::vector<std::string>> found(asked.size());
+  const auto work = [&] {
+    std::unique_ptr<Speller> speller = TakeSpeller();
+    for (std::size_t from; (from = next.fetch_add(kTaken)) < asked.size();) {
+      for (std::size_t i = from; i < std::min(from + kTaken, asked.size()); ++i) {
+        const std::string& word = *asked[i];
+        const bool latin = std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool cyrillic = std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        Hunspell* language = latin ? speller->Loaded(*this, kEnglish)
+                                   : cyrillic ? speller->Loaded(*this, kRussian) : nullptr;
+        if (language) found[i] = StemsOf(*language, word);
+      }
+    }
+    GiveBack(std::move(speller));
+  };
+  const unsigned count = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(asked.size() / kWordsPerThread + 1)));
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < count; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  const std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < asked.size(); ++i) lemmas_.emplace(*asked[i], std::move(found[i]));
+#else
+  (void)words;
+  (void)threads;
+#endif
+}
+
+const std::vector<std::string>& WordForms::Lemmas(const std::string& word) const {
+  static const std::vector<std::string> kNone;
+  const std::lock_guard lock(mutex_);
+  const auto found = lemmas_.find(word);
+  return found == lemmas_.end() ? kNone : found->second;  // never moved: the map only grows
+}
+
+GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                            const LemmaList* list, unsigned threads) {
+  const WordList& listed = words.Words();
+  const std::vector<std::uint64_t>& counts = words.WordCounts();
+  std::vector<std::string> asked;
+  std::unordered_map<std::string, std::uint64_t> countOf;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    std::string word(listed[i]);
+    countOf.emplace(word, counts[i]);
+    if (!list || !list->lemmaOf.contains(word)) asked.push_back(std::move(word));
+  }
+  dictionaries.LookUp(asked, threads);
+
+  // A lemma is written as the list writes words: е for ё when asked.
+  const auto asListed = [&](const std::string& lemma) {
+    std::string small;
+    AppendSmallWord(small, lemma, options.YoAsE);
+    return small;
+  };
+  std::vector<std::string> groupOf(listed.size());
+  GroupedWords grouped{WordTally(options), {}};
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::string word(listed[i]);
+    std::string lemma = word;
+    const auto own = list ? list->lemmaOf.find(word) : std::unordered_map<std::string, std::string>::const_iterator();
+    if (list && own != list->lemmaOf.end()) {
+      lemma = asListed(own->second);
+    } else {
+      std::optional<std::string> best;
+      std::uint64_t bestCount = 0;
+      for (const std::string& found : dictionaries.Lemmas(word)) {
+        const std::string candidate = asListed(found);
+        const auto seen = countOf.find(candidate);
+        const std::uint64_t count = seen == countOf.end() ? 0 : seen->second;
+        if (!best || count > bestCount || (count == bestCount && cp1251::CompareLines(candidate, *best) < 0)) {
+          best = candidate;
+          bestCount = count;
+        }
+      }
+      if (best) lemma = *best;
+    }
+    grouped.forms[lemma].emplace_back(word, counts[i]);
+    groupOf[i] = std::move(lemma);
+  }
+  for (auto& [lemma, forms] : grouped.forms) {
+    std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : cp1251::CompareLines(a.first, b.first) < 0;
+    });
+  }
+  grouped.tally = WordTally::Grouped(words, options, groupOf);
+  return grouped;
+}
+
+CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                        const LemmaList* list, unsigned threads) {
+  GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads);
+  CountReport report = MakeReport(grouped.tally, options);
+  report.Forms = std::move(grouped.forms);
+  return report;
+}

@@ -1,0 +1,94 @@
+// Word forms counted as one word: each word under its dictionary form (its
+// lemma), by Hunspell's stemming with the Russian and English dictionaries,
+// or by a list of the user's own.
+#pragma once
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "count/options.h"
+#include "count/report.h"
+#include "count/tally.h"
+
+// A user's lemma list: lines "lemma -> form, form, …" in UTF-8, as word-list
+// tools keep them; blank lines and lines starting with # are skipped. Each
+// form (and the lemma itself) is taken to the lemma, all in small letters.
+struct LemmaList {
+  std::unordered_map<std::string, std::string> lemmaOf;
+};
+
+// Reads a lemma list. Throws FileError: "Cannot open file <name>", "Cannot
+// read file <name>" with the system's reason, or with the line that is no
+// "lemma -> forms" line.
+LemmaList ReadLemmaList(const std::string& path);
+
+// The dictionaries, loaded when first asked, and what they said of each word
+// asked, kept while the program runs. Safe to share between threads.
+class WordForms {
+ public:
+  // The dictionaries are looked for in the folders of DICPATH, as Hunspell's
+  // own tools look, or in /usr/share/hunspell.
+  WordForms();
+  // In these folders instead.
+  explicit WordForms(std::vector<std::string> folders);
+  ~WordForms();
+  WordForms(const WordForms&) = delete;
+  WordForms& operator=(const WordForms&) = delete;
+
+  // Why words of the letters of `lang` cannot be grouped here: the packages
+  // of the dictionaries missing ("hunspell-ru hunspell-en-us"), or nothing
+  // for a build without Hunspell. None when they can.
+  std::optional<std::string> Missing(int lang) const;
+
+  // Starts loading the dictionaries of `lang` on a thread of its own, so
+  // that they are ready when the words of a count are looked up.
+  void Prepare(int lang);
+  // The dictionary forms the dictionaries give each word (small Windows-1251
+  // letters) not asked before, on up to `threads` threads: one for every
+  // kWordsPerThread words, as each loads dictionaries of its own.
+  void LookUp(const std::vector<std::string>& words, unsigned threads);
+  static constexpr std::size_t kWordsPerThread = 100000;
+  // What they gave `word`, in small letters, once looked up; empty for a
+  // word they do not know.
+  const std::vector<std::string>& Lemmas(const std::string& word) const;
+
+  struct Speller;  // one thread's dictionaries
+
+ private:
+  std::optional<std::string> DictionaryPath(const std::string& name) const;
+  std::unique_ptr<Speller> TakeSpeller();
+  void GiveBack(std::unique_ptr<Speller> speller);
+
+  std::vector<std::string> folders_;
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, std::vector<std::string>> lemmas_;
+  std::vector<std::unique_ptr<Speller>> idle_;  // loaded dictionaries not in use, one set a thread
+  std::future<std::unique_ptr<Speller>> preparing_;
+};
+
+// What the counter says when Missing() gives `packages`.
+std::string MissingDictionaryMessage(const std::string& packages);
+
+// A tally's words grouped by lemma, with the forms of each.
+struct GroupedWords {
+  WordTally tally;
+  LemmaForms forms;
+};
+
+// Groups the words of a tally counted without length limits: each word goes
+// to its lemma in `list` when it is there, else to the lemma the dictionaries
+// give (of several, the one that occurs most often in the text itself, then
+// the first in the list's alphabetical order), else stays as it is. The length
+// limits of `options` apply to the lemmas.
+GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                            const LemmaList* list, unsigned threads);
+
+// The report of the words of a text counted without length limits, its word
+// forms grouped (its encoding left to the caller).
+CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                        const LemmaList* list, unsigned threads);
