@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
+#include "count/wordforms.h"
 #include "ui/ConcordanceModel.h"
 #include "ui/ConcordanceWindow.h"
 #include "ui/WordFinder.h"
@@ -623,6 +624,47 @@ class WindowTest : public QObject {
     QCOMPARE(Occurrences(1), QStringLiteral("1 вхождение"));
     QCOMPARE(Occurrences(12), QStringLiteral("12 вхождений"));
     QCOMPARE(Occurrences(22), QStringLiteral("22 вхождения"));
+  }
+
+  void wordFormsAreCountedAsOneWord() {
+    if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and hunspell-en-us are not installed");
+    Start();
+    OpenText(QStringLiteral("Стол, стола и столу. Книга и книги."));
+    form1_->Chk_Lemmas->click();
+    QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("стол                    3"), QStringLiteral("и                       2"),
+                                       QStringLiteral("книга                   2")}));
+    const QModelIndex stol = form1_->LBox->model()->index(0, ReportModel::WordColumn);
+    QCOMPARE(stol.data(Qt::ToolTipRole).toString(), QStringLiteral("стол: стол 1, стола 1, столу 1"));
+    // The concordance of a lemma: each of its forms.
+    form1_->LBox->setFocus();
+    form1_->LBox->setCurrentIndex(stol);
+    QTest::keyClick(form1_->LBox, Qt::Key_Return);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(window->Model()->rowCount(), 3);
+    QCOMPARE(window->Lab_Status->text(), QStringLiteral("«стол» в «text.txt»: 3 вхождения"));
+    QCOMPARE(window->Lab_Forms->text(), QStringLiteral("стол: стол 1, стола 1, столу 1"));
+    window->close();
+
+    // The user's own list comes first.
+    WriteFile(QStringLiteral("lemmas.txt"), QByteArray("мебель -> стол, стола\n"));
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("lemmas.txt")));
+    form1_->chooseLemmaList1->trigger();
+    QTRY_COMPARE(Shown().first(), QStringLiteral("мебель                  2"));
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini"))
+                .contains(QByteArray("[WordForms]\r\nLemmas=1\r\nLemmaList=") + Path(QStringLiteral("lemmas.txt")).toUtf8() +
+                          "\r\n"));
+  }
+
+  void wordFormsWithoutDictionariesAreGreyedOut() {
+    qputenv("DICPATH", "/nonexistent");
+    Start();
+    qunsetenv("DICPATH");
+    QVERIFY(!form1_->Chk_Lemmas->isEnabled());
+    QVERIFY(form1_->Chk_Lemmas->toolTip().contains(QStringLiteral("sudo apt install hunspell-ru hunspell-en-us")));
+    form1_->RGr1->SetItemIndex(lnEnglish);
+    QVERIFY(form1_->Chk_Lemmas->toolTip().contains(QStringLiteral("пакет hunspell-en-us ")));
   }
 
   void saveWritesTheCountersFormats_data() {

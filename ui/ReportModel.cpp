@@ -70,7 +70,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
       // The whole word where its column is too narrow for it; a lemma's forms.
       const FormCounts& forms = FormsOf(i);
-      if (!forms.empty()) return FormsNote(word, forms);
+      if (forms.size() > 1 || (forms.size() == 1 && forms[0].first != word)) return FormsNote(word, forms);
       return index.column() == WordColumn ? ShownWord(word) : QVariant();
     }
     case Qt::TextAlignmentRole:
