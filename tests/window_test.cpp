@@ -555,10 +555,9 @@ class WindowTest : public QObject {
     // A narrower context reads the text again.
     window->Combo_Order->setCurrentIndex(int(ContextOrder::Place));
     window->Spin_Width->setValue(5);
-    QVERIFY(QTest::qWaitFor([window] { return window->Searching(); }));
-    window = FinishedConcordance();
-    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1||Стол| стоя"), QStringLiteral("2|ле — |СТОЛ|↵и ст"),
-                                               QStringLiteral("3|ОЛ↵и |стол|, и с")}));
+    QTRY_COMPARE(ContextRows(window), (QStringList{QStringLiteral("1||Стол| стоя"), QStringLiteral("2|ле — |СТОЛ|↵и ст"),
+                                                   QStringLiteral("3|ОЛ↵и |стол|, и с")}));
+    QVERIFY(FinishedConcordance() == window);
 
     // Selected lines are copied as TSV; all are saved as aligned text or TSV.
     window->View->setFocus();
