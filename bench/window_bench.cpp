@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTableView>
 #include <QLabel>
@@ -168,6 +169,12 @@ int main(int argc, char** argv) {
   option("both languages, no limit, order of first appearance", [&] {
     form.RSpin_Min->SetValue(0);
     form.RGr1->SetItemIndex(lnBoth);
+    form.RGr2->SetItemIndex(soNone);
+  });
+  option("word forms as one word: the dictionaries loaded, each word asked", [&] { form.Chk_Lemmas->setChecked(true); });
+  option("word forms, by count: no word asked again", [&] { form.RGr2->SetItemIndex(soCount); });
+  option("word forms apart again, first appearance", [&] {
+    form.Chk_Lemmas->setChecked(false);
     form.RGr2->SetItemIndex(soNone);
   });
   auto* finder = form.findChild<WordFinder*>();
