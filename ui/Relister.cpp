@@ -24,7 +24,7 @@ CountReport RelistedReport(const CountedText& counted, const CountOptions& optio
 }
 
 Relister::Relister(QObject* parent) : QObject(parent) {
-  connect(&watcher_, &QFutureWatcher<CountReport>::finished, this, &Relister::TakeResult);
+  connect(&watcher_, &QFutureWatcher<std::shared_ptr<CountReport>>::finished, this, &Relister::TakeResult);
 }
 
 Relister::~Relister() {
@@ -59,7 +59,9 @@ void Relister::Relist(const CountOptions& options) {
 void Relister::Start(const CountOptions& options) {
   listing_ = counted_;
   watcher_.setFuture(QtConcurrent::run(
-      [counted = counted_, options, grouping = grouping_] { return RelistedReport(*counted, options, grouping); }));
+      [counted = counted_, options, grouping = grouping_] {
+        return std::make_shared<CountReport>(RelistedReport(*counted, options, grouping));
+      }));
 }
 
 void Relister::TakeResult() {
@@ -70,6 +72,6 @@ void Relister::TakeResult() {
     return;
   }
   if (!current) return;  // of words forgotten meanwhile
-  report_ = watcher_.result();
+  report_ = std::move(*watcher_.result());
   emit Relisted();
 }

@@ -55,7 +55,8 @@ class Relister : public QObject {
   std::shared_ptr<const CountedText> counted_;
   std::shared_ptr<const CountedText> listing_;  // the words the list being made is of
   std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
-  QFutureWatcher<CountReport> watcher_;
+  // The report made behind a pointer: a future's result is handed over as a copy.
+  QFutureWatcher<std::shared_ptr<CountReport>> watcher_;
   CountReport report_;
   WordGrouping grouping_;
 };
