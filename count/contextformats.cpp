@@ -11,6 +11,20 @@ std::optional<ContextFormat> ContextFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// The left context, the word and the right context, `between` each two, and LF.
+void AppendLeftWordRight(std::string& out, const ContextLines& lines, std::size_t i, std::string_view between) {
+  AppendContextUtf8(out, lines.Left(i));
+  out += between;
+  AppendContextUtf8(out, lines.Word(i));
+  out += between;
+  AppendContextUtf8(out, lines.Right(i));
+  out += '\n';
+}
+
+}  // namespace
+
 void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
                        std::size_t width, const std::string* file) {
   const std::string line = std::to_string(lines[i].line);
@@ -20,12 +34,7 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
       const char* const afterLine = format == ContextFormat::Text ? ":" : "\t";
       if (file) out.append(*file).append(afterLine);
       out.append(line).append(afterLine);
-      AppendContextUtf8(out, lines.Left(i));
-      out += '\t';
-      AppendContextUtf8(out, lines.Word(i));
-      out += '\t';
-      AppendContextUtf8(out, lines.Right(i));
-      out += '\n';
+      AppendLeftWordRight(out, lines, i, "\t");
       return;
     }
     case ContextFormat::Json:
@@ -48,12 +57,7 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
       constexpr std::size_t kLineDigits = 7;  // up to ten million lines in line
       out.append(kLineDigits - std::min(kLineDigits, line.size()), ' ').append(line).append("  ");
       out.append(width - std::min(width, lines.Left(i).size()), ' ');
-      AppendContextUtf8(out, lines.Left(i));
-      out += "  ";
-      AppendContextUtf8(out, lines.Word(i));
-      out += "  ";
-      AppendContextUtf8(out, lines.Right(i));
-      out += '\n';
+      AppendLeftWordRight(out, lines, i, "  ");
       return;
     }
   }
