@@ -625,6 +625,31 @@ class WindowTest : public QObject {
     QCOMPARE(Occurrences(22), QStringLiteral("22 вхождения"));
   }
 
+  // The text read again is a FIFO no writer feeds: the search waits until
+  // stopped, its progress dialog showing, and Escape stops it.
+  void escapeStopsAConcordanceThatWaits() {
+    Start();
+    OpenText(QStringLiteral("ждать и ждать"));
+    const QString text = Path(QStringLiteral("text.txt"));
+    QFile::remove(text);
+    QVERIFY(::mkfifo(text.toLocal8Bit().constData(), 0600) == 0);
+    form1_->LBox->setCurrentIndex(form1_->LBox->model()->index(0, 0));
+    form1_->where1->trigger();
+    auto* window = form1_->findChild<ConcordanceWindow*>();
+    QVERIFY(window);
+    QProgressDialog* dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+      dialog = window->findChild<QProgressDialog*>();
+      return dialog && dialog->isVisible();
+    }));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Поиск вхождений — text.txt"));
+    Activate(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!window->Searching());
+    QCOMPARE(window->Lab_Status->text(), QStringLiteral("Поиск «ждать» остановлен: найдено 0 из 2"));
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
   void wordFormsAreCountedAsOneWord() {
     if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and hunspell-en-us are not installed");
     Start();
