@@ -116,6 +116,7 @@ class WindowTest : public QObject {
   QString IniPath() const { return Path(QStringLiteral("Tallyvane.ini")); }
 
   void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile::remove(Path(name));  // a FIFO left by a test is replaced, not written into
     QFile file(Path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);

@@ -61,10 +61,14 @@ void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought
   dialog_->setAutoClose(false);
   dialog_->setMinimumWidth(360);
   QTimer::singleShot(kShowAfterMs, dialog_, &QProgressDialog::show);
-  connect(dialog_, &QProgressDialog::canceled, this, [this] {
+  // «Отмена», and Escape, which only rejects the dialog.
+  const auto stop = [this] {
+    if (!running_) return;
     Cancel();
     if (done_) done_(true, {});
-  });
+  };
+  connect(dialog_, &QProgressDialog::canceled, this, stop);
+  connect(dialog_, &QDialog::rejected, this, stop);
   auto* update = new QTimer(dialog_);
   connect(update, &QTimer::timeout, dialog_, [this, dialog = dialog_] {
     const std::uint64_t size = progress_.size, read = progress_.read;
