@@ -42,7 +42,7 @@ std::string Trimmed(std::string_view text) {
 // A word of a lemma list or a dictionary in small letters, or none when it
 // is no single word of the letters of both languages.
 std::optional<std::string> SmallWordOf(std::string_view word) {
-  const LetterSet letters = LetterSetFor(lnBoth);
+  static const LetterSet letters = LetterSetFor(lnBoth);
   if (word.empty()) return std::nullopt;
   for (char c : word) {
     const auto byte = static_cast<unsigned char>(c);
