@@ -4,13 +4,6 @@
 
 #include "count/formats.h"
 
-std::optional<ContextFormat> ContextFormatNamed(std::string_view name) {
-  if (name == "text") return ContextFormat::Text;
-  if (name == "tsv") return ContextFormat::Tsv;
-  if (name == "json") return ContextFormat::Json;
-  return std::nullopt;
-}
-
 namespace {
 
 // The left context, the word and the right context, `between` each two, and LF.

@@ -16,9 +16,6 @@ enum class ContextFormat {
   Aligned,  // the line number, the left context right-aligned to `width`, the word, the right context
 };
 
-// "text", "tsv" or "json": the formats the counter writes occurrences in.
-std::optional<ContextFormat> ContextFormatNamed(std::string_view name);
-
 // Appends line i of `lines`, ended by LF (JSON's by nothing: the caller
 // joins them). `file`: the file's name, when lines of several files are written.
 void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
