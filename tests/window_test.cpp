@@ -1006,7 +1006,7 @@ class WindowTest : public QObject {
     Activate(form1_.get());  // as the window manager does when a dialog closes
     QTest::keyClick(form1_.get(), Qt::Key_F3);
     QVERIFY(ran);
-    QVERIFY(clock.elapsed() >= 500);  // the dialog waits half a second before it shows
+    QVERIFY(clock.elapsed() >= 300);  // a short count shows no dialog: it waits 0.3 s
   }
 
   void aCancelledCountKeepsTheEarlierReport() {

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kShowAfterMs = 500;
+// Shown so that it is on the screen within half a second of the command.
+constexpr int kShowAfterMs = 300;
 constexpr int kUpdateEveryMs = 50;
 constexpr int kSteps = 1000;
 

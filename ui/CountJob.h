@@ -1,5 +1,5 @@
 // A count run off the window's thread. The window goes on painting; when the
-// count lasts more than half a second a progress dialog shows what is counted
+// count lasts more than 0.3 s a progress dialog shows what is counted
 // and how much of it is read, with «Отмена» (or Escape) to stop it.
 #pragma once
 
@@ -31,7 +31,7 @@ class CountJob : public QObject {
 
   // Runs `work` on a thread of its own and returns its outcome, serving the
   // event loop meanwhile. `what` names the text in the progress dialog, which
-  // shows half a second after the command began: `waited` is how long ago
+  // shows 0.3 s after the command began: `waited` is how long ago
   // that was (a paste reads the clipboard first). An error the work throws
   // is thrown here.
   Outcome Run(const QString& what, Work work, std::chrono::milliseconds waited = {});

@@ -35,6 +35,7 @@
 #include "ui/WordFinder.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WordListView.h"
+#include "ui/X11Clipboard.h"
 #include "ui/Unit2.h"
 
 namespace {
@@ -539,31 +540,35 @@ void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
 }
 
 void TForm1::SBut_PasteClick() {
-  // Only the clipboard's own reading is done here, as the window system
-  // serves it to the window's thread; the rest of the paste runs off it. The
-  // progress dialog shows half a second after the paste began, however long
-  // the reading took.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Another program's clipboard on X comes over on the count's thread; Qt
+  // would read it on the window's. Our own is at hand either way.
+  const bool apart = X11ClipboardApart() && !clipboard->ownsClipboard();
   QElapsedTimer reading;
   reading.start();
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const QString own = clipboard->text();
-  if (!own.isEmpty()) {
+  QString own;
+  if (!apart) {
+    own = clipboard->text();
     // The clipboard keeps its own characters, now as its only, plain-text content.
-    clipboard->setText(own);
+    if (!own.isEmpty()) clipboard->setText(own);
   }
-  // The decoded text is kept for a concordance.
+  // The decoded text is kept for a concordance; the text read apart goes back
+  // on the clipboard once the count is done.
   auto kept = std::make_shared<std::string>();
+  auto readApart = std::make_shared<std::string>();
   Preobr(
       QStringLiteral("Буфер обмена"),
-      [own, kept](const CountOptions& options, CountProgress& progress) {
-        const std::string utf8 = own.toStdString();
+      [own, kept, apart, readApart](const CountOptions& options, CountProgress& progress) {
+        std::string utf8 = apart ? ReadX11ClipboardText(progress) : own.toStdString();
         progress.Check();
         *kept = DecodeText(utf8, {TextEncoding::Utf8, {}});
+        if (apart) *readApart = std::move(utf8);
         progress.Check();
         return Tally(CountSource::Memory(*kept), options);
       },
       tsClipboard, CountedSource{.path = {}, .encoding = {}, .text = kept, .name = QStringLiteral("Буфер обмена")},
       std::chrono::milliseconds(reading.elapsed()));
+  if (!readApart->empty()) clipboard->setText(QString::fromStdString(*readApart));
 }
 
 void TForm1::SBut_SaveClick() {
