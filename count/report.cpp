@@ -212,25 +212,61 @@ std::size_t Order(std::vector<std::uint32_t>& entries, const WordTally& tally, i
 
 // The letters of the entries' words.
 std::size_t LettersOf(std::span<const std::uint32_t> entries, const WordTally& tally) {
+  const WordList& words = tally.Words();
+  if (entries.size() == words.size()) return words.Letters();
+  constexpr std::size_t kAhead = 16;
   std::size_t letters = 0;
-  for (std::uint32_t i : entries) letters += tally.Words()[i].size();
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    if (n + kAhead < entries.size()) words.PrefetchPlace(entries[n + kAhead]);
+    letters += words[entries[n]].size();
+  }
   return letters;
 }
 
 // Puts the words of `entries`, in their order, with their counts, into
 // `listed` from word `first` and letter `letterAt` on. In an order the words
-// are read from all over their store: each is asked for a few lines ahead
-// of its use.
+// are read from all over their store: each word's place is asked for a few
+// lines ahead of its use, and its letters and count once the place is in.
 void PutInOrder(std::span<const std::uint32_t> entries, const WordTally& tally, ListedWords& listed, std::size_t first,
                 std::size_t letterAt) {
   const WordList& words = tally.Words();
+  const auto& counts = tally.WordCounts();
   constexpr std::size_t kAhead = 16;
   for (std::size_t n = 0; n < entries.size(); ++n) {
-    if (n + kAhead < entries.size()) __builtin_prefetch(words[entries[n + kAhead]].data());
+    if (n + 2 * kAhead < entries.size()) words.PrefetchPlace(entries[n + 2 * kAhead]);
+    if (n + kAhead < entries.size()) {
+      const std::uint32_t later = entries[n + kAhead];
+      __builtin_prefetch(words[later].data());
+      __builtin_prefetch(&counts[later]);
+    }
     const std::uint32_t i = entries[n];
-    listed.Put(first + n, letterAt, words[i], tally.WordCounts()[i]);
+    listed.Put(first + n, letterAt, words[i], counts[i]);
     letterAt += words[i].size();
   }
+}
+
+// The entries' words, in their order, with their counts. The second part,
+// from `split` on, is listed on a thread of its own: its words go at the
+// end, its letters last, so it needs nothing of the first.
+ListedWords ListInOrder(std::span<const std::uint32_t> entries, const WordTally& tally, std::size_t split) {
+  ListedWords listed;
+  const std::size_t letters = LettersOf(entries, tally);
+  listed.Resize(entries.size(), letters);
+  const std::span<const std::uint32_t> first = entries.first(split), second = entries.subspan(split);
+  if (second.empty()) {
+    PutInOrder(first, tally, listed, 0, 0);
+  } else {
+    InParallel([&] { PutInOrder(first, tally, listed, 0, 0); },
+               [&] { PutInOrder(second, tally, listed, split, letters - LettersOf(second, tally)); });
+  }
+  return listed;
+}
+
+// Where a list of `size` words in an order already made is cut in two for
+// two threads: at half when it is long and there are two.
+std::size_t HalfOfALongList(std::size_t size) {
+  constexpr std::size_t kSplitFrom = 1 << 18;
+  return size >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? size / 2 : size;
 }
 
 // The entries' words in the order `sort` asks. The list takes its room only
@@ -238,21 +274,25 @@ void PutInOrder(std::span<const std::uint32_t> entries, const WordTally& tally, 
 // twice for a moment. Two parts ordered apart are listed apart too.
 ListedWords OrderedList(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
                         const CountProgress* progress) {
-  const std::size_t letters = LettersOf(entries, tally);
-  const std::size_t firstSize =
-      sort == soAlphabet || sort == soCount ? Order(entries, tally, sort, progress) : entries.size();
-  ListedWords listed;
-  listed.Resize(entries.size(), letters);
-  const std::span<const std::uint32_t> all(entries);
-  const std::span<const std::uint32_t> first = all.first(firstSize), second = all.subspan(firstSize);
-  if (second.empty()) {
-    PutInOrder(first, tally, listed, 0, 0);
-  } else {
-    // The second part's words go at the end, its letters last: it needs nothing of the first.
-    InParallel([&] { PutInOrder(first, tally, listed, 0, 0); },
-               [&] { PutInOrder(second, tally, listed, firstSize, letters - LettersOf(second, tally)); });
+  const std::size_t split =
+      sort == soAlphabet || sort == soCount ? Order(entries, tally, sort, progress) : HalfOfALongList(entries.size());
+  return ListInOrder(entries, tally, split);
+}
+
+// Entries in alphabetical order, ordered by count, most frequent first: a
+// stable sort by count over them taken backwards, so that words of equal
+// count stay descending, as the count's key orders them.
+void OrderByCount(std::vector<std::uint32_t>& entries, const WordTally& tally, const CountProgress* progress) {
+  const auto& counts = tally.WordCounts();
+  KeyedList keyed;
+  keyed.reserve(entries.size());
+  constexpr std::size_t kAhead = 16;  // the counts are read all over their store: each asked for ahead of its use
+  for (std::size_t n = entries.size(); n-- > 0;) {
+    if (n >= kAhead) __builtin_prefetch(&counts[entries[n - kAhead]]);
+    keyed.push_back({~counts[entries[n]], 0, entries[n]});
   }
-  return listed;
+  SortByKey(keyed, progress);
+  for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].index;
 }
 
 // The length of a line whose word has `wordSize` letters and whose count `digits` digits.
@@ -327,13 +367,39 @@ std::string EncodedFileBytes(const ListedWords& words, ReportEncoding encoding) 
   return encoding == ReportEncoding::Utf8 ? cp1251::ToUtf8(words.FileBytes()) : words.FileBytes();
 }
 
-CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
-  std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
-  CountReport report;
-  report.Words = OrderedList(entries, tally, options.Sort, progress);
+namespace {
 
+CountReport ReportOf(ListedWords words, const WordTally& tally) {
+  CountReport report;
+  report.Words = std::move(words);
   report.TotalWords = tally.TotalWords();
   report.ShownCount = report.Words.size();
   report.Summary = SummaryText(report.TotalWords, report.ShownCount);
   return report;
+}
+
+}  // namespace
+
+CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress) {
+  std::vector<std::uint32_t> entries = SelectedEntries(tally, options.Repeat);
+  return ReportOf(OrderedList(entries, tally, options.Sort, progress), tally);
+}
+
+std::vector<std::uint32_t> AlphabeticalEntries(const WordTally& tally, const CountProgress* progress) {
+  std::vector<std::uint32_t> entries = SelectedEntries(tally, 0);
+  Order(entries, tally, soAlphabet, progress);  // the first part's keys all come before the second's
+  return entries;
+}
+
+CountReport MakeReport(const WordTally& tally, const CountOptions& options, std::span<const std::uint32_t> alphabetical,
+                       const CountProgress* progress) {
+  if (options.Sort != soAlphabet && options.Sort != soCount) return MakeReport(tally, options, progress);
+  const auto& counts = tally.WordCounts();
+  std::vector<std::uint32_t> entries;
+  entries.reserve(alphabetical.size());
+  for (std::uint32_t i : alphabetical) {
+    if (options.Repeat <= 0 || counts[i] > static_cast<std::uint64_t>(options.Repeat)) entries.push_back(i);
+  }
+  if (options.Sort == soCount) OrderByCount(entries, tally, progress);
+  return ReportOf(ListInOrder(entries, tally, HalfOfALongList(entries.size())), tally);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,4 +83,12 @@ struct CountReport {
 // The second half of a run: selection by Repeat, ordering by Sort, the summary.
 // Throws CountCancelled when `progress` asks to stop.
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress = nullptr);
+
+// Every entry of `tally` in alphabetical order. Made once and kept beside the
+// tally, it turns each later list of it by alphabet or by count into a pass.
+std::vector<std::uint32_t> AlphabeticalEntries(const WordTally& tally, const CountProgress* progress = nullptr);
+
+// MakeReport, with the tally's entries already in alphabetical order.
+CountReport MakeReport(const WordTally& tally, const CountOptions& options, std::span<const std::uint32_t> alphabetical,
+                       const CountProgress* progress = nullptr);
 

@@ -42,6 +42,9 @@ class WordList {
   };
   // Starts loading the slot where a word of this hash is looked up first.
   void Prefetch(std::uint32_t hash) const;
+  // Starts loading where word i lies in the store: the first step of reading
+  // words in an order of their own, the word's letters the second.
+  void PrefetchPlace(std::size_t i) const { __builtin_prefetch(&starts_[i]); }
   // Adds `count` occurrences of `word`, appending it when it is new; returns
   // the word's place in the list.
   std::size_t Add(std::string_view word, const Key& key, std::uint64_t count);

@@ -113,6 +113,44 @@ TEST(Reports, CountOrderHoldsForCountsBeyondFourBillion) {
                                                         ReportLine("a", 4'294'967'294), ReportLine("e", 3)}));
 }
 
+// A tally's alphabetical order, made once, gives every later list by alphabet
+// or by count just as one made afresh: on many words (a list long enough to be
+// made in two parts), on words alike in their first letters and in their
+// counts, and on counts beyond 32 bits.
+TEST(Reports, AListFromTheKeptAlphabeticalOrderIsTheListMadeAfresh) {
+  std::string many;
+  // The number n in letters from `first` on: a word for each number.
+  const auto spelled = [](int n, char first) {
+    std::string word;
+    for (; n > 0; n /= 26) word += static_cast<char>(first + n % 26);
+    return word;
+  };
+  for (int i = 0; i < 400'000; ++i) {
+    const int n = i % 350'000 * 7919 % 400'009;
+    many += (i % 3 ? "abcdefgh" + spelled(n, 'a') : W("абвгдеёж") + spelled(n, '\xE0')) + ' ';
+    if (i % 5 == 0) many += W("Ёлка ёлки ель ") + "word" + std::to_string(i % 97) + ' ';
+  }
+  WordList huge(1);
+  huge.DropLookup();
+  for (const char* word : {"a", "b", "c", "d", "e"}) huge.PushBack(word);
+  const WordTally beyond({}, std::move(huge), {4'294'967'294, 7'000'000'000, 4'294'967'295, 7'000'000'000, 3},
+                         23'589'934'592, 47'179'869'184);
+  const auto counted = TallyText(MemoryText(many), {.Lang = lnBoth});
+  ASSERT_TRUE(counted.has_value());
+  for (const WordTally* tally : {&counted->tally, &beyond}) {
+    ASSERT_TRUE(tally == &beyond || tally->Words().size() > (1u << 18));
+    const std::vector<std::uint32_t> alphabetical = AlphabeticalEntries(*tally);
+    for (const int sort : {soAlphabet, soCount, soNone}) {
+      for (const int repeat : {0, 1, 3}) {
+        const CountOptions options{.Lang = lnBoth, .Repeat = repeat, .Sort = sort};
+        const CountReport fresh = MakeReport(*tally, options), fromKept = MakeReport(*tally, options, alphabetical);
+        EXPECT_TRUE(fromKept.Words.FileBytes() == fresh.Words.FileBytes()) << sort << ' ' << repeat;
+        EXPECT_EQ(fromKept.Summary, fresh.Summary);
+      }
+    }
+  }
+}
+
 TEST(Reports, RepeatSelectsWordsOccurringMoreOften) {
   const std::string text = "one two two three three three";
   struct Case {

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <thread>
 
-CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping) {
+CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping,
+                           const std::vector<std::uint32_t>* alphabetical) {
   const bool everyWord =
       options.Lang != lnRussian && options.Lang != lnEnglish && options.Min <= 0 && options.Max == 0 && !options.YoAsE;
   CountReport report;
@@ -15,6 +16,8 @@ CountReport RelistedReport(const CountedText& counted, const CountOptions& optio
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     report = LemmaReport(WordTally::Relisted(counted.tally, unlimited), options, *grouping.dictionaries,
                          grouping.list.get(), cores);
+  } else if (everyWord && alphabetical) {
+    report = MakeReport(counted.tally, options, *alphabetical);
   } else {
     report = everyWord ? MakeReport(counted.tally, options)
                        : MakeReport(WordTally::Relisted(counted.tally, options), options);
@@ -30,16 +33,34 @@ Relister::Relister(QObject* parent) : QObject(parent) {
 Relister::~Relister() {
   Forget();
   watcher_.waitForFinished();
+  alphabet_.waitForFinished();
 }
 
 void Relister::Keep(std::shared_ptr<const CountedText> counted) {
+  StopAlphabet();
   counted_ = std::move(counted);
   wanted_.reset();
+  if (counted_->tally.Words().size() <= kRelistedAtOnce) return;
+  alphabetProgress_ = std::make_shared<CountProgress>();
+  alphabet_ = QtConcurrent::run([counted = counted_, progress = alphabetProgress_]() -> Entries {
+    try {
+      return std::make_shared<const std::vector<std::uint32_t>>(AlphabeticalEntries(counted->tally, progress.get()));
+    } catch (const CountCancelled&) {
+      return nullptr;
+    }
+  });
 }
 
 void Relister::Forget() {
+  StopAlphabet();
   counted_.reset();
   wanted_.reset();
+}
+
+void Relister::StopAlphabet() {
+  if (alphabetProgress_) alphabetProgress_->cancel = true;
+  alphabetProgress_.reset();
+  alphabet_ = {};
 }
 
 void Relister::Relist(const CountOptions& options) {
@@ -59,8 +80,10 @@ void Relister::Relist(const CountOptions& options) {
 void Relister::Start(const CountOptions& options) {
   listing_ = counted_;
   watcher_.setFuture(QtConcurrent::run(
-      [counted = counted_, options, grouping = grouping_] {
-        return std::make_shared<CountReport>(RelistedReport(*counted, options, grouping));
+      [counted = counted_, options, grouping = grouping_, alphabet = alphabet_]() mutable {
+        // Waits for the alphabetical order if it is still being made: what is left of it is less than a sort.
+        const Entries alphabetical = alphabet.isValid() ? alphabet.result() : nullptr;
+        return std::make_shared<CountReport>(RelistedReport(*counted, options, grouping, alphabetical.get()));
       }));
 }
 

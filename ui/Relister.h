@@ -2,13 +2,18 @@
 // alphabets and without length limits, so that a change of the language, a
 // limit or the order makes its list again without reading the text again.
 // A long list is made off the window's thread, driven by a watcher; a newer
-// change replaces one still being made.
+// change replaces one still being made. The alphabetical order of a long
+// count's words is made once, as soon as they are kept: every list by
+// alphabet or by count is then a pass over it.
 #pragma once
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "count/textio.h"
 #include "count/wordforms.h"
@@ -48,11 +53,16 @@ class Relister : public QObject {
   void Relisted();
 
  private:
-  void TakeResult();
+  using Entries = std::shared_ptr<const std::vector<std::uint32_t>>;
 
+  void TakeResult();
   void Start(const CountOptions& options);
+  void StopAlphabet();
 
   std::shared_ptr<const CountedText> counted_;
+  // The kept words' entries in alphabetical order, being made or made (none if stopped).
+  QFuture<Entries> alphabet_;
+  std::shared_ptr<CountProgress> alphabetProgress_;
   std::shared_ptr<const CountedText> listing_;  // the words the list being made is of
   std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
   // The report made behind a pointer: a future's result is handed over as a copy.
@@ -61,5 +71,7 @@ class Relister : public QObject {
   WordGrouping grouping_;
 };
 
-// The report of a count kept under Relister::kEveryWord, for `options`.
-CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping = {});
+// The report of a count kept under Relister::kEveryWord, for `options`;
+// `alphabetical`, where given, are its entries in alphabetical order.
+CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping = {},
+                           const std::vector<std::uint32_t>* alphabetical = nullptr);
