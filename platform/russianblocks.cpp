@@ -1,12 +1,12 @@
 #include "platform/russianblocks.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/charmap.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -125,6 +125,54 @@ __attribute__((target("ssse3,popcnt"), flatten)) void RussianBlocksByShuffle(con
 void RussianBlocksByteByByte(const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
   RussianBlocksWith<CompactByteByByte>(p, end, w, last);
 }
+
+// The same sixty-four bytes at a time, by AVX-512: its masks take the place
+// of the movemasks, and VBMI2's compress gathers the kept bytes at once.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,lzcnt,popcnt"))) void RussianBlocksByCompress(
+    const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
+  const unsigned char* lastCharacter = nullptr;
+  while (end - p >= 65) {
+    const __m512i bytes = _mm512_loadu_si512(p);
+    const __m512i next = _mm512_loadu_si512(p + 1);
+    const __mmask64 ascii = ~_mm512_movepi8_mask(bytes);
+    const __mmask64 second = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD1)));
+    __mmask64 leads = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD0))) | second;
+    const __mmask64 continuations = _mm512_cmpeq_epi8_mask(
+        _mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(0xC0))), _mm512_set1_epi8(static_cast<char>(0x80)));
+    // A lead in the last byte has its continuation in the next block.
+    const int length = leads >> 63 ? 63 : 64;
+    leads &= ~(std::uint64_t{1} << 63);
+    const std::uint64_t inBlock = length == 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> 1;
+    if (((ascii | leads | continuations) & inBlock) != inBlock || continuations != (leads << 1)) break;
+    // U+0400 + index: а-я and А-Я (0x10-0x4F) are index + 0xB0, ё (0x51) 0xB8, Ё (0x01) 0xA8.
+    const __m512i low = _mm512_and_si512(next, _mm512_set1_epi8(0x3F));
+    const __m512i index = _mm512_mask_add_epi8(low, second, low, _mm512_set1_epi8(0x40));
+    const __mmask64 alphabet =
+        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(index, _mm512_set1_epi8(0x10)), _mm512_set1_epi8(0x40));
+    const __mmask64 small = _mm512_cmpeq_epi8_mask(index, _mm512_set1_epi8(0x51));
+    const __mmask64 capital = _mm512_cmpeq_epi8_mask(index, _mm512_set1_epi8(0x01));
+    if (((alphabet | small | capital) & leads) != leads) break;
+    __m512i shown = _mm512_mask_add_epi8(bytes, alphabet & leads, index, _mm512_set1_epi8(static_cast<char>(0xB0)));
+    shown = _mm512_mask_mov_epi8(shown, small & leads, _mm512_set1_epi8(static_cast<char>(0xB8)));
+    shown = _mm512_mask_mov_epi8(shown, capital & leads, _mm512_set1_epi8(static_cast<char>(0xA8)));
+    const std::uint64_t kept = ~continuations & inBlock;
+    // The output has a byte of room for every byte read: 64 bytes stored here never pass it.
+    _mm512_storeu_si512(w, _mm512_maskz_compress_epi8(kept, shown));
+    w += __builtin_popcountll(kept);
+    lastCharacter = p + (63 - __builtin_clzll(kept));
+    p += length;
+  }
+  if (lastCharacter) {
+    last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
+                                 : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
+  }
+}
+
+bool HasCompress() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}
 #endif
 
 // Whether the table maps ASCII to itself and the Russian alphabet as the
@@ -140,13 +188,21 @@ bool RussianBlocksAgree() {
 
 }  // namespace
 
-RussianBlocksPass RussianBlocks() {
+std::vector<RussianBlocksPass> RussianBlocksPasses() {
+  std::vector<RussianBlocksPass> passes;
+  if (!RussianBlocksAgree()) return passes;
 #if defined(__SSE2__)
-  static const RussianBlocksPass pass = !RussianBlocksAgree() ? nullptr
-                                        : HasShuffle()        ? RussianBlocksByShuffle
-                                                              : RussianBlocksByteByByte;
-  return pass;
-#else
-  return nullptr;
+  if (HasCompress()) passes.push_back(RussianBlocksByCompress);
+  if (HasShuffle()) passes.push_back(RussianBlocksByShuffle);
+  passes.push_back(RussianBlocksByteByByte);
 #endif
+  return passes;
+}
+
+RussianBlocksPass RussianBlocks() {
+  static const RussianBlocksPass pass = [] {
+    const std::vector<RussianBlocksPass> passes = RussianBlocksPasses();
+    return passes.empty() ? nullptr : passes.front();
+  }();
+  return pass;
 }

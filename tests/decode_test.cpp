@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "count/textio.h"
 #include "cp.h"
 #include "files.h"
+#include "platform/russianblocks.h"
 
 namespace {
 
@@ -266,4 +270,67 @@ TEST(Decoding, ReportOfADecodedTextIsUtf8WithCharacterPadding) {
   EXPECT_EQ(EncodedFileBytes(report->Words, report->Encoding),
             "ёж" + std::string(18, ' ') + "    2\r\n" + "слово" + std::string(15, ' ') + "    1\r\n");
   EXPECT_EQ(EncodedFileBytes(report->Words, ReportEncoding::Cp1251), report->Words.FileBytes());
+}
+
+// Each way this processor has of taking UTF-8 Russian text in blocks writes
+// what the characters it took are, in Windows-1251, stops only between
+// characters, and stops only where a character it cannot take is near.
+TEST(Decoding, EveryBlockPassTakesWhatItCanAndWritesItsCharactersBytes) {
+  struct Piece {
+    std::string utf8;
+    int cp1251;  // -1: a character the blocks leave to the careful path
+  };
+  std::vector<Piece> pieces = {{" ", ' '}, {".", '.'}, {"\n", '\n'}, {"ё", 0xB8}, {"Ё", 0xA8},
+                               {"і", -1},  {"€", -1},  {"é", -1}};
+  for (char c = 'a'; c <= 'z'; ++c) pieces.push_back({std::string(1, c), c});
+  for (char32_t c = 0x410; c < 0x450; ++c) {
+    const std::string utf8{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    pieces.push_back({utf8, static_cast<int>(c - 0x410 + 0xC0)});
+  }
+  std::mt19937 random(2026);
+  const std::vector<RussianBlocksPass> passes = RussianBlocksPasses();
+  ASSERT_FALSE(passes.empty());
+  for (int round = 0; round < 400; ++round) {
+    // Mostly text the blocks take, now and then a character they leave.
+    const bool someLeft = round % 2 == 1;
+    std::string text;
+    std::vector<std::size_t> starts;
+    std::string written;
+    std::vector<std::size_t> writtenAt;  // how much is written once the piece at each start is taken
+    while (text.size() < 300) {
+      const Piece* piece = &pieces[random() % pieces.size()];
+      while (piece->cp1251 < 0 && (!someLeft || random() % 8 != 0)) piece = &pieces[random() % pieces.size()];
+      starts.push_back(text.size());
+      text += piece->utf8;
+      if (piece->cp1251 >= 0) written += static_cast<char>(piece->cp1251);
+      writtenAt.push_back(piece->cp1251 >= 0 ? written.size() : std::string::npos);
+    }
+    for (const RussianBlocksPass pass : passes) {
+      const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+      const unsigned char* p = begin;
+      std::string out(text.size(), '\0');
+      char* w = out.data();
+      char32_t last = 0;
+      pass(p, begin + text.size(), w, last);
+      const std::size_t taken = static_cast<std::size_t>(p - begin);
+      SCOPED_TRACE(testing::Message() << "round " << round << ", taken " << taken);
+      if (taken == 0) {
+        EXPECT_TRUE(someLeft);
+        continue;
+      }
+      // It stopped between characters, after all it took being ones it takes.
+      const auto next = std::find(starts.begin(), starts.end(), taken);
+      ASSERT_TRUE(next != starts.end() || taken == text.size());
+      const std::size_t piecesTaken = static_cast<std::size_t>(next - starts.begin());
+      ASSERT_NE(writtenAt[piecesTaken - 1], std::string::npos);
+      EXPECT_EQ(out.substr(0, static_cast<std::size_t>(w - out.data())), written.substr(0, writtenAt[piecesTaken - 1]));
+      const std::size_t lastStart = starts[piecesTaken - 1];
+      const auto* const lastBytes = begin + lastStart;
+      EXPECT_EQ(last, *lastBytes < 0x80 ? char32_t(*lastBytes) : char32_t(*lastBytes & 0x1F) << 6 | (lastBytes[1] & 0x3F));
+      // A text it takes all of is taken to its last block or so.
+      if (!someLeft) {
+        EXPECT_GT(taken + 128, text.size());
+      }
+    }
+  }
 }
