@@ -124,19 +124,29 @@ std::uint16_t LackedEntry(char32_t c) {
 // For every character of the Basic Multilingual Plane: its Windows-1251 byte
 // (as LackedEntry says where the code page lacks it), kSpelled for a letter
 // written as several, and kComposes unless it stays as it is.
+std::unique_ptr<std::array<std::uint16_t, 0x10000>> ComputedCharTable() {
+  auto entries = std::make_unique<std::array<std::uint16_t, 0x10000>>();
+  for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = LackedEntry(c) | (StaysAsItIs(c) ? 0 : kComposes);
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
+    (*entries)[c] = static_cast<std::uint16_t>(((*entries)[c] & kComposes) | b);
+  }
+  for (char32_t c = 0xD800; c < 0xE000; ++c) (*entries)[c] = '?';  // a lone surrogate
+  return entries;
+}
+
+#ifdef TALLYVANE_BUILT_CHARTABLE
+// Made by make_chartable when the program is built: asking ICU about every
+// character took milliseconds at the first character beyond ASCII.
+#include "platform/chartable.inc"
+
+const std::array<std::uint16_t, 0x10000>& CharTable() { return kBuiltCharTable; }
+#else
 const std::array<std::uint16_t, 0x10000>& CharTable() {
-  static const auto table = [] {
-    auto entries = std::make_unique<std::array<std::uint16_t, 0x10000>>();
-    for (char32_t c = 0; c < 0x10000; ++c) (*entries)[c] = LackedEntry(c) | (StaysAsItIs(c) ? 0 : kComposes);
-    for (int b = 0; b < 256; ++b) {
-      const char32_t c = cp1251::ToUnicode(static_cast<unsigned char>(b));
-      (*entries)[c] = static_cast<std::uint16_t>(((*entries)[c] & kComposes) | b);
-    }
-    for (char32_t c = 0xD800; c < 0xE000; ++c) (*entries)[c] = '?';  // a lone surrogate
-    return entries;
-  }();
+  static const auto table = ComputedCharTable();
   return *table;
 }
+#endif
 
 std::uint16_t Entry(char32_t c) {
   if (c < 0x10000) return CharTable()[c];

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // An entry's flags beside its byte.
@@ -14,8 +15,11 @@ inline constexpr std::uint16_t kSpelled = 0x200;   // written as several letters
 // byte; where the code page lacks it, a soft hyphen for a combining mark or
 // an invisible character (which the count drops), the letter a Latin or
 // Cyrillic letter with marks or in a compatibility form stands for, and '?'
-// for anything else. Made at the first call.
+// for anything else. Made when the program is built, from ICU's data.
 const std::array<std::uint16_t, 0x10000>& CharTable();
+
+// The same table computed from the ICU the program runs with.
+std::unique_ptr<std::array<std::uint16_t, 0x10000>> ComputedCharTable();
 
 // Any character's entry, beyond the Basic Multilingual Plane too.
 std::uint16_t Entry(char32_t c);

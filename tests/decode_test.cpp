@@ -8,6 +8,7 @@
 #include "count/textio.h"
 #include "cp.h"
 #include "files.h"
+#include "platform/charmap.h"
 #include "platform/russianblocks.h"
 
 namespace {
@@ -333,4 +334,13 @@ TEST(Decoding, EveryBlockPassTakesWhatItCanAndWritesItsCharactersBytes) {
       }
     }
   }
+}
+
+// The character table the program carries, made when it was built, is the
+// one the ICU it runs with gives.
+TEST(Decoding, TheCarriedCharacterTableIsTheOneIcuGives) {
+  const auto computed = ComputedCharTable();
+  std::size_t differing = 0;
+  for (std::size_t c = 0; c < computed->size(); ++c) differing += CharTable()[c] != (*computed)[c];
+  EXPECT_EQ(differing, 0u);
 }
