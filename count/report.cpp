@@ -193,11 +193,11 @@ void InParallel(const First& first, const Second& second) {
 // both are then ordered by the letters after. A long list is cut in two parts
 // by key, each ordered on a thread of its own. Returns where the second part
 // begins: the entries' size when there is none.
-std::size_t Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort,
-                  const CountProgress* progress) {
+std::size_t Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress,
+                  bool twoThreads = std::thread::hardware_concurrency() > 1) {
   KeyedList keyed = KeysOf(entries, tally, sort);
   constexpr std::size_t kSplitFrom = 1 << 18;
-  auto parts = keyed.size() >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? SplitByKey(keyed) : std::nullopt;
+  auto parts = keyed.size() >= kSplitFrom && twoThreads ? SplitByKey(keyed) : std::nullopt;
   if (!parts) {
     OrderKeyed(keyed, entries, tally, sort, progress);
     return entries.size();
@@ -387,7 +387,7 @@ CountReport MakeReport(const WordTally& tally, const CountOptions& options, cons
 
 std::vector<std::uint32_t> AlphabeticalEntries(const WordTally& tally, const CountProgress* progress) {
   std::vector<std::uint32_t> entries = SelectedEntries(tally, 0);
-  Order(entries, tally, soAlphabet, progress);  // the first part's keys all come before the second's
+  Order(entries, tally, soAlphabet, progress, false);
   return entries;
 }
 

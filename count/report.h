@@ -84,8 +84,9 @@ struct CountReport {
 // Throws CountCancelled when `progress` asks to stop.
 CountReport MakeReport(const WordTally& tally, const CountOptions& options, const CountProgress* progress = nullptr);
 
-// Every entry of `tally` in alphabetical order. Made once and kept beside the
-// tally, it turns each later list of it by alphabet or by count into a pass.
+// Every entry of `tally` in alphabetical order, on one thread: made once in
+// the background and kept beside the tally, it turns each later list of it
+// by alphabet or by count into a pass.
 std::vector<std::uint32_t> AlphabeticalEntries(const WordTally& tally, const CountProgress* progress = nullptr);
 
 // MakeReport, with the tally's entries already in alphabetical order.
