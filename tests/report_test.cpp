@@ -126,7 +126,7 @@ TEST(Reports, AListFromTheKeptAlphabeticalOrderIsTheListMadeAfresh) {
     return word;
   };
   for (int i = 0; i < 400'000; ++i) {
-    const int n = i % 350'000 * 7919 % 400'009;
+    const int n = static_cast<int>(std::int64_t{i} % 350'000 * 7919 % 400'009);
     many += (i % 3 ? "abcdefgh" + spelled(n, 'a') : W("абвгдеёж") + spelled(n, '\xE0')) + ' ';
     if (i % 5 == 0) many += W("Ёлка ёлки ель ") + "word" + std::to_string(i % 97) + ' ';
   }
