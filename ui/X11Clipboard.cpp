@@ -46,9 +46,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
 Event NextEvent(xcb_connection_t* connection, CountProgress& progress) {
   const auto giveUp = std::chrono::steady_clock::now() + kSilenceLimit;
   for (;;) {
+    progress.Check();  // at every event too: a fast owner may never leave the queue empty
     if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) return Event(event, &std::free);
     if (xcb_connection_has_error(connection)) return Event(nullptr, &std::free);
-    progress.Check();
     if (std::chrono::steady_clock::now() >= giveUp) return Event(nullptr, &std::free);
     pollfd socket{.fd = xcb_get_file_descriptor(connection), .events = POLLIN, .revents = 0};
     ::poll(&socket, 1, kCancelCheckMs);
