@@ -141,7 +141,11 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 
 }  // namespace
 
-bool X11ClipboardApart() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool X11ClipboardApart() {
+  // The connection of its own finds the display as Qt does without -display: by DISPLAY.
+  const char* display = std::getenv("DISPLAY");
+  return QGuiApplication::platformName() == QLatin1String("xcb") && display && *display;
+}
 
 std::string ReadX11ClipboardText(CountProgress& progress) {
   const Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
