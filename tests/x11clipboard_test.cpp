@@ -60,14 +60,16 @@ class XclipOwner {
     const int failed = posix_spawnp(&pid_, "xclip", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed) throw std::runtime_error("xclip could not be started");
-    // It owns the clipboard once it has read the file; the test's time limit
-    // stands for a clipboard never taken.
-    while (!ClipboardOwned()) usleep(1000);
+    // It owns the clipboard once it has read the file: each look is a round
+    // trip to the server; the test's time limit stands for a clipboard never taken.
+    while (!ClipboardOwned()) {
+    }
   }
   ~XclipOwner() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
-    while (ClipboardOwned()) usleep(1000);  // let go when its window went
+    while (ClipboardOwned()) {  // let go when its window went
+    }
   }
 
  private:
