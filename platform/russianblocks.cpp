@@ -128,7 +128,7 @@ void RussianBlocksByteByByte(const unsigned char*& p, const unsigned char* end, 
 
 // The same sixty-four bytes at a time, by AVX-512: its masks take the place
 // of the movemasks, and VBMI2's compress gathers the kept bytes at once.
-__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,lzcnt,popcnt"))) void RussianBlocksByCompress(
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"))) void RussianBlocksByCompress(
     const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
   const unsigned char* lastCharacter = nullptr;
   while (end - p >= 65) {

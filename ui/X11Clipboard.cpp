@@ -85,7 +85,7 @@ Property TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_ato
 // The clipboard converted to `target`, whole, with the type the owner gave
 // it; none when the owner refuses that target or stops answering.
 std::optional<Property> Transfer(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
-                                    xcb_atom_t target, CountProgress& progress) {
+                                 xcb_atom_t target, CountProgress& progress) {
   xcb_convert_selection(connection, window, atoms.clipboard, target, atoms.property, XCB_CURRENT_TIME);
   xcb_flush(connection);
   for (;;) {
