@@ -9,10 +9,7 @@
 
 #include "count/textio.h"
 #include "platform/codepage.h"
-
-#if defined(TALLYVANE_HUNSPELL)
-#include <hunspell/hunspell.hxx>
-#endif
+#include "platform/hunspell.h"
 
 namespace {
 
@@ -92,14 +89,14 @@ LemmaList ReadLemmaList(const std::string& path) {
 // or when prepared.
 struct WordForms::Speller {
 #if defined(TALLYVANE_HUNSPELL)
-  std::unique_ptr<Hunspell> russian, english;
+  std::unique_ptr<HunspellDictionary> russian, english;
 
-  Hunspell* Loaded(const WordForms& forms, const Dictionary& which) {
-    std::unique_ptr<Hunspell>& loaded = std::string_view(which.name) == kRussian.name ? russian : english;
+  HunspellDictionary* Loaded(const WordForms& forms, const Dictionary& which) {
+    std::unique_ptr<HunspellDictionary>& loaded = std::string_view(which.name) == kRussian.name ? russian : english;
     if (!loaded) {
       const std::optional<std::string> base = forms.DictionaryPath(which.name);
       if (!base) return nullptr;
-      loaded = std::make_unique<Hunspell>((*base + ".aff").c_str(), (*base + ".dic").c_str());
+      loaded = HunspellDictionary::Open(*base + ".aff", *base + ".dic");
     }
     return loaded.get();
   }
@@ -198,7 +195,7 @@ std::string Capitalized(std::string word) {
 
 // What Hunspell gives a word (small Windows-1251 letters): as it is written,
 // then with е for ё, then with a capital first letter; each in small letters.
-std::vector<std::string> StemsOf(Hunspell& dictionary, const std::string& word) {
+std::vector<std::string> StemsOf(HunspellDictionary& dictionary, const std::string& word) {
   std::string withE = word;
   std::replace(withE.begin(), withE.end(), static_cast<char>(kSmallYo), '\xE5');
   std::vector<std::string> asked = {word};
@@ -207,7 +204,7 @@ std::vector<std::string> StemsOf(Hunspell& dictionary, const std::string& word) 
   }
   std::vector<std::string> stems;
   for (const std::string& variant : asked) {
-    stems = dictionary.stem(cp1251::ToUtf8(variant));
+    stems = dictionary.Stems(cp1251::ToUtf8(variant));
     if (!stems.empty()) break;
   }
   std::vector<std::string> lemmas;
@@ -242,7 +239,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
         const std::string& word = *asked[i];
         const bool latin = std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         const bool cyrillic = std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        Hunspell* language = latin ? speller->Loaded(*this, kEnglish)
+        HunspellDictionary* language = latin ? speller->Loaded(*this, kEnglish)
                                    : cyrillic ? speller->Loaded(*this, kRussian) : nullptr;
         if (language) found[i] = StemsOf(*language, word);
       }

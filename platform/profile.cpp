@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <fcntl.h>
-#include <unicode/ustring.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,21 +118,30 @@ class Utf16Reader {
   std::string out_;
 };
 
-// A UTF-8 text as UTF-16 bytes after a byte-order mark.
+// A UTF-8 text as UTF-16 bytes after a byte-order mark. Each ill-formed
+// part (a byte that starts no sequence, or as much of one as is well formed)
+// becomes U+FFFD.
 std::string Utf16Bytes(std::string_view utf8, bool bigEndian) {
-  std::u16string units(utf8.size() + 1, u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-  units.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-  units.insert(units.begin(), u'\uFEFF');
   std::string bytes;
-  bytes.reserve(units.size() * 2);
-  for (char16_t unit : units) {
+  bytes.reserve(2 * utf8.size() + 2);
+  const auto put = [&](char32_t unit) {
     const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
     bytes += bigEndian ? high : low;
     bytes += bigEndian ? low : high;
+  };
+  put(0xFEFF);
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  while (p < end) {
+    const Sequence sequence = ReadSequence(p, static_cast<std::size_t>(end - p));
+    const char32_t c = sequence.length > 0 && sequence.valid == sequence.length ? sequence.c : 0xFFFD;
+    p += std::max(sequence.valid, 1);
+    if (c < 0x10000) {
+      put(c);
+    } else {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
   }
   return bytes;
 }
