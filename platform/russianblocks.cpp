@@ -65,12 +65,20 @@ bool HasShuffle() {
 // Sixteen bytes at a time while they hold only ASCII and the Russian alphabet
 // (two-byte characters led by D0 or D1), each written as its Windows-1251
 // byte: every character is found from its own bytes, so none waits on the
-// one before. Stops at a block it cannot take.
+// one before. A block always ends 16 bytes on: a character whose lead ends
+// it is taken with its continuation, the next block's first byte, which that
+// block then skips; so where a block starts never waits on the block before
+// either. Stops at a block it cannot take.
 template <Compactor compact>
-[[gnu::always_inline]] inline void RussianBlocksWith(const unsigned char*& p, const unsigned char* end, char*& w,
+[[gnu::always_inline]] inline void RussianBlocksWith(const unsigned char*& from, const unsigned char* end, char*& to,
                                                      char32_t& last) {
+  // Kept in registers: the bytes stored through `w` could alias `from` and
+  // `to`, which the compiler would then store and load again in every block.
+  const unsigned char* p = from;
+  char* w = to;
   const __m128i ones = _mm_set1_epi8(-1);
   const unsigned char* lastCharacter = nullptr;
+  int carried = 0;  // 1 when the block before took this block's first byte
   while (end - p >= 17) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
@@ -79,14 +87,12 @@ template <Compactor compact>
     const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD0))), second);
     const __m128i continuation =
         _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)));
-    // A lead in the last byte has its continuation in the next block.
-    int leads = _mm_movemask_epi8(lead);
-    const int length = leads & 0x8000 ? 15 : 16;
-    leads &= 0x7FFF;
+    const int leads = _mm_movemask_epi8(lead);
     const int continuations = _mm_movemask_epi8(continuation);
-    const int inBlock = (1 << length) - 1;
-    if (((_mm_movemask_epi8(ascii) | leads | continuations) & inBlock) != inBlock ||
-        continuations != ((leads << 1) & 0xFFFF)) {
+    const int endsInLead = leads >> 15;
+    const int continuedPast = (p[16] & 0xC0) == 0x80;
+    if ((_mm_movemask_epi8(ascii) | leads | continuations) != 0xFFFF ||
+        continuations != (((leads << 1) & 0xFFFF) | carried) || endsInLead > continuedPast) {
       break;
     }
     // U+0400 + index: а-я and А-Я (0x10-0x4F) are index + 0xB0, ё (0x51) 0xB8, Ё (0x01) 0xA8.
@@ -101,11 +107,16 @@ template <Compactor compact>
         _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(static_cast<char>(0xB8))),
                      _mm_and_si128(capital, _mm_set1_epi8(static_cast<char>(0xA8)))));
     const __m128i shown = _mm_or_si128(_mm_and_si128(ascii, bytes), _mm_andnot_si128(ascii, letter));
-    const int kept = ~continuations & inBlock;
+    const int kept = ~continuations & 0xFFFF;
     w = compact(shown, static_cast<unsigned>(kept), w);
+    // Never 0: every continuation follows a lead it keeps.
     lastCharacter = p + (31 - __builtin_clz(static_cast<unsigned>(kept)));
-    p += length;
+    carried = endsInLead;
+    p += 16;
   }
+  p += carried;  // the continuation the last block took
+  from = p;
+  to = w;
   // Only the last block's last character is needed: taken from its bytes
   // once, rather than by a branch as unpredictable as the text in every block.
   if (lastCharacter) {
@@ -129,21 +140,25 @@ void RussianBlocksByteByByte(const unsigned char*& p, const unsigned char* end, 
 // The same sixty-four bytes at a time, by AVX-512: its masks take the place
 // of the movemasks, and VBMI2's compress gathers the kept bytes at once.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"))) void RussianBlocksByCompress(
-    const unsigned char*& p, const unsigned char* end, char*& w, char32_t& last) {
+    const unsigned char*& from, const unsigned char* end, char*& to, char32_t& last) {
+  const unsigned char* p = from;  // in registers, as above
+  char* w = to;
   const unsigned char* lastCharacter = nullptr;
+  std::uint64_t carried = 0;  // 1 when the block before took this block's first byte
   while (end - p >= 65) {
     const __m512i bytes = _mm512_loadu_si512(p);
     const __m512i next = _mm512_loadu_si512(p + 1);
     const __mmask64 ascii = ~_mm512_movepi8_mask(bytes);
     const __mmask64 second = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD1)));
-    __mmask64 leads = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD0))) | second;
+    const __mmask64 leads = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0xD0))) | second;
     const __mmask64 continuations = _mm512_cmpeq_epi8_mask(
         _mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(0xC0))), _mm512_set1_epi8(static_cast<char>(0x80)));
-    // A lead in the last byte has its continuation in the next block.
-    const int length = leads >> 63 ? 63 : 64;
-    leads &= ~(std::uint64_t{1} << 63);
-    const std::uint64_t inBlock = length == 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> 1;
-    if (((ascii | leads | continuations) & inBlock) != inBlock || continuations != (leads << 1)) break;
+    const std::uint64_t endsInLead = leads >> 63;
+    const std::uint64_t continuedPast = (p[64] & 0xC0) == 0x80;
+    if ((ascii | leads | continuations) != ~std::uint64_t{0} || continuations != (leads << 1 | carried) ||
+        endsInLead > continuedPast) {
+      break;
+    }
     // U+0400 + index: а-я and А-Я (0x10-0x4F) are index + 0xB0, ё (0x51) 0xB8, Ё (0x01) 0xA8.
     const __m512i low = _mm512_and_si512(next, _mm512_set1_epi8(0x3F));
     const __m512i index = _mm512_mask_add_epi8(low, second, low, _mm512_set1_epi8(0x40));
@@ -155,13 +170,17 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"))) void Russian
     __m512i shown = _mm512_mask_add_epi8(bytes, alphabet & leads, index, _mm512_set1_epi8(static_cast<char>(0xB0)));
     shown = _mm512_mask_mov_epi8(shown, small & leads, _mm512_set1_epi8(static_cast<char>(0xB8)));
     shown = _mm512_mask_mov_epi8(shown, capital & leads, _mm512_set1_epi8(static_cast<char>(0xA8)));
-    const std::uint64_t kept = ~continuations & inBlock;
+    const std::uint64_t kept = ~continuations;
     // The output has a byte of room for every byte read: 64 bytes stored here never pass it.
     _mm512_storeu_si512(w, _mm512_maskz_compress_epi8(kept, shown));
     w += __builtin_popcountll(kept);
-    lastCharacter = p + (63 - __builtin_clzll(kept));
-    p += length;
+    lastCharacter = p + (63 - __builtin_clzll(kept));  // never 0, as above
+    carried = endsInLead;
+    p += 64;
   }
+  p += carried;  // the continuation the last block took
+  from = p;
+  to = w;
   if (lastCharacter) {
     last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
                                  : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
