@@ -12,6 +12,7 @@
 #include "platform/decode.h"
 #include "platform/encodingguess.h"
 #include "platform/fileread.h"
+#include "platform/processors.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ PartsCounted TallyInParts(const FileToCount& file, const CountOptions& options, 
     // Threads that cannot be had leave their chunks to the others.
     std::vector<std::jthread> threads;
     try {
-      for (unsigned i = 1; i < jobs; ++i) threads.emplace_back(tallyShare, i);
+      for (unsigned i = 1; i < jobs; ++i) MoveOffThisProcessor(threads.emplace_back(tallyShare, i).native_handle());
     } catch (const std::system_error&) {
     }
     tallyShare(0);

@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/hugepages.h"
+#include "platform/processors.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ void InParallel(const First& first, const Second& second) {
         error = std::current_exception();
       }
     });
+    MoveOffThisProcessor(other.native_handle());
     first();
   }
   if (error) std::rethrow_exception(error);
