@@ -106,7 +106,8 @@ std::pair<WordList, std::vector<std::uint64_t>> Gather(std::vector<OrderedList> 
   for (std::size_t l = 1; l < lists.size(); ++l) {
     const OrderedList& list = lists[l];
     list.words.ForEachWord([&](std::size_t i, const WordList::Key& key, std::uint64_t count) {
-      NoteOrder(first.orders, first.words.Add(list.words[i], key, count), list.orders[i]);
+      const std::size_t at = first.words.Add(list.words[i], key, count);
+      if (ordered) NoteOrder(first.orders, at, list.orders[i]);  // else no order is asked for
     });
   }
   std::vector<std::uint64_t> counts = first.words.Counts();
