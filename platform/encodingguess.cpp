@@ -61,6 +61,17 @@ std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view start) {
 
 const char* FirstHighOrNul(const char* p, const char* end) {
 #if defined(__SSE2__)
+  // The top bit set where a byte is high or NUL.
+  const auto flagged = [](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+  };
+  // Sixty-four bytes a step while none is either, as through most of a
+  // plain text; then sixteen at a time to find which one is.
+  for (; end - p >= 64; p += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(flagged(p), flagged(p + 16)), _mm_or_si128(flagged(p + 32), flagged(p + 48)));
+    if (_mm_movemask_epi8(any)) break;
+  }
   for (; end - p >= 16; p += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const int found = _mm_movemask_epi8(bytes) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));

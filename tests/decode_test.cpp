@@ -9,6 +9,7 @@
 #include "cp.h"
 #include "files.h"
 #include "platform/charmap.h"
+#include "platform/encodingguess.h"
 #include "platform/russianblocks.h"
 
 namespace {
@@ -106,6 +107,24 @@ TEST(Decoding, TellsTheEncodingByTheTextsStart) {
     ASSERT_EQ(parts.has_value(), whole.has_value()) << c.name;
     if (whole) {
       EXPECT_EQ(parts->Words.FileBytes(), whole->Words.FileBytes()) << c.name;
+    }
+  }
+}
+
+// Wherever the first high byte or NUL lies, from any start, it is the one
+// found, and none is found in plain ASCII.
+TEST(Decoding, FindsTheFirstHighByteOrNulWhereverItLies) {
+  const std::string ascii(300, 'a');
+  for (const char flagged : {'\x80', '\xFF', '\0'}) {
+    for (std::size_t start = 0; start < 16; ++start) {
+      for (std::size_t at = start; at < ascii.size(); ++at) {
+        std::string text = ascii;
+        text[at] = flagged;
+        if (at + 1 < text.size()) text[at + 1] = '\xC0';  // a later one is not the first
+        EXPECT_EQ(FirstHighOrNul(text.data() + start, text.data() + text.size()) - text.data(), static_cast<long>(at))
+            << int(flagged) << " at " << at << " from " << start;
+      }
+      EXPECT_EQ(FirstHighOrNul(ascii.data() + start, ascii.data() + ascii.size()), ascii.data() + ascii.size());
     }
   }
 }
