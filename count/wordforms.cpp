@@ -240,7 +240,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
         const bool latin = std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         const bool cyrillic = std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         HunspellDictionary* language = latin ? speller->Loaded(*this, kEnglish)
-                                   : cyrillic ? speller->Loaded(*this, kRussian) : nullptr;
+                                             : cyrillic ? speller->Loaded(*this, kRussian) : nullptr;
         if (language) found[i] = StemsOf(*language, word);
       }
     }

@@ -108,7 +108,8 @@ std::uint16_t LackedEntry(char32_t c) {
   const Icu* icu = LoadedIcu();
   if (!icu) return '?';
   const int8_t type = icu->charType(static_cast<UChar32>(c));
-  if (type == U_NON_SPACING_MARK || icu->hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+  if (type == U_NON_SPACING_MARK ||
+      icu->hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return kJoiner;
   }
   // Only letters that decompose or change when case-folded can stand for

@@ -69,7 +69,8 @@ const char* FirstHighOrNul(const char* p, const char* end) {
   // Sixty-four bytes a step while none is either, as through most of a
   // plain text; then sixteen at a time to find which one is.
   for (; end - p >= 64; p += 64) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(flagged(p), flagged(p + 16)), _mm_or_si128(flagged(p + 32), flagged(p + 48)));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(flagged(p), flagged(p + 16)), _mm_or_si128(flagged(p + 32), flagged(p + 48)));
     if (_mm_movemask_epi8(any)) break;
   }
   for (; end - p >= 16; p += 16) {

@@ -7,9 +7,7 @@
 
 #if defined(TALLYVANE_HUNSPELL)
 #include <hunspell/hunspell.h>
-#endif
 
-#if defined(TALLYVANE_HUNSPELL)
 struct HunspellDictionary::Calls {
   decltype(&Hunspell_create) create;
   decltype(&Hunspell_destroy) destroy;
@@ -32,7 +30,8 @@ std::optional<HunspellDictionary::Calls> Load() {
 
 }  // namespace
 
-std::unique_ptr<HunspellDictionary> HunspellDictionary::Open(const std::string& affixFile, const std::string& wordFile) {
+std::unique_ptr<HunspellDictionary> HunspellDictionary::Open(const std::string& affixFile,
+                                                             const std::string& wordFile) {
   static const std::optional<Calls> calls = Load();
   if (!calls) return nullptr;
   Hunhandle* handle = calls->create(affixFile.c_str(), wordFile.c_str());
