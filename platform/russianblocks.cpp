@@ -62,6 +62,11 @@ bool HasShuffle() {
 #endif
 
 #if defined(__SSE2__)
+// The character whose bytes start at `at`: ASCII, or one of two bytes.
+inline char32_t CharacterAt(const unsigned char* at) {
+  return *at < 0x80 ? char32_t(*at) : char32_t(*at & 0x1F) << 6 | (at[1] & 0x3F);
+}
+
 // Sixteen bytes at a time while they hold only ASCII and the Russian alphabet
 // (two-byte characters led by D0 or D1), each written as its Windows-1251
 // byte: every character is found from its own bytes, so none waits on the
@@ -119,10 +124,7 @@ template <Compactor compact>
   to = w;
   // Only the last block's last character is needed: taken from its bytes
   // once, rather than by a branch as unpredictable as the text in every block.
-  if (lastCharacter) {
-    last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
-                                 : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
-  }
+  if (lastCharacter) last = CharacterAt(lastCharacter);
 }
 
 // The loop compiled for SSSE3, the shuffle inlined into it for every block:
@@ -181,10 +183,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt"))) void Russian
   p += carried;  // the continuation the last block took
   from = p;
   to = w;
-  if (lastCharacter) {
-    last = *lastCharacter < 0x80 ? char32_t(*lastCharacter)
-                                 : char32_t(*lastCharacter & 0x1F) << 6 | (lastCharacter[1] & 0x3F);
-  }
+  if (lastCharacter) last = CharacterAt(lastCharacter);
 }
 
 bool HasCompress() {
