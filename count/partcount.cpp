@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "count/sharedwords.h"
+#include "platform/codepage.h"
 #include "platform/decode.h"
 #include "platform/encodingguess.h"
 #include "platform/fileread.h"
@@ -40,7 +41,7 @@ struct Chunks {
 constexpr std::size_t kCutSearch = 1 << 16;
 
 bool CutsUtf8(unsigned char byte) {
-  return byte < 0x80 && !((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z');
+  return byte < 0x80 && !cp1251::IsAsciiLetter(byte);
 }
 
 // The first cut at or after `at` within kCutSearch bytes, read a little at a

@@ -50,7 +50,7 @@ constexpr unsigned char kJoiner = 0xAD;  // the soft hyphen: dropped by the coun
 // The Windows-1251 letter of a character: a-z, A-Z or a Cyrillic letter of
 // the code page; 0 for any other.
 unsigned char CodePageLetter(UChar32 c) {
-  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? static_cast<unsigned char>(c) : 0;
+  if (c < 0x80) return cp1251::IsAsciiLetter(static_cast<char32_t>(c)) ? static_cast<unsigned char>(c) : 0;
   if (c < 0x400 || c >= 0x460) return 0;
   for (int b = 0x80; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);

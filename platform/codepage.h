@@ -8,6 +8,9 @@
 
 namespace cp1251 {
 
+// Whether a character is a Latin letter, a-z or A-Z.
+constexpr bool IsAsciiLetter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
 // The small form of a byte's character; bytes without one map to themselves.
 unsigned char ToLower(unsigned char byte);
 
