@@ -23,7 +23,7 @@
 #include <cstdio>
 
 #include "platform/hugepages.h"
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 #include "ui/ConcordanceModel.h"
 #include "ui/ConcordanceWindow.h"
 #include "ui/Dialogs.h"

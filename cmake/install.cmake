@@ -46,28 +46,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
-# The libraries the programs link are worked out from the binaries.
+# The libraries the programs link (ICU, Hunspell, Qt, the C++ runtime) are
+# worked out from the binaries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Debian package that holds a library file, where dpkg knows it.
-function(package_of_file file variable)
-  get_filename_component(real ${file} REALPATH)
-  execute_process(COMMAND dpkg-query -S ${real} OUTPUT_VARIABLE owner ERROR_QUIET)
-  string(REGEX MATCH "^[^:,]+" package "${owner}")
-  set(${variable} ${package} PARENT_SCOPE)
-endfunction()
-
-# ICU and Hunspell are loaded when first needed, so the binaries do not name
-# them: their packages are added by hand, beside the dictionaries word forms
-# are grouped by.
-set(TALLYVANE_DEPENDS hunspell-ru hunspell-en-us)
-foreach(library ${ICU_UC_LIBRARY} ${HUNSPELL_LIBRARY_FILE})
-  package_of_file(${library} package)
-  if(package)
-    list(APPEND TALLYVANE_DEPENDS ${package})
-  endif()
-endforeach()
-list(JOIN TALLYVANE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The window's fonts and the Russian texts of Qt's own dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
+# The dictionaries word forms are grouped by: without them the window greys
+# the option out and the counter names the package to install.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-ru, hunspell-en-us, fonts-liberation, qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)
 include(CPack)

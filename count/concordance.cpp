@@ -10,7 +10,7 @@
 
 #include "count/lettermask.h"
 #include "count/tally.h"
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -8,7 +8,7 @@
 
 #include "count/report.h"
 #include "count/tally.h"
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 // Where a file's first malformed byte lies, read in its encoding (a broken
 // UTF-8 sequence, a byte iconv cannot read): it stands in the text as '?'.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 namespace {
 

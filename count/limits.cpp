@@ -1,7 +1,7 @@
 #include "count/limits.h"
 
 #include "count/textio.h"
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 StopWords ParseStopWords(std::string_view text) {
   StopWords words;

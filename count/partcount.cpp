@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "count/sharedwords.h"
-#include "platform/codepage.h"
-#include "platform/decode.h"
-#include "platform/encodingguess.h"
+#include "encoding/codepage.h"
+#include "encoding/decode.h"
+#include "encoding/encodingguess.h"
 #include "platform/fileread.h"
 #include "platform/processors.h"
 

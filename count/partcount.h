@@ -11,7 +11,7 @@
 #include "count/counted.h"
 #include "count/options.h"
 #include "count/progress.h"
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 // How a parallel count cuts its work; tests make both small.
 struct PartSizes {

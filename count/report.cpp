@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 #include "platform/hugepages.h"
 #include "platform/processors.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "count/lettermask.h"
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

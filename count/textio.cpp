@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "count/partcount.h"
-#include "platform/encodingguess.h"
+#include "encoding/encodingguess.h"
 #include "platform/filedescriptor.h"
 #include "platform/fileread.h"
 #include "platform/filewrite.h"

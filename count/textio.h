@@ -17,7 +17,7 @@
 #include "count/counted.h"
 #include "count/partcount.h"
 #include "count/report.h"
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 // A failure the user can cause with a file: what could not be done
 // ("Cannot open file"), the file's name as the user gave it, and the system's

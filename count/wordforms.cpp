@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "count/textio.h"
-#include "platform/codepage.h"
-#include "platform/hunspell.h"
+#include "encoding/codepage.h"
+#include "count/hunspell.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "count/wordscan.h"
 
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 namespace {
 

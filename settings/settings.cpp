@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/filewrite.h"
-#include "platform/profile.h"
+#include "settings/profile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 #include <gtest/gtest.h>
 

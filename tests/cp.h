@@ -3,6 +3,6 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 inline std::string W(const std::string& utf8) { return cp1251::FromUtf8(utf8); }

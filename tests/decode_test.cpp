@@ -1,4 +1,4 @@
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "count/textio.h"
 #include "cp.h"
 #include "files.h"
-#include "platform/charmap.h"
-#include "platform/encodingguess.h"
-#include "platform/russianblocks.h"
+#include "encoding/charmap.h"
+#include "encoding/encodingguess.h"
+#include "encoding/russianblocks.h"
 
 namespace {
 

@@ -45,8 +45,14 @@ for file in ./usr/bin/tallyvane ./usr/bin/tallyvane-count ./usr/share/applicatio
   grep -qF " $file" <<<"$contents" || fail "not in the package: $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libicu libqt6widgets6 libstdc++6 libhunspell hunspell-ru hunspell-en-us; do
+# Every library from the binaries, as dpkg-shlibdeps finds it; the dictionaries recommended.
+for library in libicu libqt6widgets6 libstdc++6 libhunspell; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in hunspell-ru hunspell-en-us; do
+  grep -q "$package" <<<"$recommends" || fail "$package not recommended: $recommends"
+  ! grep -q "$package" <<<"$depends" || fail "$package is a dependency: $depends"
 done
 dpkg-deb -x "$deb" "$work/unpacked"
 counted=$(printf '%s' "$text" | "$work/unpacked/usr/bin/tallyvane-count" -q -f tsv -s alpha --stop-words=en)

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
-#include "platform/profile.h"
+#include "settings/profile.h"
 #include "failing_calls.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include <sys/stat.h>
 
 #include "count/report.h"
-#include "platform/codepage.h"
-#include "platform/decode.h"
+#include "encoding/codepage.h"
+#include "encoding/decode.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"

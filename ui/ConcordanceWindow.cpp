@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "count/textio.h"
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 #include "ui/ConcordanceModel.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"

@@ -13,7 +13,7 @@
 
 #include "count/concordance.h"
 #include "count/progress.h"
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 class QProgressDialog;
 class QWidget;

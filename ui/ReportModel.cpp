@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 namespace {
 

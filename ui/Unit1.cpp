@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "count/wordforms.h"
-#include "platform/decode.h"
+#include "encoding/decode.h"
 #include "settings/settings.h"
 #include "ui/ConcordanceWindow.h"
 #include "ui/Controls.h"

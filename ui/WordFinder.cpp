@@ -3,7 +3,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "count/wordfind.h"
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 #include "ui/ReportModel.h"
 
 std::optional<std::string> FindPattern(const QString& typed) {

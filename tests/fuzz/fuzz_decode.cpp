@@ -13,8 +13,8 @@
 #include <string>
 
 #include "check.h"
-#include "platform/codepage.h"
-#include "platform/decode.h"
+#include "encoding/codepage.h"
+#include "encoding/decode.h"
 
 namespace {
 

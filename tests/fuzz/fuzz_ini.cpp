@@ -7,7 +7,7 @@
 #include <string>
 
 #include "check.h"
-#include "platform/profile.h"
+#include "settings/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = ScratchFile("text.ini");

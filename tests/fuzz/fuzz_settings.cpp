@@ -13,7 +13,7 @@
 #include <string>
 
 #include "check.h"
-#include "platform/profile.h"
+#include "settings/profile.h"
 #include "settings/settings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "check.h"
 #include "count/textio.h"
-#include "platform/encodingguess.h"
+#include "encoding/encodingguess.h"
 #include "model.h"
 
 namespace {

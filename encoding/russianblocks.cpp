@@ -1,9 +1,9 @@
-#include "platform/russianblocks.h"
+#include "encoding/russianblocks.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/charmap.h"
+#include "encoding/charmap.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>

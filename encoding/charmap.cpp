@@ -1,25 +1,25 @@
-#include "platform/charmap.h"
+#include "encoding/charmap.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <memory>
 
-#include "platform/codepage.h"
-#include "platform/icu.h"
+#include "encoding/codepage.h"
 
 namespace {
 
-// ICU's normalizer of a form, or none where ICU or its data lacks it.
-const UNormalizer2* Normalizer(decltype(Icu::nfcInstance) Icu::*get) {
-  const Icu* icu = LoadedIcu();
-  if (!icu) return nullptr;
+// ICU's normalizer of a form, or none where its data lacks it.
+const UNormalizer2* Normalizer(const UNormalizer2* (*get)(UErrorCode*)) {
   UErrorCode error = U_ZERO_ERROR;
-  const UNormalizer2* instance = (icu->*get)(&error);
+  const UNormalizer2* instance = get(&error);
   return U_SUCCESS(error) ? instance : nullptr;
 }
 
 const UNormalizer2* Nfc() {
-  static const UNormalizer2* const nfc = Normalizer(&Icu::nfcInstance);
+  static const UNormalizer2* const nfc = Normalizer(&unorm2_getNFCInstance);
   return nfc;
 }
 
@@ -27,21 +27,20 @@ const UNormalizer2* Nfc() {
 bool StaysAsItIs(char32_t c) {
   const UNormalizer2* nfc = Nfc();
   if (!nfc) return true;
-  const Icu& icu = *LoadedIcu();
   // Most characters are inert, joined to nothing either side: one quick
   // lookup, where the normalizer's view of a one-character string would
   // cost the table some milliseconds.
-  if (icu.isInert(nfc, static_cast<UChar32>(c))) return true;
-  if (!icu.hasBoundaryBefore(nfc, static_cast<UChar32>(c))) return false;
+  if (unorm2_isInert(nfc, static_cast<UChar32>(c))) return true;
+  if (!unorm2_hasBoundaryBefore(nfc, static_cast<UChar32>(c))) return false;
   UChar units[2];
   int32_t length = 0;
   U16_APPEND_UNSAFE(units, length, c);
   UErrorCode error = U_ZERO_ERROR;
-  return icu.isNormalized(nfc, units, length, &error) && U_SUCCESS(error);
+  return unorm2_isNormalized(nfc, units, length, &error) && U_SUCCESS(error);
 }
 
 const UNormalizer2* Nfkd() {
-  static const UNormalizer2* const nfkd = Normalizer(&Icu::nfkdInstance);
+  static const UNormalizer2* const nfkd = Normalizer(&unorm2_getNFKDInstance);
   return nfkd;
 }
 
@@ -64,16 +63,15 @@ unsigned char CodePageLetter(UChar32 c) {
 std::string DecomposedLetters(const UChar* units, int32_t length) {
   const UNormalizer2* nfkd = Nfkd();
   if (!nfkd) return {};
-  const Icu& icu = *LoadedIcu();
   UChar decomposed[64];
   UErrorCode error = U_ZERO_ERROR;
-  const int32_t n = icu.normalize(nfkd, units, length, decomposed, 64, &error);
+  const int32_t n = unorm2_normalize(nfkd, units, length, decomposed, 64, &error);
   if (U_FAILURE(error)) return {};
   std::string letters;
   for (int32_t i = 0; i < n;) {
     UChar32 part;
     U16_NEXT(decomposed, i, n, part);
-    if (icu.charType(part) == U_NON_SPACING_MARK) continue;
+    if (u_charType(part) == U_NON_SPACING_MARK) continue;
     const unsigned char letter = CodePageLetter(part);
     if (letter == 0) return {};
     letters += static_cast<char>(letter);
@@ -86,8 +84,7 @@ std::string DecomposedLetters(const UChar* units, int32_t length) {
 // w, ӣ is и), else that of its case folding (ß is ss). Letters of other
 // scripts stand for none.
 std::string Spelling(char32_t c) {
-  const Icu* icu = LoadedIcu();
-  if (!icu || !icu->isAlpha(static_cast<UChar32>(c))) return {};
+  if (!u_isalpha(static_cast<UChar32>(c))) return {};
   UChar units[2];
   int32_t length = 0;
   U16_APPEND_UNSAFE(units, length, c);
@@ -95,33 +92,30 @@ std::string Spelling(char32_t c) {
   if (!letters.empty()) return letters;
   UChar folded[8];
   UErrorCode error = U_ZERO_ERROR;
-  const int32_t n = icu->foldCase(folded, 8, units, length, U_FOLD_CASE_DEFAULT, &error);
+  const int32_t n = u_strFoldCase(folded, 8, units, length, U_FOLD_CASE_DEFAULT, &error);
   return U_SUCCESS(error) ? DecomposedLetters(folded, n) : std::string();
 }
 
 // A character the code page lacks: a combining mark, or a character that is
 // invisible by default (zero-width space, joiners, word joiner), comes as a
 // soft hyphen, which the count drops; a letter of the code page's letters
-// with marks as that letter; anything else as '?', a separator. Without
-// ICU, every such character is a separator.
+// with marks as that letter; anything else as '?', a separator.
 std::uint16_t LackedEntry(char32_t c) {
-  const Icu* icu = LoadedIcu();
-  if (!icu) return '?';
-  const int8_t type = icu->charType(static_cast<UChar32>(c));
+  const int8_t type = u_charType(static_cast<UChar32>(c));
   if (type == U_NON_SPACING_MARK ||
-      icu->hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+      u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return kJoiner;
   }
   // Only letters that decompose or change when case-folded can stand for
   // others: two quick lookups spare a Chinese character the spelling. Korean
   // syllables and kana, which decompose into their own script, are passed by.
-  if (!icu->isAlpha(static_cast<UChar32>(c))) return '?';
+  if (!u_isalpha(static_cast<UChar32>(c))) return '?';
   if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0xF900 && c <= 0xFAFF)) return '?';
   UChar decomposition[8];
   UErrorCode error = U_ZERO_ERROR;
   const bool decomposes =
-      Nfkd() && icu->rawDecomposition(Nfkd(), static_cast<UChar32>(c), decomposition, 8, &error) >= 0;
-  if (!decomposes && !icu->hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) return '?';
+      Nfkd() && unorm2_getRawDecomposition(Nfkd(), static_cast<UChar32>(c), decomposition, 8, &error) >= 0;
+  if (!decomposes && !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) return '?';
   const std::string letters = Spelling(c);
   if (letters.size() == 1) return static_cast<unsigned char>(letters[0]);
   return letters.empty() ? '?' : kSpelled;
@@ -146,7 +140,7 @@ std::unique_ptr<std::array<std::uint16_t, 0x10000>> ComputedCharTable() {
 #ifdef TALLYVANE_BUILT_CHARTABLE
 // Made by make_chartable when the program is built: asking ICU about every
 // character took milliseconds at the first character beyond ASCII.
-#include "platform/chartable.inc"
+#include "encoding/chartable.inc"
 
 const std::array<std::uint16_t, 0x10000>& CharTable() { return kBuiltCharTable; }
 #else
@@ -183,13 +177,12 @@ std::u32string ComposedNfc(const std::u32string& segment) {
   }
   std::u16string composed(source.size() + 16, u'\0');
   UErrorCode error = U_ZERO_ERROR;
-  const Icu& icu = *LoadedIcu();
-  int32_t length = icu.normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(),
+  int32_t length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(),
                                  static_cast<int32_t>(composed.size()), &error);
   if (error == U_BUFFER_OVERFLOW_ERROR) {
     composed.resize(static_cast<std::size_t>(length));
     error = U_ZERO_ERROR;
-    length = icu.normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(), length, &error);
+    length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), composed.data(), length, &error);
   }
   if (U_FAILURE(error)) return segment;
   std::u32string characters;

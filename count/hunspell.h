@@ -1,5 +1,5 @@
-// Hunspell's dictionaries, through its C functions, from its library loaded
-// when word forms are first asked for: a count without them does not load it.
+// A Hunspell dictionary, through Hunspell's C functions: its C++ classes
+// would tie the program to the compiler Hunspell was built with.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,8 @@
 
 class HunspellDictionary {
  public:
-  struct Calls;  // Hunspell's functions, as loaded
-  // The dictionary of these two files; null where Hunspell's library
-  // cannot be loaded or the build has none.
+  // The dictionary of these two files; null where the build has no Hunspell
+  // or Hunspell cannot make one of them.
   static std::unique_ptr<HunspellDictionary> Open(const std::string& affixFile, const std::string& wordFile);
   ~HunspellDictionary();
   HunspellDictionary(const HunspellDictionary&) = delete;
@@ -20,8 +19,7 @@ class HunspellDictionary {
   std::vector<std::string> Stems(const std::string& word);
 
  private:
-  HunspellDictionary(const Calls& calls, void* handle) : calls_(calls), handle_(handle) {}
+  explicit HunspellDictionary(void* handle) : handle_(handle) {}
 
-  const Calls& calls_;
   void* handle_;
 };

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "settings/profile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/filedescriptor.h"
-#include "platform/encodingguess.h"
+#include "encoding/encodingguess.h"
 #include "platform/filewrite.h"
-#include "platform/utf16.h"
-#include "platform/utf8.h"
+#include "encoding/utf16.h"
+#include "encoding/utf8.h"
 #include "platform/syscalls.h"
 
 namespace {

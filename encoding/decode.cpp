@@ -1,4 +1,4 @@
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 #include <iconv.h>
 
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/charmap.h"
-#include "platform/codepage.h"
-#include "platform/encodingguess.h"
-#include "platform/russianblocks.h"
-#include "platform/utf16.h"
-#include "platform/utf8.h"
+#include "encoding/charmap.h"
+#include "encoding/codepage.h"
+#include "encoding/encodingguess.h"
+#include "encoding/russianblocks.h"
+#include "encoding/utf16.h"
+#include "encoding/utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/decode.h"
+#include "encoding/decode.h"
 
 // How many bytes of a text's start are looked at for a byte-order mark and
 // for UTF-16 without one.

@@ -2,18 +2,12 @@
 //   make_chartable OUTPUT
 #include <cstdio>
 
-#include "platform/charmap.h"
-#include "platform/icu.h"
+#include "encoding/charmap.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_chartable OUTPUT\n");
     return 2;
-  }
-  // Without ICU every character the code page lacks would be a separator.
-  if (!LoadedIcu()) {
-    std::fprintf(stderr, "make_chartable: ICU's library (libicuuc) cannot be loaded\n");
-    return 1;
   }
   std::FILE* out = std::fopen(argv[1], "w");
   if (!out) {

@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "encoding/codepage.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/utf8.h"
+#include "encoding/utf8.h"
 
 namespace cp1251 {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/encodingguess.h"
+#include "encoding/encodingguess.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "platform/utf8.h"
+#include "encoding/utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
