@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     sinceTick.start();
     tick.start(10);
     QTest::keyClick(&form, Qt::Key_F3);
+    while (form.Counting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     longestGap = std::max(longestGap, sinceTick.elapsed());  // up to the end of the count
     tick.stop();
     form.LBox->repaint();  // the first lines drawn
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
     QTest::keyClick(&form, Qt::Key_F3);
+    while (form.Counting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (sinceCancel.isValid()) std::printf("cancel took effect in %lld ms\n", static_cast<long long>(sinceCancel.elapsed()));
   }
 
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(file.read(50 << 20)));
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
-    Measure("F4 on a 50 MB clipboard", [&] { QTest::keyClick(&form, Qt::Key_F4); }, [] { return true; });
+    Measure("F4 on a 50 MB clipboard", [&] { QTest::keyClick(&form, Qt::Key_F4); }, [&] { return !form.Counting(); });
   }
   return 0;
 }

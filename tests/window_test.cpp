@@ -184,10 +184,14 @@ class WindowTest : public QObject {
   // A click on a choice's round mark, as a user clicks it.
   static void Choose(QAbstractButton* item) { QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2)); }
 
+  // Commands return at once; the count they start is waited for.
+  void Counted() { QTRY_VERIFY_WITH_TIMEOUT(!form1_->Counting(), 120000); }
+
   void OpenText(const QString& utf8Text) {
     WriteFile(QStringLiteral("text.txt"), Cp1251(utf8Text));
     dialogs_.openAnswers.push_back(Path(QStringLiteral("text.txt")));
     QTest::keyClick(form1_.get(), Qt::Key_F3);
+    Counted();
   }
 
  private slots:
@@ -277,6 +281,7 @@ class WindowTest : public QObject {
       focus->setFocus();
       const int before = dialogs_.openAsked;
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+      Counted();
       QCOMPARE(dialogs_.openAsked, before + 1);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
       QCOMPARE(dialogs_.informations.last(), QStringLiteral("Список не содержит слов."));
@@ -584,6 +589,7 @@ class WindowTest : public QObject {
     // The text as it was counted, though the clipboard has changed since.
     QGuiApplication::clipboard()->setText(QStringLiteral("кот и пёс\nпёс и кот\nещё кот"));
     QTest::keyClick(form1_.get(), Qt::Key_F4);
+    Counted();
     QGuiApplication::clipboard()->setText(QStringLiteral("другое"));
     WordListView* list = form1_->LBox;
     // Several rows: one window, one reading, every word's lines.
@@ -849,6 +855,7 @@ class WindowTest : public QObject {
       WriteFile(QStringLiteral("text.txt"), c.bytes);
       dialogs_.openAnswers.push_back(Path(QStringLiteral("text.txt")));
       QTest::keyClick(form1_.get(), Qt::Key_F3);
+      Counted();
       QStringList words;
       for (const QString& line : Shown()) words << line.section(QLatin1Char(' '), 0, 0);
       QCOMPARE(words, c.words);
@@ -874,6 +881,7 @@ class WindowTest : public QObject {
     dialogs_.encodingAnswers.push_back(QStringLiteral("koi8-r"));
     dialogs_.openAnswers.push_back(Path(QStringLiteral("koi8.txt")));
     QTest::keyClick(form1_.get(), Qt::Key_F3, Qt::ShiftModifier);
+    Counted();
     QVERIFY(dialogs_.encodingsOffered.contains(QStringLiteral("KOI8-R")));
     QCOMPARE(Shown().first().section(QLatin1Char(' '), 0, 0), QStringLiteral("съешь"));
     QCOMPARE(form1_->Bev_Count->toolTip(), QStringLiteral("Кодировка: koi8-r"));
@@ -942,6 +950,7 @@ class WindowTest : public QObject {
     OpenText(QStringLiteral("kept"));
     dialogs_.openAnswers.push_back(Path(QStringLiteral("missing.txt")));
     QTest::keyClick(form1_.get(), Qt::Key_F3);
+    Counted();
     QCOMPARE(dialogs_.errors, QStringList{"Cannot open file " + Path(QStringLiteral("missing.txt")) + ": No such file or directory."});
     QCOMPARE(Shown(), QStringList{QStringLiteral("kept                    1")});
   }
@@ -973,12 +982,14 @@ class WindowTest : public QObject {
   void pasteCountsTheClipboardAndKeepsItsCharacters() {
     Start();
     QTest::keyClick(form1_.get(), Qt::Key_F4);
+    Counted();
     QCOMPARE(dialogs_.informations, QStringList{QStringLiteral("Буфер обмена не содержит текста.")});
 
     // и + U+0306 is composed to й, as in a file.
     const QString text = QStringLiteral("Привет, 世界 and привет мои\u0306 мой");
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(form1_.get(), Qt::Key_F4);
+    Counted();
     QCOMPARE(Shown(), (QStringList{QStringLiteral("привет                  2"), QStringLiteral("and                     1"),
                                    QStringLiteral("мой                     2")}));
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
@@ -1005,8 +1016,9 @@ class WindowTest : public QObject {
     clock.start();
     Activate(form1_.get());  // as the window manager does when a dialog closes
     QTest::keyClick(form1_.get(), Qt::Key_F3);
-    QVERIFY(ran);
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 120000);
     QVERIFY(clock.elapsed() >= 300);  // a short count shows no dialog: it waits 0.3 s
+    Counted();
   }
 
   void aCancelledCountKeepsTheEarlierReport() {
@@ -1053,6 +1065,7 @@ class WindowTest : public QObject {
     WriteFile(QStringLiteral("utf8.txt"), QStringLiteral("Всё ещё ёлка, всё!").toUtf8());
     dialogs_.openAnswers.push_back(Path(QStringLiteral("utf8.txt")));
     QTest::keyClick(form1_.get(), Qt::Key_F3);
+    Counted();
     const QStringList lines = {QStringLiteral("всё                     2"), QStringLiteral("ещё                     1"),
                                QStringLiteral("ёлка                    1")};
     QCOMPARE(Shown(), lines);
@@ -1150,6 +1163,7 @@ class WindowTest : public QObject {
     QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     // Delivered as the window system would after a drag; no drag manager runs offscreen.
     static_cast<QObject*>(form1_.get())->event(&drop);
+    Counted();
     QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   1")}));
     QCOMPARE(drop.dropAction(), Qt::CopyAction);  // never a move
   }

@@ -146,6 +146,7 @@ TEST(X11Clipboard, ThePasteCountsAnotherProgramsTextAndKeepsItOnTheClipboard) {
     QtDialogs dialogs;
     TForm1 form(dialogs, dir / "Tallyvane.ini");
     form.SBut_PasteClick();
+    while (form.Counting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(form.Lab_Count->text().toStdString(), "Всего слов - 3, из них показано - 2");
     // Put back as the clipboard's only content, now ours.
     EXPECT_TRUE(QGuiApplication::clipboard()->ownsClipboard());

@@ -2,6 +2,7 @@
 
 #include <QProgressDialog>
 #include <QTimer>
+#include <QtConcurrent>
 #include <algorithm>
 #include <limits>
 
@@ -30,15 +31,23 @@ Text HeldText(std::shared_ptr<const std::string> held, CountProgress& progress) 
 
 }  // namespace
 
-ContextSearch::ContextSearch(QWidget* window) : QObject(window), window_(window) {}
+ContextSearch::ContextSearch(QWidget* window) : QObject(window), window_(window) {
+  pool_.setMaxThreadCount(1);
+  connect(&watcher_, &QFutureWatcher<Batch>::resultsReadyAt, this, &ContextSearch::BatchesReady);
+  connect(&watcher_, &QFutureWatcher<Batch>::finished, this, &ContextSearch::Finished);
+}
 
 ContextSearch::~ContextSearch() { Cancel(); }
 
 void ContextSearch::Cancel() {
-  progress_.cancel = true;
-  if (worker_.joinable()) worker_.join();
-  ++search_;  // what the search left on its way is dropped
-  running_ = false;
+  if (!running_) return;
+  progress_->cancel = true;
+  watcher_.waitForFinished();
+  running_ = false;  // what the search left on its way is dropped
+  CloseDialog();
+}
+
+void ContextSearch::CloseDialog() {
   if (dialog_) dialog_->deleteLater();
   dialog_ = nullptr;
 }
@@ -46,13 +55,11 @@ void ContextSearch::Cancel() {
 void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought, const CountOptions& options,
                           std::size_t width, std::function<void(ContextLines&&)> found, Done done) {
   Cancel();
-  progress_.cancel = false;
-  progress_.read = 0;
-  progress_.size = 0;
+  progress_ = std::make_shared<CountProgress>();
+  error_ = std::make_shared<QString>();
   found_ = std::move(found);
   done_ = std::move(done);
   running_ = true;
-  const unsigned search = search_;
 
   dialog_ = new QProgressDialog(source.name, QStringLiteral("Отмена"), 0, kSteps, window_);
   dialog_->setWindowTitle(QStringLiteral("Поиск вхождений — ") + source.name);
@@ -70,8 +77,8 @@ void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought
   connect(dialog_, &QProgressDialog::canceled, this, stop);
   connect(dialog_, &QDialog::rejected, this, stop);
   auto* update = new QTimer(dialog_);
-  connect(update, &QTimer::timeout, dialog_, [this, dialog = dialog_] {
-    const std::uint64_t size = progress_.size, read = progress_.read;
+  connect(update, &QTimer::timeout, dialog_, [progress = progress_, dialog = dialog_] {
+    const std::uint64_t size = progress->size, read = progress->read;
     if (size == 0) {
       dialog->setRange(0, 0);
     } else {
@@ -80,32 +87,34 @@ void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought
   });
   update->start(50);
 
-  worker_ = std::thread([this, search, source, sought, options, width] {
-    QString error;
+  watcher_.setFuture(QtConcurrent::run(&pool_, [source, sought, options, width, progress = progress_,
+                                                 error = error_](QPromise<Batch>& promise) {
     try {
-      const Text text = source.text ? HeldText(source.text, progress_) : FileText(source.path, source.encoding, &progress_);
+      const Text text = source.text ? HeldText(source.text, *progress) : FileText(source.path, source.encoding, progress.get());
       FindContexts(text, sought, options, width, [&](ContextLines&& lines) {
-        progress_.Check();
-        QMetaObject::invokeMethod(this, [this, search, batch = std::make_shared<ContextLines>(std::move(lines))] {
-          if (search == search_ && found_) found_(std::move(*batch));
-        }, Qt::QueuedConnection);
+        progress->Check();
+        promise.addResult(std::make_shared<ContextLines>(std::move(lines)));
       });
     } catch (const CountCancelled&) {
-      return;
     } catch (const std::bad_alloc&) {
-      error = QStringLiteral("Out of memory");
+      *error = QStringLiteral("Out of memory");
     } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
+      *error = QString::fromUtf8(e.what());
     }
-    QMetaObject::invokeMethod(this, [this, search, error] { Finished(search, error); }, Qt::QueuedConnection);
-  });
+  }));
 }
 
-void ContextSearch::Finished(unsigned search, const QString& error) {
-  if (search != search_) return;
-  if (worker_.joinable()) worker_.join();
+void ContextSearch::BatchesReady(int begin, int end) {
+  if (!running_) return;
+  for (int i = begin; i < end; ++i) {
+    const Batch batch = watcher_.resultAt(i);
+    if (found_) found_(std::move(*batch));
+  }
+}
+
+void ContextSearch::Finished() {
+  if (!running_) return;  // cancelled: it makes no call
   running_ = false;
-  if (dialog_) dialog_->deleteLater();
-  dialog_ = nullptr;
-  if (done_) done_(false, error);
+  CloseDialog();
+  if (done_) done_(false, *error_);
 }

@@ -4,12 +4,13 @@
 // with «Отмена» (or Escape) to stop it.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "count/concordance.h"
 #include "count/progress.h"
@@ -46,12 +47,19 @@ class ContextSearch : public QObject {
   bool Running() const { return running_; }
 
  private:
-  void Finished(unsigned search, const QString& error);
+  // A batch of lines behind a pointer, so that the window moves them out of
+  // the future's store rather than copying them.
+  using Batch = std::shared_ptr<ContextLines>;
+
+  void BatchesReady(int begin, int end);
+  void Finished();
+  void CloseDialog();
 
   QWidget* window_;
-  CountProgress progress_;
-  std::thread worker_;
-  unsigned search_ = 0;  // which search the lines arriving belong to
+  QThreadPool pool_;  // a thread of its own: never queued behind other background work
+  std::shared_ptr<CountProgress> progress_;
+  QFutureWatcher<Batch> watcher_;
+  std::shared_ptr<QString> error_;  // what ended the search, written on its thread before it finishes
   bool running_ = false;
   QProgressDialog* dialog_ = nullptr;
   std::function<void(ContextLines&&)> found_;

@@ -1,10 +1,10 @@
 #include "ui/CountJob.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QtConcurrent>
 #include <algorithm>
 #include <limits>
 
@@ -19,7 +19,7 @@ constexpr int kSteps = 1000;
 // progress dialog takes the keyboard back from a main window clicked meanwhile.
 class KeepsTheKeyboard : public QObject {
  public:
-  KeepsTheKeyboard(QProgressDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  explicit KeepsTheKeyboard(QProgressDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
   ~KeepsTheKeyboard() override { qApp->removeEventFilter(this); }
 
  protected:
@@ -40,59 +40,78 @@ class KeepsTheKeyboard : public QObject {
 
 }  // namespace
 
-CountJob::CountJob(QWidget* window) : QObject(window), window_(window) {}
+CountJob::CountJob(QWidget* window) : QObject(window), window_(window) {
+  pool_.setMaxThreadCount(1);
+  connect(&watcher_, &QFutureWatcher<std::shared_ptr<Outcome>>::finished, this, &CountJob::Done);
+}
 
 CountJob::~CountJob() { Cancel(); }
 
-CountJob::Outcome CountJob::Run(const QString& what, Work work, std::chrono::milliseconds waited) {
-  progress_.read = 0;
-  progress_.size = 0;
-  progress_.cancel = false;
+void CountJob::Start(const QString& what, Work work, std::chrono::milliseconds waited) {
+  if (running_) return;
+  running_ = true;
+  progress_ = std::make_shared<CountProgress>();
 
-  QProgressDialog dialog(what, QStringLiteral("Отмена"), 0, kSteps, window_);
-  dialog.setWindowTitle(QStringLiteral("Подсчёт слов — ") + what);
-  const KeepsTheKeyboard keyboard(dialog);
-  dialog.setWindowModality(Qt::WindowModal);
-  dialog.setMinimumDuration(std::numeric_limits<int>::max());  // shown by the timer below instead
-  QTimer::singleShot(std::max<int>(0, kShowAfterMs - static_cast<int>(waited.count())), &dialog, &QProgressDialog::show);
-  dialog.setAutoReset(false);
-  dialog.setAutoClose(false);
-  dialog.setMinimumWidth(360);
-  connect(&dialog, &QProgressDialog::canceled, this, [this] { progress_.cancel = true; });
+  dialog_ = new QProgressDialog(what, QStringLiteral("Отмена"), 0, kSteps, window_);
+  dialog_->setWindowTitle(QStringLiteral("Подсчёт слов — ") + what);
+  dialog_->setWindowModality(Qt::WindowModal);
+  dialog_->setMinimumDuration(std::numeric_limits<int>::max());  // shown by the timer below instead
+  dialog_->setAutoReset(false);
+  dialog_->setAutoClose(false);
+  dialog_->setMinimumWidth(360);
+  connect(dialog_, &QProgressDialog::canceled, this, [progress = progress_] { progress->cancel = true; });
+  keyboard_ = std::make_unique<KeepsTheKeyboard>(*dialog_);
+  QTimer::singleShot(std::max<int>(0, kShowAfterMs - static_cast<int>(waited.count())), dialog_, &QProgressDialog::show);
+  auto* update = new QTimer(dialog_);
+  connect(update, &QTimer::timeout, this, &CountJob::ShowProgress);
+  update->start(kUpdateEveryMs);
 
-  QTimer update;
-  connect(&update, &QTimer::timeout, &dialog, [this, &dialog] {
-    const std::uint64_t size = progress_.size, read = progress_.read;
-    if (size == 0) {
-      dialog.setRange(0, 0);  // a stream: a busy indicator
-    } else {
-      dialog.setRange(0, kSteps);
-      dialog.setValue(static_cast<int>(std::min<std::uint64_t>(read, size) * kSteps / size));
-    }
-  });
-  update.start(kUpdateEveryMs);
-
-  QEventLoop loop;
-  Outcome outcome;
-  std::exception_ptr error;
-  worker_ = std::thread([&] {
+  watcher_.setFuture(QtConcurrent::run(&pool_, [work = std::move(work), progress = progress_] {
+    auto outcome = std::make_shared<Outcome>();
     try {
-      outcome.report = work(progress_);
+      outcome->report = work(*progress);
     } catch (const CountCancelled&) {
-      outcome.cancelled = true;
+      outcome->cancelled = true;
     } catch (...) {
-      error = std::current_exception();
+      outcome->error = std::current_exception();
     }
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec();
-  if (worker_.joinable()) worker_.join();
-  if (progress_.cancel) outcome.cancelled = true;
-  if (error && !outcome.cancelled) std::rethrow_exception(error);
-  return outcome;
+    if (progress->cancel) outcome->cancelled = true;
+    return outcome;
+  }));
+}
+
+void CountJob::ShowProgress() {
+  const std::uint64_t size = progress_->size, read = progress_->read;
+  if (size == 0) {
+    dialog_->setRange(0, 0);  // a stream: a busy indicator
+  } else {
+    dialog_->setRange(0, kSteps);
+    dialog_->setValue(static_cast<int>(std::min<std::uint64_t>(read, size) * kSteps / size));
+  }
+}
+
+void CountJob::Done() {
+  if (!running_) return;  // cancelled: its outcome is dropped
+  CloseDialog();
+  emit Finished();
+}
+
+void CountJob::CloseDialog() {
+  keyboard_.reset();
+  delete dialog_;
+  dialog_ = nullptr;
+  running_ = false;
+}
+
+CountJob::Outcome CountJob::TakeOutcome() {
+  if (running_ || !watcher_.future().isValid() || watcher_.future().resultCount() == 0) return {};
+  std::shared_ptr<Outcome> outcome = watcher_.future().takeResult();
+  return outcome ? std::move(*outcome) : Outcome{};
 }
 
 void CountJob::Cancel() {
-  progress_.cancel = true;
-  if (worker_.joinable()) worker_.join();
+  if (!running_) return;
+  progress_->cancel = true;
+  watcher_.waitForFinished();
+  CloseDialog();
 }

@@ -67,228 +67,6 @@ TForm1::TForm1(UserDialogs& dialogs, std::string iniFile, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-// The controls in layouts: the options and commands in a column on the left
-// as wide as their texts need (176 pixels at the least), the find field, the
-// list and the summary taking the rest. The window starts at 434 x 415, or
-// larger where the fonts need it, and grows as the user likes.
-void TForm1::CreateControls() {
-  RGr1 = new TRadioGroup(QStringLiteral(" Показать слова: "),
-                         {QStringLiteral("Русские "), QStringLiteral("Английские"),
-                          QStringLiteral("Русские и Английские")},
-                         this);
-  RGr1->SetItemIndex(2);
-  Chk_Yo = new QCheckBox(QStringLiteral("е и ё — одна буква"), this);
-  Chk_Yo->setToolTip(QStringLiteral("Считать «ещё» и «еще» одним словом"));
-  // Word forms as one word, and the user's own list of them.
-  auto* lemmaRow = new QWidget(this);
-  Chk_Lemmas = new QCheckBox(QStringLiteral("Объединять формы слова"), lemmaRow);
-  But_LemmaList = new QToolButton(lemmaRow);
-  But_LemmaList->setText(QStringLiteral("…"));
-  But_LemmaList->setPopupMode(QToolButton::InstantPopup);
-  But_LemmaList->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* lemmaMenu = new QMenu(But_LemmaList);
-  chooseLemmaList1 = lemmaMenu->addAction(QStringLiteral("Свой список форм…"));
-  dropLemmaList1 = lemmaMenu->addAction(QStringLiteral("Без своего списка"));
-  But_LemmaList->setMenu(lemmaMenu);
-  auto* lemmaLayout = new QHBoxLayout(lemmaRow);
-  lemmaLayout->setContentsMargins(9, 0, 0, 2);
-  lemmaLayout->setSpacing(2);
-  lemmaLayout->addWidget(Chk_Lemmas);
-  lemmaLayout->addWidget(But_LemmaList);
-  lemmaLayout->addStretch(1);
-
-  GBox = new QGroupBox(this);
-  const auto label = [this](const QString& text) { return new QLabel(text, GBox); };
-  Lab_Min = label(QStringLiteral("Длинее"));
-  Lab_MinUnit = label(QStringLiteral("символов"));
-  Lab_Max = label(QStringLiteral("Короче"));
-  Lab_MaxUnit = label(QStringLiteral("символов"));
-  Lab_Rep = label(QStringLiteral("Повтор-ся более"));
-  Lab_RepUnit = label(QStringLiteral("раз"));
-  Lab1 = label(QStringLiteral("0 - показать все слова"));
-  RSpin_Min = new TRxSpinEdit(GBox);
-  RSpin_Max = new TRxSpinEdit(GBox);
-  RSpin_Rep = new TRxSpinEdit(GBox);
-  // A row a limit: its text, its field, its unit, each row as wide as it needs.
-  auto* limits = new QVBoxLayout(GBox);
-  limits->setContentsMargins(8, 2, 4, 3);
-  limits->setSpacing(2);
-  const std::tuple<QLabel*, TRxSpinEdit*, QLabel*> rows[] = {
-      {Lab_Min, RSpin_Min, Lab_MinUnit}, {Lab_Max, RSpin_Max, Lab_MaxUnit}, {Lab_Rep, RSpin_Rep, Lab_RepUnit}};
-  for (const auto& [before, field, after] : rows) {
-    field->setFixedSize(50, 21);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    row->addWidget(before);
-    row->addWidget(field);
-    row->addWidget(after);
-    row->addStretch(1);
-    limits->addLayout(row);
-  }
-  limits->addWidget(Lab1);
-  RSpin_Min->SetValue(2);
-  RSpin_Max->SetValue(15);
-  RSpin_Rep->SetValue(2);
-
-  RGr2 = new TRadioGroup(QString(),
-                         {QStringLiteral("Сортировать по алфавиту"), QStringLiteral("Сортировать по количеству"),
-                          QStringLiteral("Без сортировки")},
-                         this);
-  RGr2->SetItemIndex(2);
-
-  SBut_Open = CommandButton(GBox_Open, QStringLiteral("Открыть файл  (F3)"), QStyle::SP_DialogOpenButton);
-  SBut_Paste = CommandButton(GBox_Paste, QStringLiteral("Вставить из буфера  (F4)"), QStyle::SP_FileDialogContentsView);
-  SBut_Save = CommandButton(GBox_Save, QStringLiteral("Сохранить отчет (F2)"), QStyle::SP_DialogSaveButton);
-  SBut_Help = CommandButton(GBox_Help, QStringLiteral("Помощь  (F1)"), QStyle::SP_DialogHelpButton);
-  SBut_Close = CommandButton(GBox_Close, QStringLiteral("Выход из программы  (F5)"), QStyle::SP_DialogCloseButton);
-
-  auto* left = new QVBoxLayout;
-  left->setSpacing(0);
-  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, lemmaRow, GBox, RGr2, GBox_Open, GBox_Paste,
-                                                          GBox_Save, GBox_Help, GBox_Close}) {
-    left->addWidget(control);
-  }
-  // The box under the language's round marks.
-  Chk_Yo->setStyleSheet(QStringLiteral("QCheckBox { margin-left: 9px; margin-top: 2px; margin-bottom: 2px; }"));
-  left->addStretch(1);
-  left->addSpacerItem(new QSpacerItem(176, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));  // at least 176 wide
-
-  Edit_Find = new QLineEdit(this);
-  Edit_Find->setPlaceholderText(QStringLiteral("Найти слово (Ctrl+F)"));
-  Edit_Find->setClearButtonEnabled(true);
-  auto* clearFind = new QAction(Edit_Find);
-  clearFind->setShortcut(Qt::Key_Escape);
-  clearFind->setShortcutContext(Qt::WidgetShortcut);
-  connect(clearFind, &QAction::triggered, Edit_Find, &QLineEdit::clear);
-  Edit_Find->addAction(clearFind);
-
-  reportModel_ = new ReportModel(this);
-  countJob_ = new CountJob(this);
-  finder_ = new WordFinder(reportModel_, this);
-  LBox = new WordListView(reportModel_, this);
-  LBox->setFont(FixedPitchFont(13));
-  LBox->setStyleSheet(QStringLiteral("QTableView { background-color: #E0E0E0; }"));
-
-  Bev_Count = new QFrame(this);
-  Bev_Count->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Lab_Count = new QLabel(QStringLiteral("Всего слов - 2500, из них показано - 500"), Bev_Count);
-  Lab_Count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Lab_Count->setMinimumWidth(1);  // a long summary is set narrower rather than widen the window
-  auto* summary = new QHBoxLayout(Bev_Count);
-  summary->setContentsMargins(7, 1, 7, 0);
-  Bev_Count->setMinimumHeight(17);
-  summary->addWidget(Lab_Count);
-  Lab_Note = new QLabel(this);
-  Lab_Note->setWordWrap(true);
-  Lab_Note->setContentsMargins(7, 1, 7, 0);
-  Lab_Note->hide();
-
-  auto* right = new QVBoxLayout;
-  right->setSpacing(0);
-  right->addWidget(Edit_Find);
-  right->addSpacing(3);
-  right->addWidget(LBox, 1);
-  right->addWidget(Bev_Count);
-  right->addWidget(Lab_Note);
-
-  auto* window = new QHBoxLayout(this);
-  window->setContentsMargins(8, 8, 10, 9);
-  window->setSpacing(4);
-  window->addLayout(left);
-  window->addLayout(right, 1);
-  // The list is at least as wide as it is in the window's first size.
-  LBox->setMinimumWidth(232);
-
-  // The hidden main menu: its items exist for their keys, which act anywhere in this window.
-  MainMenu1 = new QMenu(QStringLiteral("file"), this);
-  open1 = CommandKey("open1", QStringLiteral("open"), Qt::Key_F3);
-  save1 = CommandKey("save1", QStringLiteral("save"), Qt::Key_F2);
-  paste1 = CommandKey("paste1", QStringLiteral("paste"), Qt::Key_F4);
-  help1 = CommandKey("help1", QStringLiteral("help"), Qt::Key_F1);
-  close1 = CommandKey("close1", QStringLiteral("close"), Qt::Key_F5);
-  find1 = MainMenu1->addAction(QStringLiteral("find"));
-  find1->setObjectName(QStringLiteral("find1"));
-  find1->setShortcut(QKeySequence::Find);
-  find1->setShortcutContext(Qt::WindowShortcut);
-  addAction(find1);
-  connect(find1, &QAction::triggered, this, [this] {
-    Edit_Find->setFocus(Qt::ShortcutFocusReason);
-    Edit_Find->selectAll();
-  });
-  // Shift+F3, and the Open button's and the summary's context menus.
-  openEncoding1 = new QAction(QStringLiteral("Открыть в кодировке…"), this);
-  openEncoding1->setObjectName(QStringLiteral("openEncoding1"));
-  openEncoding1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-  openEncoding1->setShortcutContext(Qt::WindowShortcut);
-  addAction(openEncoding1);
-  for (QWidget* place : std::initializer_list<QWidget*>{SBut_Open, Bev_Count}) {
-    place->addAction(openEncoding1);
-    place->setContextMenuPolicy(Qt::ActionsContextMenu);
-  }
-  connect(openEncoding1, &QAction::triggered, this, [this] { RunCommand([this] { OpenInEncodingClick(); }); });
-  // The list's rows open where their words occur.
-  where1 = new QAction(QStringLiteral("Где встречается"), LBox);
-  where1->setObjectName(QStringLiteral("where1"));
-  LBox->addAction(where1);
-  connect(where1, &QAction::triggered, this, [this] { RunCommand([this] { ShowConcordance(); }); });
-  connect(LBox, &QAbstractItemView::activated, where1, &QAction::trigger);
-  connect(Edit_Find, &QLineEdit::textChanged, this, &TForm1::FindTyped);
-  connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
-  relister_ = new Relister(this);
-  connect(relister_, &Relister::Relisted, this, [this] { ShowReport(relister_->TakeReport()); });
-  for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
-  connect(Chk_Yo, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
-  connect(Chk_Lemmas, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
-  connect(chooseLemmaList1, &QAction::triggered, this, [this] { RunCommand([this] { ChooseLemmaList(); }); });
-  connect(dropLemmaList1, &QAction::triggered, this, [this] { RunCommand([this] { DropLemmaList(); }); });
-  for (TRxSpinEdit* field : {RSpin_Min, RSpin_Max, RSpin_Rep}) {
-    connect(field, &TRxSpinEdit::Edited, this, &TForm1::OptionsChanged);
-  }
-
-  ConnectCommand(SBut_Open, open1, &TForm1::SBut_OpenClick);
-  ConnectCommand(SBut_Save, save1, &TForm1::SBut_SaveClick);
-  ConnectCommand(SBut_Paste, paste1, &TForm1::SBut_PasteClick);
-  ConnectCommand(SBut_Help, help1, &TForm1::SBut_HelpClick);
-  ConnectCommand(SBut_Close, close1, &TForm1::SBut_CloseClick);
-
-  // Tab: the language, the three fields, the order, the find field, the
-  // list; each group is entered by its checked item (the others are out of
-  // the chain).
-  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Chk_Yo,        Chk_Lemmas,
-                            But_LemmaList, RSpin_Min,     RSpin_Max,     RSpin_Rep,     RGr2->Item(0),
-                            RGr2->Item(1), RGr2->Item(2), Edit_Find,     LBox};
-  for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
-
-  resize(QSize(434, 415).expandedTo(minimumSizeHint()));
-}
-
-// A command button in a sunken box of its own, as the group boxes that stand
-// one over another show it.
-TSpeedButton* TForm1::CommandButton(QFrame*& box, const QString& caption, int standardIcon) {
-  box = new QFrame(this);
-  box->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* button = new TSpeedButton(caption, style()->standardIcon(QStyle::StandardPixmap(standardIcon)), box);
-  layout->addWidget(button);
-  return button;
-}
-
-QAction* TForm1::CommandKey(const char* name, const QString& caption, Qt::Key key) {
-  auto* action = MainMenu1->addAction(caption);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(key);
-  action->setShortcutContext(Qt::WindowShortcut);
-  addAction(action);
-  return action;
-}
-
-void TForm1::ConnectCommand(TSpeedButton* button, QAction* key, void (TForm1::*handler)()) {
-  const auto run = [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); };
-  connect(button, &QAbstractButton::clicked, this, run);
-  connect(key, &QAction::triggered, this, run);
-}
-
 void TForm1::RunCommand(const std::function<void()>& command) {
   // While a count runs, commands do nothing, and so nothing pressed meanwhile runs afterwards.
   if (countJob_->Running()) return;
@@ -372,7 +150,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  countJob_->Cancel();
+  CancelCount();
   finder_->Reset();
   FormClose();
   if (Form2) Form2->close();
@@ -394,37 +172,57 @@ CountOptions TForm1::GatheredOptions() const {
           .Lemmas = Chk_Lemmas->isChecked() && Chk_Lemmas->isEnabled()};
 }
 
+bool TForm1::Counting() const { return countJob_->Running(); }
+
 void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
-                    std::chrono::milliseconds waited) {
+                    std::chrono::milliseconds waited, std::function<void()> afterwards) {
+  if (countJob_->Running()) return;
   const CountOptions options = GatheredOptions();
   const WordGrouping grouping = relister_->Grouping();
-  std::shared_ptr<const CountedText> counted;
-  CountJob::Outcome outcome;
-  {
-    const BusyCursor busy;
-    outcome = countJob_->Run(what, [&](CountProgress& progress) -> std::optional<CountReport> {
-      std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
-      if (!tallied) return std::nullopt;
-      counted = std::make_shared<const CountedText>(std::move(*tallied));
-      return RelistedReport(*counted, options, grouping);
-    }, waited);
-  }
-  if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
-  if (!outcome.report) {
-    dialogs_.Information(this, source == tsFile ? kNoFileText : kNoClipboardText);
+  auto counted = std::make_shared<std::shared_ptr<const CountedText>>();
+  pending_ = PendingCount{.options = options, .source = source, .text = std::move(text), .counted = counted,
+                          .afterwards = std::move(afterwards)};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  countJob_->Start(what, [count, options, grouping, counted](CountProgress& progress) -> std::optional<CountReport> {
+    std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
+    if (!tallied) return std::nullopt;
+    *counted = std::make_shared<const CountedText>(std::move(*tallied));
+    return RelistedReport(**counted, options, grouping);
+  }, waited);
+}
+
+void TForm1::PreobrDone() {
+  QApplication::restoreOverrideCursor();
+  CountJob::Outcome outcome = countJob_->TakeOutcome();
+  PendingCount pending = std::move(pending_);
+  if (outcome.error) {
+    RunCommand([&] { std::rethrow_exception(outcome.error); });
     return;
   }
-  lastRead_ = counted->read;
-  lastSource_ = source;
-  lastText_ = std::move(text);
-  relister_->Keep(std::move(counted));
+  if (pending.afterwards) pending.afterwards();
+  if (outcome.cancelled) return;  // the earlier report stays, as for an empty text
+  if (!outcome.report) {
+    dialogs_.Information(this, pending.source == tsFile ? kNoFileText : kNoClipboardText);
+    return;
+  }
+  lastRead_ = (*pending.counted)->read;
+  lastSource_ = pending.source;
+  lastText_ = std::move(pending.text);
+  relister_->Keep(std::move(*pending.counted));
   ShowReport(std::move(*outcome.report));
-  if (GatheredOptions() != options) OptionsChanged();  // changed while the count ran
+  if (GatheredOptions() != pending.options) OptionsChanged();  // changed while the count ran
+}
+
+void TForm1::CancelCount() {
+  if (!countJob_->Running()) return;
+  countJob_->Cancel();
+  QApplication::restoreOverrideCursor();
+  pending_ = {};
 }
 
 void TForm1::OptionsChanged() {
   ShowLemmasAvailable();
-  if (!countJob_->Running()) relister_->Relist(GatheredOptions());
+  if (!countJob_->Running()) relister_->Relist(GatheredOptions());  // else once the count is shown
 }
 
 void TForm1::ShowLemmasAvailable() {
@@ -567,8 +365,9 @@ void TForm1::SBut_PasteClick() {
         return Tally(CountSource::Memory(*kept), options);
       },
       tsClipboard, CountedSource{.path = {}, .encoding = {}, .text = kept, .name = QStringLiteral("Буфер обмена")},
-      std::chrono::milliseconds(reading.elapsed()));
-  if (!readApart->empty()) clipboard->setText(QString::fromStdString(*readApart));
+      std::chrono::milliseconds(reading.elapsed()), [clipboard, readApart] {
+        if (!readApart->empty()) clipboard->setText(QString::fromStdString(*readApart));
+      });
 }
 
 void TForm1::SBut_SaveClick() {
@@ -644,7 +443,6 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
   LBox->ShowDropHint(false);
-  if (countJob_->Running()) return;
   const QString fileName = event->mimeData()->urls().first().toLocalFile();
   event->setDropAction(Qt::CopyAction);
   event->accept();

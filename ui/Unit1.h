@@ -106,8 +106,11 @@ class TForm1 : public QWidget {
   // the controls shown.
   // `waited`: how long the command had run before the count began.
   // `text`: where the text is read again for a concordance.
+  // Returns at once; the list is shown when the count is done, and then
+  // `afterwards` runs, unless the count failed.
   void Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
-              std::chrono::milliseconds waited = {});
+              std::chrono::milliseconds waited = {}, std::function<void()> afterwards = {});
+  bool Counting() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,6 +121,17 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // What a count started is for, kept until it is done.
+  struct PendingCount {
+    CountOptions options;
+    TextSource source = tsFile;
+    CountedSource text;
+    std::shared_ptr<std::shared_ptr<const CountedText>> counted;  // filled on the count's thread
+    std::function<void()> afterwards;
+  };
+
+  void PreobrDone();
+  void CancelCount();
   void OpenChosenFile(const TextEncoding& encoding);
   void CreateControls();
   TSpeedButton* CommandButton(QFrame*& box, const QString& caption, int standardIcon);
@@ -142,6 +156,7 @@ class TForm1 : public QWidget {
   std::string iniFile_;
   ReportModel* reportModel_;
   CountJob* countJob_;
+  PendingCount pending_;
   bool shownOnce_ = false;
   WordFinder* finder_;
   Relister* relister_;
