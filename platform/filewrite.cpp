@@ -136,24 +136,56 @@ std::string FollowLinks(std::string path, std::error_code& error) {
   return path;
 }
 
+// The error of a file that another took the place of between its check and
+// its opening: a link or another file swapped in by someone else.
+const std::error_category& ReplacedFileCategory() {
+  static const struct : std::error_category {
+    const char* name() const noexcept override { return "file"; }
+    std::string message(int) const override { return "The file was replaced by another while it was opened"; }
+  } category;
+  return category;
+}
+
+// Opens the file that was checked, for writing: the name is opened once,
+// without following a link (its links were followed and checked already)
+// and without becoming a controlling terminal, and must still name the same
+// file. A file put in its place by someone else meanwhile is refused.
+std::optional<FileDescriptor> OpenCheckedFile(const std::string& target, const struct stat& checked,
+                                              std::error_code& error) {
+  FileDescriptor file(OpenFile(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  struct stat opened {};
+  if (file.get() < 0) {
+    error = errno == ELOOP ? std::error_code(1, ReplacedFileCategory()) : LastError();
+    return std::nullopt;
+  }
+  if (::fstat(file.get(), &opened) != 0) {
+    error = LastError();
+    return std::nullopt;
+  }
+  if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino) {
+    error = std::error_code(1, ReplacedFileCategory());
+    return std::nullopt;
+  }
+  return file;
+}
+
 // Writes over an existing file through the file itself. A regular file's new
 // size is reserved first, so that a full disk fails before anything changes;
 // a terminating signal waits until the file is whole.
-std::optional<WriteFailure> WriteInPlace(const std::string& target, std::string_view bytes, bool regular) {
-  const FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return Failed(WriteFailure::Create);
+std::optional<WriteFailure> WriteInPlace(const std::string& target, std::string_view bytes,
+                                         const struct stat& checked) {
+  std::error_code refused;
+  const std::optional<FileDescriptor> file = OpenCheckedFile(target, checked, refused);
+  if (!file) return Failed(WriteFailure::Create, refused);
   try {
-    if (!regular) {
-      WriteAll(file.get(), bytes);
+    if (!S_ISREG(checked.st_mode)) {
+      WriteAll(file->get(), bytes);
       return std::nullopt;
     }
-    const int reserved = bytes.empty() ? 0 : ::posix_fallocate(file.get(), 0, static_cast<off_t>(bytes.size()));
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
-      return Failed(WriteFailure::Write, {reserved, std::generic_category()});
-    }
+    ReserveRoom(file->get(), bytes.size());
     const InPlaceWrite whole;
-    WriteAllAt(file.get(), bytes, 0);
-    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0) {
+    WriteAllAt(file->get(), bytes, 0);
+    if (::ftruncate(file->get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file->get()) != 0) {
       return Failed(WriteFailure::Write);
     }
   } catch (const std::system_error& error) {
@@ -170,7 +202,7 @@ std::optional<WriteFailure> WriteBesideAndRename(const std::string& target, std:
   if (fd < 0) {
     temporaryPathSet = 0;
     // The folder allows no new file: an existing file is written in place.
-    return old ? WriteInPlace(target, bytes, true) : Failed(WriteFailure::Create);
+    return old ? WriteInPlace(target, bytes, *old) : Failed(WriteFailure::Create);
   }
   std::optional<WriteFailure> failure;
   {
@@ -222,9 +254,9 @@ std::optional<WriteFailure> ReplaceFile(const std::string& path, std::string_vie
   }
   if (S_ISDIR(old.st_mode)) return Failed(WriteFailure::Create, std::make_error_code(std::errc::is_a_directory));
   if (::access(target.c_str(), W_OK) != 0) return Failed(WriteFailure::Create);  // as the shell's ">" would refuse
-  if (!S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, false);
+  if (!S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, old);
   // Renaming over a file would break its other links or make the writer its owner.
-  if (old.st_nlink > 1 || old.st_uid != ::geteuid()) return WriteInPlace(target, bytes, true);
+  if (old.st_nlink > 1 || old.st_uid != ::geteuid()) return WriteInPlace(target, bytes, old);
   return WriteBesideAndRename(target, bytes, &old);
 }
 

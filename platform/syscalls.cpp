@@ -1,10 +1,20 @@
 #include "platform/syscalls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-SystemCalls RealCalls() { return {::read, ::pread, ::write, ::pwrite}; }
+namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+}  // namespace
+
+// fallocate, not posix_fallocate: where the file system cannot reserve,
+// glibc's emulation of the latter reads the file, which a descriptor opened
+// only for writing cannot.
+SystemCalls RealCalls() { return {::read, ::pread, ::write, ::pwrite, RealOpen, ::fallocate}; }
 
 SystemCalls& Calls() {
   static SystemCalls calls = RealCalls();
@@ -52,6 +62,17 @@ void WriteAllAt(int fd, std::string_view bytes, std::uint64_t at) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
     at += static_cast<std::uint64_t>(n);
   }
+}
+
+int OpenFile(const char* path, int flags, mode_t mode) {
+  return RetryOnInterrupt([&] { return Calls().open(path, flags, mode); });
+}
+
+void ReserveRoom(int fd, std::uint64_t size) {
+  if (size == 0) return;
+  const int reserved = RetryOnInterrupt([&] { return Calls().fallocate(fd, 0, 0, static_cast<off_t>(size)); });
+  if (reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return;
+  throw LastSystemError();
 }
 
 std::string ReadToEnd(int fd) {

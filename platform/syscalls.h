@@ -15,12 +15,15 @@
 
 // The calls underneath, as pointers that a test may point elsewhere to
 // simulate a disk that fails (a write that stops after N bytes, a read that
-// returns EIO).
+// returns EIO, a file system without reservations) or a file swapped for
+// another just before it is opened.
 struct SystemCalls {
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t at);
   ssize_t (*write)(int fd, const void* bytes, std::size_t size);
   ssize_t (*pwrite)(int fd, const void* bytes, std::size_t size, off_t at);
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*fallocate)(int fd, int mode, off_t at, off_t size);
 };
 SystemCalls& Calls();
 // The real calls.
@@ -46,6 +49,13 @@ std::size_t ReadSomeAt(int fd, char* buffer, std::size_t size, std::uint64_t at)
 // Writes all of `bytes` at the descriptor's position, or at offset `at`.
 void WriteAll(int fd, std::string_view bytes);
 void WriteAllAt(int fd, std::string_view bytes, std::uint64_t at);
+
+// Opens a file; -1 and errno where it cannot.
+int OpenFile(const char* path, int flags, mode_t mode = 0);
+// Reserves the room for `size` bytes from the start of a file, so that a full
+// disk fails before anything is written. A file system that reserves nothing
+// (ramfs, some network file systems) is no error: the write finds out.
+void ReserveRoom(int fd, std::uint64_t size);
 
 // A descriptor's whole content from its position on.
 std::string ReadToEnd(int fd);
