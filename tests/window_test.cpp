@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 
 #include "count/report.h"
+#include "failing_calls.h"
 #include "encoding/codepage.h"
 #include "encoding/decode.h"
 #include "ui/Controls.h"
@@ -227,6 +228,21 @@ class WindowTest : public QObject {
     QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini"))
                 .startsWith("[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[Window]\r\n"));
     QVERIFY(dialogs_.errors.isEmpty());
+  }
+
+  // Memory that runs out while the settings are read for saving: reported
+  // once, and the window closes all the same.
+  void aSettingsFileThatCannotBeSavedNeverKeepsTheWindowOpen() {
+    WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=1\r\n");
+    Start();
+    {
+      const SimulatedCalls restore;
+      Calls().read = [](int, void*, std::size_t) -> ssize_t { throw std::bad_alloc(); };
+      QTest::keyClick(form1_.get(), Qt::Key_F5);
+    }
+    QVERIFY(!form1_->isVisible());
+    QCOMPARE(dialogs_.errors.size(), 1);
+    QVERIFY(dialogs_.errors.first().contains(QStringLiteral("Out of memory")));
   }
 
   void settingsAreBoundedByTheControls() {

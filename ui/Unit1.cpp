@@ -137,8 +137,10 @@ void TForm1::FormClose() {
     CountOptions options = GatheredOptions();
     options.Lemmas = Chk_Lemmas->isChecked();  // kept though the dictionaries are missing now
     SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_);
-  } catch (const SettingsError& error) {
-    ReportError(error);  // reported; the program still ends
+  } catch (const std::bad_alloc&) {
+    ReportError(std::runtime_error("Out of memory"));  // reported; the window still closes
+  } catch (const std::exception& error) {
+    ReportError(error);
   }
 }
 

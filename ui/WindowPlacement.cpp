@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "settings/windowplace.h"
 #include "ui/Controls.h"
 
 WindowPlace PlaceOf(const QWidget& window) {
@@ -15,15 +16,19 @@ WindowPlace PlaceOf(const QWidget& window) {
 }
 
 void PlaceOnScreen(QWidget& window, const std::optional<WindowPlace>& stored) {
-  if (stored) {
-    const QRect place(stored->left, stored->top, stored->width, stored->height);
-    const QScreen* screen = QGuiApplication::screenAt(place.center());
-    if (screen && screen->availableGeometry().intersects(place)) {
-      window.resize(place.size().expandedTo(window.minimumSizeHint()).boundedTo(screen->availableGeometry().size()));
-      window.move(place.topLeft());
-      if (stored->maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
-      return;
-    }
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
   }
-  CenterOnScreen(&window);
+  const QSize minimum = window.minimumSizeHint();
+  const std::optional<WindowPlace> place =
+      stored ? PlaceOnAScreen(*stored, screens, minimum.width(), minimum.height()) : std::nullopt;
+  if (!place) {
+    CenterOnScreen(&window);
+    return;
+  }
+  window.resize(place->width, place->height);
+  window.move(place->left, place->top);
+  if (place->maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
