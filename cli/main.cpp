@@ -25,6 +25,7 @@
 #include "count/wordforms.h"
 #include "platform/filewrite.h"
 #include "platform/hugepages.h"
+#include "version.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ constexpr const char* kUsage =
     "does, 2 on bad usage or a file that cannot be read or written.\n";
 
 constexpr const char* kVersion =
-    "tallyvane-count (Tallyvane) 1.0\n"
+    "tallyvane-count (Tallyvane) " TALLYVANE_VERSION_SHORT "\n"
     "Copyright (C) 2026 the Tallyvane developers.\n"
     "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"

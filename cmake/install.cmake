@@ -1,14 +1,20 @@
 # What `cmake --install` puts where, and the Debian package made by `cpack -G DEB`.
 
+# Manual pages made from their templates, with the version of project().
+foreach(page tallyvane-count.1 tallyvane.1)
+  configure_file(man/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+endforeach()
+
 # Manual pages and the changelog compressed as Debian's policy has them.
 set(TALLYVANE_COMPRESSED)
-foreach(file man/tallyvane-count.1 man/tallyvane.1 data/doc/changelog)
+foreach(file ${CMAKE_BINARY_DIR}/man/tallyvane-count.1 ${CMAKE_BINARY_DIR}/man/tallyvane.1
+             ${CMAKE_SOURCE_DIR}/data/doc/changelog)
   get_filename_component(name ${file} NAME)
   set(compressed ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(OUTPUT ${compressed}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/compressed
-                     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${file} > ${compressed}
-                     DEPENDS ${CMAKE_SOURCE_DIR}/${file} VERBATIM)
+                     COMMAND gzip -9n -c ${file} > ${compressed}
+                     DEPENDS ${file} VERBATIM)
   list(APPEND TALLYVANE_COMPRESSED ${compressed})
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${TALLYVANE_COMPRESSED})

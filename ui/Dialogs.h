@@ -8,6 +8,7 @@
 
 #include "count/contextformats.h"
 #include "count/formats.h"
+#include "version.h"
 
 class QWidget;
 
@@ -60,7 +61,7 @@ ListFormat SaveFormatOf(const QString& filter);
 ContextFormat ContextsFormatOf(const QString& filter);
 
 // The program's title: the main window's caption and the caption of error reports.
-inline const QString kAppTitle = QStringLiteral("Tallyvane  ver 1.0");
+inline const QString kAppTitle = QStringLiteral("Tallyvane  ver " TALLYVANE_VERSION_SHORT);
 
 // An error's message as the error report shows it: with a full stop appended
 // when its last character stands above the full stop in code.

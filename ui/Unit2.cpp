@@ -11,6 +11,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/HelpText.h"
+#include "version.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TForm2::TForm2(UserDialogs& dialogs, QWidget* parent)
   Memo2->viewport()->setCursor(Qt::ArrowCursor);
   FitLines(Memo2, {HeaderLine()});
 
-  SText_PName = new TStaticText(QStringLiteral("Tallyvane  ver 1.0"), this);
+  SText_PName = new TStaticText(QStringLiteral("Tallyvane  ver " TALLYVANE_VERSION_SHORT), this);
   SText_PName->setGeometry(67, 8, 239, 27);
   QFont nameFont = SerifFont(20);
   nameFont.setBold(true);

@@ -16,6 +16,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "version.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr const char* kUsage =
     "  -V, --version  output version information and exit\n";
 
 constexpr const char* kVersion =
-    "tallyvane (Tallyvane) 1.0\n"
+    "tallyvane (Tallyvane) " TALLYVANE_VERSION_SHORT "\n"
     "Copyright (C) 2026 the Tallyvane developers.\n"
     "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   ProtectWritesFromSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tallyvane"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  QApplication::setApplicationVersion(QStringLiteral(TALLYVANE_VERSION));
   QIcon icon;
   for (int size : {16, 32, 48, 64, 256}) icon.addFile(QStringLiteral(":/icons/tallyvane-%1.png").arg(size));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tallyvane"), icon));
