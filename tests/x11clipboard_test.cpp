@@ -15,8 +15,12 @@
 
 #include <fcntl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -123,6 +127,85 @@ TEST(X11Clipboard, ACancelStopsALongTransfer) {
   CountProgress progress;
   progress.cancel = true;
   EXPECT_THROW(ReadX11ClipboardText(progress), CountCancelled);
+}
+
+// More than the paste takes: refused with a message, whether it comes at once
+// or in pieces.
+TEST(X11Clipboard, AClipboardLargerThanThePasteTakesIsRefused) {
+  for (const std::size_t size : {std::size_t{3} << 20, std::size_t{20} << 20}) {
+    const TempDir dir;
+    WriteBytes(dir / "held", RussianProse(size));
+    const XclipOwner owner(dir / "held", "UTF8_STRING");
+    CountProgress progress;
+    try {
+      ReadX11ClipboardText(progress, {.mostBytes = 1 << 20, .silence = std::chrono::seconds(5)});
+      ADD_FAILURE() << "a clipboard of " << size << " bytes was read";
+    } catch (const std::length_error& error) {
+      EXPECT_STREQ(error.what(), "The clipboard holds more than 1 MB of text, more than can be pasted");
+    }
+  }
+}
+
+// An owner that takes the request and never answers it, while it keeps
+// changing another property of the reader's window: those changes are no
+// answer, and the reader gives up after its silence.
+class SilentOwner {
+ public:
+  SilentOwner() : c_(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    xcb_set_selection_owner(c_, window_, Atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    while (!ClipboardOwned()) {
+    }
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SilentOwner() {
+    stop_ = true;
+    thread_.join();
+    xcb_disconnect(c_);
+    while (ClipboardOwned()) {
+    }
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  void Serve() {
+    const xcb_atom_t other = Atom("SOMETHING_ELSE");
+    xcb_window_t reader = XCB_WINDOW_NONE;
+    while (!stop_) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+          reader = reinterpret_cast<xcb_selection_request_event_t*>(event)->requestor;
+        }
+        std::free(event);
+      }
+      if (reader != XCB_WINDOW_NONE) {
+        const char byte = 'x';
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, reader, other, XCB_ATOM_STRING, 8, 1, &byte);
+        xcb_flush(c_);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  xcb_connection_t* c_;
+  xcb_window_t window_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(X11Clipboard, AnOwnerThatNeverAnswersIsGivenUpOn) {
+  const SilentOwner owner;
+  CountProgress progress;
+  EXPECT_EQ(ReadX11ClipboardText(progress, {.mostBytes = 1 << 20, .silence = std::chrono::milliseconds(300)}), "");
 }
 
 TEST(X11Clipboard, AnUnreachableDisplayMeansNoText) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -20,9 +21,6 @@ template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 using Event = Reply<xcb_generic_event_t>;
 
-// An owner that sends nothing for this long is taken to have nothing to give,
-// as Qt takes it.
-constexpr auto kSilenceLimit = std::chrono::seconds(5);
 // How often a wait looks whether the paste was cancelled.
 constexpr int kCancelCheckMs = 50;
 // The most of a property asked for at once, in 32-bit units.
@@ -41,15 +39,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// The next event, or none when the connection broke or nothing came for the
-// silence limit.
-Event NextEvent(xcb_connection_t* connection, CountProgress& progress) {
-  const auto giveUp = std::chrono::steady_clock::now() + kSilenceLimit;
+using Clock = std::chrono::steady_clock;
+
+// The next event, or none when the connection broke or `giveUp` has come.
+Event NextEvent(xcb_connection_t* connection, CountProgress& progress, Clock::time_point giveUp) {
   for (;;) {
     progress.Check();  // at every event too: a fast owner may never leave the queue empty
     if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) return Event(event, &std::free);
     if (xcb_connection_has_error(connection)) return Event(nullptr, &std::free);
-    if (std::chrono::steady_clock::now() >= giveUp) return Event(nullptr, &std::free);
+    if (Clock::now() >= giveUp) return Event(nullptr, &std::free);
     pollfd socket{.fd = xcb_get_file_descriptor(connection), .events = POLLIN, .revents = 0};
     ::poll(&socket, 1, kCancelCheckMs);
   }
@@ -62,11 +60,18 @@ struct Property {
   std::string bytes;
 };
 
+[[noreturn]] void TooLarge(const X11ClipboardLimits& limits) {
+  throw std::length_error("The clipboard holds more than " + std::to_string(limits.mostBytes >> 20) +
+                          " MB of text, more than can be pasted");
+}
+
 // Reads the property and deletes it, which tells the owner of an incremental
 // transfer that the next piece may come.
-Property TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
+Property TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom,
+                      const X11ClipboardLimits& limits, CountProgress& progress) {
   Property property;
   for (std::uint32_t offset = 0;;) {
+    progress.Check();
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection,
@@ -76,6 +81,7 @@ Property TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_ato
     if (!reply) return property;
     property.type = reply->type;
     const int length = xcb_get_property_value_length(reply.get());
+    if (property.bytes.size() + static_cast<std::uint64_t>(length) > limits.mostBytes) TooLarge(limits);
     property.bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
     if (reply->bytes_after == 0) return property;
     offset += static_cast<std::uint32_t>(length) / 4;
@@ -85,11 +91,13 @@ Property TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_ato
 // The clipboard converted to `target`, whole, with the type the owner gave
 // it; none when the owner refuses that target or stops answering.
 std::optional<Property> Transfer(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
-                                 xcb_atom_t target, CountProgress& progress) {
+                                 xcb_atom_t target, const X11ClipboardLimits& limits, CountProgress& progress) {
   xcb_convert_selection(connection, window, atoms.clipboard, target, atoms.property, XCB_CURRENT_TIME);
   xcb_flush(connection);
+  // Only the owner's answers put the limit off: events of other properties do not.
+  auto giveUp = Clock::now() + limits.silence;
   for (;;) {
-    const Event event = NextEvent(connection, progress);
+    const Event event = NextEvent(connection, progress, giveUp);
     if (!event) return std::nullopt;
     if (Kind(event) != XCB_SELECTION_NOTIFY) continue;
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(event.get())->property == XCB_ATOM_NONE) {
@@ -97,7 +105,7 @@ std::optional<Property> Transfer(xcb_connection_t* connection, xcb_window_t wind
     }
     break;
   }
-  Property first = TakeProperty(connection, window, atoms.property);
+  Property first = TakeProperty(connection, window, atoms.property, limits, progress);
   xcb_flush(connection);
   if (first.type != atoms.incr) return first;
 
@@ -110,15 +118,18 @@ std::optional<Property> Transfer(xcb_connection_t* connection, xcb_window_t wind
     progress.size = atLeast;
   }
   Property text;
+  giveUp = Clock::now() + limits.silence;
   for (;;) {
-    const Event event = NextEvent(connection, progress);
+    const Event event = NextEvent(connection, progress, giveUp);
     if (!event) return std::nullopt;
     if (Kind(event) != XCB_PROPERTY_NOTIFY) continue;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
     if (change->atom != atoms.property || change->state != XCB_PROPERTY_NEW_VALUE) continue;
-    const Property piece = TakeProperty(connection, window, atoms.property);
+    const Property piece = TakeProperty(connection, window, atoms.property, limits, progress);
     xcb_flush(connection);
+    giveUp = Clock::now() + limits.silence;
     if (piece.bytes.empty()) return text;
+    if (text.bytes.size() + piece.bytes.size() > limits.mostBytes) TooLarge(limits);
     text.type = piece.type;
     text.bytes += piece.bytes;
     progress.Add(piece.bytes.size());
@@ -147,7 +158,7 @@ bool X11ClipboardApart() {
   return QGuiApplication::platformName() == QLatin1String("xcb") && display && *display;
 }
 
-std::string ReadX11ClipboardText(CountProgress& progress) {
+std::string ReadX11ClipboardText(CountProgress& progress, const X11ClipboardLimits& limits) {
   const Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
   xcb_connection_t* const c = connection.get();
   if (xcb_connection_has_error(c)) return {};
@@ -164,8 +175,8 @@ std::string ReadX11ClipboardText(CountProgress& progress) {
                     .incr = Atom(c, "INCR"),
                     .property = Atom(c, "TALLYVANE_CLIPBOARD")};
 
-  std::optional<Property> text = Transfer(c, window, atoms, atoms.utf8String, progress);
-  if (!text) text = Transfer(c, window, atoms, XCB_ATOM_STRING, progress);
+  std::optional<Property> text = Transfer(c, window, atoms, atoms.utf8String, limits, progress);
+  if (!text) text = Transfer(c, window, atoms, XCB_ATOM_STRING, limits, progress);
   xcb_destroy_window(c, window);
   xcb_flush(c);
   if (!text) return {};
@@ -177,6 +188,6 @@ std::string ReadX11ClipboardText(CountProgress& progress) {
 
 bool X11ClipboardApart() { return false; }
 
-std::string ReadX11ClipboardText(CountProgress&) { return {}; }
+std::string ReadX11ClipboardText(CountProgress&, const X11ClipboardLimits&) { return {}; }
 
 #endif
