@@ -362,6 +362,46 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(2));
   }
 
+  // In the list the arrows move from row to row; Tab and Shift+Tab leave it.
+  void tabLeavesTheListAndTheFindFieldLeadsIntoIt() {
+    Start();
+    OpenText(QStringLiteral("один два три четыре пять один"));
+    form1_->LBox->setFocus();
+    form1_->LBox->setCurrentIndex(form1_->LBox->model()->index(0, 0));
+    QTest::keyClick(form1_->LBox, Qt::Key_Down);
+    QTest::keyClick(form1_->LBox, Qt::Key_Down);
+    QCOMPARE(form1_->LBox->currentIndex().row(), 2);
+    QTest::keyClick(form1_->LBox, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != form1_->LBox);
+    QVERIFY(form1_->isAncestorOf(QApplication::focusWidget()));
+    form1_->LBox->setFocus();
+    QTest::keyClick(form1_->LBox, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form1_->Edit_Find);
+    QVERIFY(form1_->LBox->alternatingRowColors());  // rows shaded in turn
+
+    // Down from the find field goes to the first word found; Enter opens where it occurs.
+    form1_->LBox->setCurrentIndex({});
+    form1_->Edit_Find->setFocus();
+    form1_->Edit_Find->setText(QStringLiteral("тр"));  // typed: keyClicks knows only ASCII
+    QTRY_COMPARE(form1_->LBox->model()->rowCount(), 1);
+    QTest::keyClick(form1_->Edit_Find, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), form1_->LBox);
+    QCOMPARE(form1_->LBox->currentIndex().row(), 0);
+    form1_->Edit_Find->setFocus();
+    QTest::keyClick(form1_->Edit_Find, Qt::Key_Return);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(window->Model()->rowCount(), 1);
+    // Escape closes the concordance; Tab leaves its table.
+    window->show();
+    Activate(window);
+    window->View->setFocus();
+    QTest::keyClick(window->View, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != window->View);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!window->isVisible());
+  }
+
   void theSummaryAndLongCountsShowEveryCharacter() {
     Start();
     QString text;
@@ -666,7 +706,10 @@ class WindowTest : public QObject {
       return dialog && dialog->isVisible();
     }));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Поиск вхождений — text.txt"));
+    // The dialog has the keyboard, as the window system gives it to a window
+    // shown: Escape in the concordance itself closes it.
     Activate(dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(!window->Searching());
     QCOMPARE(window->Lab_Status->text(), QStringLiteral("Поиск «ждать» остановлен: найдено 0 из 2"));

@@ -231,8 +231,9 @@ TEST(X11Clipboard, ThePasteCountsAnotherProgramsTextAndKeepsItOnTheClipboard) {
     form.SBut_PasteClick();
     while (form.Counting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(form.Lab_Count->text().toStdString(), "Всего слов - 3, из них показано - 2");
-    // Put back as the clipboard's only content, now ours.
-    EXPECT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
+    // Left with the program that put it there.
+    EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+    EXPECT_TRUE(ClipboardOwned());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Стол, стол; table.\n");
   }
 }

@@ -135,6 +135,7 @@ void ConcordanceWindow::CreateControls() {
   View->setSelectionMode(QAbstractItemView::ExtendedSelection);
   View->setSelectionBehavior(QAbstractItemView::SelectRows);
   View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  View->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
   View->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* copy = new QAction(QStringLiteral("Копировать"), View);
   copy->setShortcut(QKeySequence::Copy);
@@ -177,6 +178,13 @@ void ConcordanceWindow::CreateControls() {
   close->setShortcut(QKeySequence::Close);
   connect(close, &QAction::triggered, this, &QWidget::close);
   addAction(close);
+  // Escape closes it too, as any secondary window; in the search's progress
+  // dialog, a window of its own, Escape stops the search instead.
+  auto* escape = new QAction(this);
+  escape->setShortcut(Qt::Key_Escape);
+  escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QAction::triggered, this, &QWidget::close);
+  addAction(escape);
 }
 
 QString QuotedWords(const std::vector<std::string>& words) {

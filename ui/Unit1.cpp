@@ -287,6 +287,15 @@ void TForm1::FindTyped(const QString& text) {
   ShowSummary();
 }
 
+void TForm1::FoundRowChosen() {
+  if (reportModel_->rowCount() == 0) return;
+  if (!LBox->currentIndex().isValid()) {
+    LBox->setCurrentIndex(reportModel_->index(0, 0));
+    LBox->selectRow(0);
+  }
+  LBox->setFocus(Qt::TabFocusReason);
+}
+
 // The summary, with the number of words found while a text is typed in the
 // find field. It never loses a character: a long one is set in a narrower font.
 void TForm1::ShowSummary() {
@@ -339,6 +348,8 @@ void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
       tsFile, CountedSource{.path = path, .encoding = encoding, .text = nullptr, .name = QFileInfo(fileName).fileName()});
 }
 
+// The clipboard is read and left as it is, with whoever put the text there:
+// taking it over would lose the text on X11 and Wayland once this program ends.
 void TForm1::SBut_PasteClick() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   // Another program's clipboard on X comes over on the count's thread; Qt
@@ -346,30 +357,20 @@ void TForm1::SBut_PasteClick() {
   const bool apart = X11ClipboardApart() && !clipboard->ownsClipboard();
   QElapsedTimer reading;
   reading.start();
-  QString own;
-  if (!apart) {
-    own = clipboard->text();
-    // The clipboard keeps its own characters, now as its only, plain-text content.
-    if (!own.isEmpty()) clipboard->setText(own);
-  }
-  // The decoded text is kept for a concordance; the text read apart goes back
-  // on the clipboard once the count is done.
+  const QString own = apart ? QString() : clipboard->text();
+  // The decoded text is kept for a concordance.
   auto kept = std::make_shared<std::string>();
-  auto readApart = std::make_shared<std::string>();
   Preobr(
       QStringLiteral("Буфер обмена"),
-      [own, kept, apart, readApart](const CountOptions& options, CountProgress& progress) {
-        std::string utf8 = apart ? ReadX11ClipboardText(progress) : own.toStdString();
+      [own, kept, apart](const CountOptions& options, CountProgress& progress) {
+        const std::string utf8 = apart ? ReadX11ClipboardText(progress) : own.toStdString();
         progress.Check();
         *kept = DecodeText(utf8, {TextEncoding::Utf8, {}});
-        if (apart) *readApart = std::move(utf8);
         progress.Check();
         return Tally(CountSource::Memory(*kept), options);
       },
       tsClipboard, CountedSource{.path = {}, .encoding = {}, .text = kept, .name = QStringLiteral("Буфер обмена")},
-      std::chrono::milliseconds(reading.elapsed()), [clipboard, readApart] {
-        if (!readApart->empty()) clipboard->setText(QString::fromStdString(*readApart));
-      });
+      std::chrono::milliseconds(reading.elapsed()));
 }
 
 void TForm1::SBut_SaveClick() {

@@ -143,6 +143,8 @@ class TForm1 : public QWidget {
   void ShowReport(CountReport report);
   void ShowSummary();
   void FindTyped(const QString& text);
+  // The list takes the keyboard at its current row, or at its first.
+  void FoundRowChosen();
   // Whether word forms can be grouped for the language chosen: the box greyed, and why, when not.
   void ShowLemmasAvailable();
   void UseLemmaList(const std::string& path);

@@ -123,7 +123,8 @@ void TForm1::CreateControls() {
   finder_ = new WordFinder(reportModel_, this);
   LBox = new WordListView(reportModel_, this);
   LBox->setFont(FixedPitchFont(13));
-  LBox->setStyleSheet(QStringLiteral("QTableView { background-color: #E0E0E0; }"));
+  LBox->setStyleSheet(
+      QStringLiteral("QTableView { background-color: #E0E0E0; alternate-background-color: #D4D4D4; }"));
 
   Bev_Count = new QFrame(this);
   Bev_Count->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -189,6 +190,16 @@ void TForm1::CreateControls() {
   connect(where1, &QAction::triggered, this, [this] { RunCommand([this] { ShowConcordance(); }); });
   connect(LBox, &QAbstractItemView::activated, where1, &QAction::trigger);
   connect(Edit_Find, &QLineEdit::textChanged, this, &TForm1::FindTyped);
+  // From the find field: Down into the words found, Enter to where the first occurs.
+  auto* intoList = new QAction(Edit_Find);
+  intoList->setShortcut(Qt::Key_Down);
+  intoList->setShortcutContext(Qt::WidgetShortcut);
+  connect(intoList, &QAction::triggered, this, &TForm1::FoundRowChosen);
+  Edit_Find->addAction(intoList);
+  connect(Edit_Find, &QLineEdit::returnPressed, this, [this] {
+    FoundRowChosen();
+    if (LBox->currentIndex().isValid()) where1->trigger();
+  });
   connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
   relister_ = new Relister(this);
   connect(relister_, &Relister::Relisted, this, [this] { ShowReport(relister_->TakeReport()); });

@@ -29,6 +29,8 @@ WordListView::WordListView(ReportModel* model, QWidget* parent) : QTableView(par
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);  // Tab leaves the list; the arrows move in it
+  setAlternatingRowColors(true);  // a count stands far from its word in a wide window
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideRight);
   // The word column takes what the count column leaves of the list's width,
