@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "count/lettermask.h"
 #include "count/tally.h"
 #include "encoding/codepage.h"
 

@@ -10,7 +10,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "count/lettermask.h"
 #include "encoding/codepage.h"
 
 #if defined(__SSE2__)
