@@ -2,36 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
-#include <system_error>
+#include <mutex>
+#include <utility>
 
 ProgressLine::ProgressLine(const CountProgress& progress, std::chrono::milliseconds delay)
-    : progress_(progress), always_(delay.count() == 0) {
-  try {
-    thread_ = std::thread(&ProgressLine::Run, this, delay);
-  } catch (const std::system_error&) {
-    // No thread to spare: the count goes on without its progress line.
-  }
-}
+    : progress_(progress),
+      always_(delay.count() == 0),
+      thread_([this, delay](std::stop_token stop) { Run(std::move(stop), delay); }) {}
 
 ProgressLine::~ProgressLine() {
-  {
-    const std::lock_guard lock(mutex_);
-    done_ = true;
-  }
-  wake_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  thread_.Stop();  // where it had no thread, it ends at once, told to stop already
   // A line asked for is drawn once at least, however soon the count ended.
   if (always_ && !drawn_) Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
   if (drawn_) std::fputs("\r\033[K", stderr);
 }
 
-void ProgressLine::Run(std::chrono::milliseconds delay) {
-  std::unique_lock lock(mutex_);
-  if (wake_.wait_for(lock, delay, [this] { return done_; })) return;
+void ProgressLine::Run(std::stop_token stop, std::chrono::milliseconds delay) {
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
+  const auto stopped = [&] { return stop.stop_requested(); };
+  if (wake.wait_for(lock, stop, delay, stopped)) return;
   do {
     Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
-  } while (!wake_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; }));
+  } while (!wake.wait_for(lock, stop, std::chrono::milliseconds(250), stopped));
 }
 
 void ProgressLine::Draw(double seconds) {

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <stop_token>
 
 #include "count/progress.h"
+#include "platform/threads.h"
 
 class ProgressLine {
  public:
@@ -19,15 +18,12 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
  private:
-  void Run(std::chrono::milliseconds delay);
+  void Run(std::stop_token stop, std::chrono::milliseconds delay);
   void Draw(double seconds);
 
   const CountProgress& progress_;
   const bool always_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::thread thread_;
+  ThreadBeside thread_;  // last: it runs once all the rest is made
 };

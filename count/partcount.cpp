@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,7 +10,7 @@
 #include "encoding/decode.h"
 #include "encoding/encodingguess.h"
 #include "platform/fileread.h"
-#include "platform/processors.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -219,45 +216,37 @@ PartsCounted TallyInParts(const FileToCount& file, const CountOptions& options, 
   Chunks chunks{size, std::clamp<std::uint64_t>(partSizes.LeastChunks(size), jobs, std::uint64_t{16} * jobs)};
   const bool utf8 = kind == TextEncoding::Utf8;
   if (utf8) chunks.starts = Utf8ChunkStarts(file.fd, size, chunks.count);
-  // Each thread makes its share's table itself.
+  // Each thread makes its share's table itself, once it has a chunk to count.
   SharedWords shared(WordTally::UsualWords(size));
   std::vector<std::optional<Share>> shares(jobs);
-  std::vector<std::exception_ptr> errors(jobs);
   std::atomic<bool> failed{false};  // the other threads stop at their next chunk
   const auto tallyShare = [&](unsigned i) {
+    std::optional<Share>& share = shares[i];
     try {
-      Share& share = shares[i].emplace(options, size / jobs, shared, partSizes.mostWords);
-      share.watchHigh = watchHigh;
-      for (std::uint64_t chunk; !share.nulAt && !failed && (chunk = chunks.next++) < chunks.count;) {
-        share.StartChunk(chunk);
+      for (std::uint64_t chunk; !(share && share->nulAt) && !failed && (chunk = chunks.next++) < chunks.count;) {
+        if (!share) {
+          share.emplace(options, size / jobs, shared, partSizes.mostWords);
+          share->watchHigh = watchHigh;
+        }
+        share->StartChunk(chunk);
         if (utf8) {
-          TallyUtf8Chunk(file.fd, chunks.From(chunk), chunks.From(chunk + 1), progress, share);
+          TallyUtf8Chunk(file.fd, chunks.From(chunk), chunks.From(chunk + 1), progress, *share);
         } else {
-          TallyChunk(file.fd, chunks.From(chunk), chunks.From(chunk + 1), size, progress, share);
+          TallyChunk(file.fd, chunks.From(chunk), chunks.From(chunk + 1), size, progress, *share);
         }
       }
-      share.tally.Finish();
-      if (shared.Used()) share.HandOverRest();
+      if (!share) return;  // the others took every chunk
+      share->tally.Finish();
+      if (shared.Used()) share->HandOverRest();
     } catch (...) {
-      errors[i] = std::current_exception();
       failed = true;
+      throw;
     }
   };
-  {
-    // Threads that cannot be had leave their chunks to the others.
-    std::vector<std::jthread> threads;
-    try {
-      for (unsigned i = 1; i < jobs; ++i) MoveOffThisProcessor(threads.emplace_back(tallyShare, i).native_handle());
-    } catch (const std::system_error&) {
-    }
-    tallyShare(0);
-  }
+  RunInParallel(jobs, tallyShare);
   PartsCounted parts;
   std::uint64_t totalWords = 0, textLength = 0;
   std::optional<std::uint64_t> nulAt, firstBroken;
-  for (const std::exception_ptr& error : errors) {
-    if (error) std::rethrow_exception(error);
-  }
   for (const std::optional<Share>& share : shares) {
     if (!share) continue;
     if (share->nulAt) nulAt = std::min(nulAt.value_or(size), *share->nulAt);

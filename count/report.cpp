@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <exception>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <span>
-#include <thread>
 #include <utility>
 
 #include "encoding/codepage.h"
 #include "platform/hugepages.h"
-#include "platform/processors.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -170,24 +169,6 @@ std::optional<std::pair<KeyedList, KeyedList>> SplitByKey(const KeyedList& keyed
   return parts;
 }
 
-// Runs `first` here and `second` on a thread of its own; an error either throws is thrown here.
-template <typename First, typename Second>
-void InParallel(const First& first, const Second& second) {
-  std::exception_ptr error;
-  {
-    std::jthread other([&] {
-      try {
-        second();
-      } catch (...) {
-        error = std::current_exception();
-      }
-    });
-    MoveOffThisProcessor(other.native_handle());
-    first();
-  }
-  if (error) std::rethrow_exception(error);
-}
-
 // Distinct words padded with blanks compare as their lines do: after a word
 // come at least two blanks, which sort before any letter. So the words
 // themselves can be ordered in place of the lines. Entries are sorted first by
@@ -196,7 +177,7 @@ void InParallel(const First& first, const Second& second) {
 // by key, each ordered on a thread of its own. Returns where the second part
 // begins: the entries' size when there is none.
 std::size_t Order(std::vector<std::uint32_t>& entries, const WordTally& tally, int sort, const CountProgress* progress,
-                  bool twoThreads = std::thread::hardware_concurrency() > 1) {
+                  bool twoThreads = ProcessorCount() > 1) {
   KeyedList keyed = KeysOf(entries, tally, sort);
   constexpr std::size_t kSplitFrom = 1 << 18;
   auto parts = keyed.size() >= kSplitFrom && twoThreads ? SplitByKey(keyed) : std::nullopt;
@@ -207,8 +188,10 @@ std::size_t Order(std::vector<std::uint32_t>& entries, const WordTally& tally, i
   decltype(keyed)().swap(keyed);
   const std::span<std::uint32_t> all(entries);
   const std::size_t firstSize = parts->first.size();
-  InParallel([&] { OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress); },
-             [&] { OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress); });
+  const std::function<void()> halves[] = {
+      [&] { OrderKeyed(parts->first, all.first(firstSize), tally, sort, progress); },
+      [&] { OrderKeyed(parts->second, all.subspan(firstSize), tally, sort, progress); }};
+  RunInParallel(2, [&](unsigned i) { halves[i](); });
   return firstSize;
 }
 
@@ -258,8 +241,10 @@ ListedWords ListInOrder(std::span<const std::uint32_t> entries, const WordTally&
   if (second.empty()) {
     PutInOrder(first, tally, listed, 0, 0);
   } else {
-    InParallel([&] { PutInOrder(first, tally, listed, 0, 0); },
-               [&] { PutInOrder(second, tally, listed, split, letters - LettersOf(second, tally)); });
+    const std::function<void()> halves[] = {
+        [&] { PutInOrder(first, tally, listed, 0, 0); },
+        [&] { PutInOrder(second, tally, listed, split, letters - LettersOf(second, tally)); }};
+    RunInParallel(2, [&](unsigned i) { halves[i](); });
   }
   return listed;
 }
@@ -268,7 +253,7 @@ ListedWords ListInOrder(std::span<const std::uint32_t> entries, const WordTally&
 // two threads: at half when it is long and there are two.
 std::size_t HalfOfALongList(std::size_t size) {
   constexpr std::size_t kSplitFrom = 1 << 18;
-  return size >= kSplitFrom && std::thread::hardware_concurrency() > 1 ? size / 2 : size;
+  return size >= kSplitFrom && ProcessorCount() > 1 ? size / 2 : size;
 }
 
 // The entries' words in the order `sort` asks. The list takes its room only

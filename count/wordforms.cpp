@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
+#include <exception>
 
 #include "count/textio.h"
 #include "encoding/codepage.h"
@@ -115,18 +115,19 @@ WordForms::WordForms() {
 
 WordForms::WordForms(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
-WordForms::~WordForms() {
-  if (preparing_.valid()) preparing_.wait();
-}
+WordForms::~WordForms() = default;
 
 void WordForms::Prepare(int lang) {
 #if defined(TALLYVANE_HUNSPELL)
   const std::lock_guard lock(mutex_);
-  if (preparing_.valid() || !idle_.empty()) return;
-  preparing_ = std::async(std::launch::async, [this, lang] {
-    auto speller = std::make_unique<Speller>();
-    for (const Dictionary& dictionary : DictionariesFor(lang)) speller->Loaded(*this, dictionary);
-    return speller;
+  if (preparing_ || !idle_.empty()) return;
+  // Stopped when the dictionaries are no longer wanted: what is not loaded
+  // yet is loaded when a word first asks for it.
+  preparing_.emplace([this, lang](std::stop_token stop) {
+    prepared_ = std::make_unique<Speller>();
+    for (const Dictionary& dictionary : DictionariesFor(lang)) {
+      if (!stop.stop_requested()) prepared_->Loaded(*this, dictionary);
+    }
   });
 #else
   (void)lang;
@@ -166,7 +167,7 @@ std::string MissingDictionaryMessage(const std::string& packages) {
 std::unique_ptr<WordForms::Speller> WordForms::TakeSpeller() {
   {
     const std::lock_guard lock(mutex_);
-    if (preparing_.valid()) return preparing_.get();
+    if (preparing_) return TakePrepared();
     if (!idle_.empty()) {
       std::unique_ptr<Speller> speller = std::move(idle_.back());
       idle_.pop_back();
@@ -174,6 +175,18 @@ std::unique_ptr<WordForms::Speller> WordForms::TakeSpeller() {
     }
   }
   return std::make_unique<Speller>();
+}
+
+std::unique_ptr<WordForms::Speller> WordForms::TakePrepared() {
+  std::exception_ptr failed;
+  try {
+    preparing_->Join();
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  preparing_.reset();
+  if (failed) std::rethrow_exception(failed);
+  return std::move(prepared_);
 }
 
 void WordForms::GiveBack(std::unique_ptr<Speller> speller) {
@@ -247,10 +260,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
     GiveBack(std::move(speller));
   };
   const unsigned count = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(asked.size() / kWordsPerThread + 1)));
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < count; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  RunInParallel(count, [&](unsigned) { work(); });
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < asked.size(); ++i) lemmas_.emplace(*asked[i], std::move(found[i]));
 #else

@@ -3,7 +3,6 @@
 // or by a list of the user's own.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "count/options.h"
 #include "count/report.h"
 #include "count/tally.h"
+#include "platform/threads.h"
 
 // A user's lemma list: lines "lemma -> form, form, …" in UTF-8, as word-list
 // tools keep them; blank lines and lines starting with # are skipped. Each
@@ -62,13 +62,16 @@ class WordForms {
  private:
   std::optional<std::string> DictionaryPath(const std::string& name) const;
   std::unique_ptr<Speller> TakeSpeller();
+  // The dictionaries Prepare loads, once loaded; under the mutex.
+  std::unique_ptr<Speller> TakePrepared();
   void GiveBack(std::unique_ptr<Speller> speller);
 
   std::vector<std::string> folders_;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::vector<std::string>> lemmas_;
   std::vector<std::unique_ptr<Speller>> idle_;  // loaded dictionaries not in use, one set a thread
-  std::future<std::unique_ptr<Speller>> preparing_;
+  std::unique_ptr<Speller> prepared_;
+  std::optional<ThreadBeside> preparing_;  // loads prepared_; last, so that it ends first
 };
 
 // What the counter says when Missing() gives `packages`.
