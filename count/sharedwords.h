@@ -6,9 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
-#include "count/tally.h"
+#include "count/wordlist.h"
 
 // Words are kept in shards chosen by hash, each behind a lock of its own, so
 // parts hand over their words at the same time without waiting on each other.
