@@ -1,0 +1,112 @@
+// What the decoders of each encoding share: characters composed to NFC and
+// mapped to Windows-1251 as they come.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "encoding/charmap.h"
+#include "encoding/decode.h"
+
+// Turns bytes of one encoding into Windows-1251: the characters are decoded,
+// composed to NFC and mapped to the code page.
+//
+// NFC joins a character only to those before it up to the last character with
+// a boundary before it (a starter). A starter is written out at once and
+// taken back in the rare case that a combining character follows it; the
+// starter that ends a piece is held back until the next piece shows what
+// follows.
+class TextDecoder::Converter {
+ public:
+  virtual ~Converter() = default;
+
+  // `at`: where the piece lies in the text's bytes.
+  void Convert(std::string_view piece, bool last, std::string& out, std::uint64_t at) {
+    out_ = &out;
+    pieceStart_ = reinterpret_cast<const unsigned char*>(piece.data());
+    pieceAt_ = at;
+    Decode(pieceStart_, piece.size(), last);
+    if (last) {
+      FlushSegment();
+    } else if (starterOut_ && segment_.empty()) {
+      out.pop_back();
+      segment_ += starter_;
+      starterOut_ = false;
+    }
+  }
+
+  std::optional<std::uint64_t> FirstMalformed() const { return firstMalformed_; }
+
+ protected:
+  static constexpr char32_t kReplacement = 0xFFFD;
+  static constexpr char32_t kByteOrderMark = 0xFEFF;
+  // A run of combining marks longer than this is composed as far as it has
+  // come, so that an endless run cannot take endless memory.
+  static constexpr std::size_t kLongestSegment = 1 << 16;
+
+  // Decodes the bytes, keeping an unfinished character for the next piece.
+  virtual void Decode(const unsigned char* p, std::size_t n, bool last) = 0;
+
+  // A malformed sequence at `p` of the piece, or `before` bytes before it.
+  void NoteMalformed(const unsigned char* p, std::uint64_t before = 0) {
+    NoteMalformedAt(pieceAt_ + static_cast<std::uint64_t>(p - pieceStart_) - before);
+  }
+  void NoteMalformedAt(std::uint64_t at) {
+    if (!firstMalformed_) firstMalformed_ = at;
+  }
+
+  void Put(char32_t c) {
+    if (first_) {
+      first_ = false;
+      if (c == kByteOrderMark) return;  // a byte-order mark is not part of the text
+    }
+    const std::uint16_t entry = c < 0x10000 ? table_[c] : Entry(c);
+    if (!(entry & (kComposes | kSpelled))) {
+      if (!segment_.empty()) FlushSegment();
+      out_->push_back(static_cast<char>(entry & 0xFF));
+      starter_ = c;
+      starterOut_ = true;
+      return;
+    }
+    if (segment_.empty() && starterOut_) {
+      out_->pop_back();  // the starter joins the combining characters
+      segment_ += starter_;
+    }
+    starterOut_ = false;
+    segment_ += c;
+    if (segment_.size() > kLongestSegment) FlushSegment();
+  }
+
+  // A run of ASCII: each character its own byte and a starter.
+  void PutAscii(const unsigned char* p, std::size_t n) {
+    if (first_) first_ = false;
+    if (!segment_.empty()) FlushSegment();
+    out_->append(reinterpret_cast<const char*>(p), n);
+    starter_ = p[n - 1];
+    starterOut_ = true;
+  }
+
+  void FlushSegment() {
+    if (segment_.size() == 1 && !(Entry(segment_[0]) & kComposes)) {
+      AppendCharacter(*out_, segment_[0]);
+    } else if (!segment_.empty()) {
+      for (char32_t c : ComposedNfc(segment_)) AppendCharacter(*out_, c);
+    }
+    segment_.clear();
+    starterOut_ = false;
+  }
+
+  const std::array<std::uint16_t, 0x10000>& table_ = CharTable();
+  std::string* out_ = nullptr;
+  const unsigned char* pieceStart_ = nullptr;
+  std::uint64_t pieceAt_ = 0;
+  std::optional<std::uint64_t> firstMalformed_;
+  bool first_ = true;
+  std::u32string segment_;  // a starter and the characters that may join it
+  char32_t starter_ = 0;    // the last character written, when starterOut_
+  bool starterOut_ = false;
+};
