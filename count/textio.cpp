@@ -13,7 +13,6 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -170,15 +169,9 @@ std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64
   return TallyFirstBytes(opened, size, options, jobs, {TextEncoding::Utf8, {}}, progress, partSizes);
 }
 
-}  // namespace
-
-Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) {
-  return [path = std::move(path), encoding = std::move(encoding), progress](const PieceSink& sink) {
-    const OpenedText opened = OpenText(path);
-    return NamingFile(path, [&] { return opened.Read(encoding, progress, sink); });
-  };
-}
-
+// A file's tally; none for an empty text. A Windows-1251 or UTF-8 file is
+// cut into chunks and tallied by `jobs` threads (fewer when no more can be
+// had) into one list of words; the outcome is exactly that of one thread.
 std::optional<CountedText> TallyFile(const std::string& path, const CountOptions& options, unsigned jobs,
                                      TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
   const OpenedText opened = OpenText(path);
@@ -196,17 +189,15 @@ std::optional<CountedText> TallyFile(const std::string& path, const CountOptions
   });
 }
 
-std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
-  return ReportOf(TallyFile(path, options, jobs, std::move(encoding), progress, partSizes), options, progress);
-}
-
+// An open descriptor read to its end, such as standard input.
 Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
   return [fd, encoding = std::move(encoding), progress](const PieceSink& sink) {
     return NamingFile("-", [&] { return ReadText(fd, std::nullopt, encoding, progress, sink, "-"); });
   };
 }
 
+// Several texts counted as one: each ends where it ends, so a word never
+// runs from one into the next. The report is UTF-8 when any of them was decoded.
 Text JoinedTexts(std::vector<Text> texts) {
   return [texts = std::move(texts)](const PieceSink& sink) {
     TextRead joinedRead;
@@ -230,6 +221,15 @@ Text JoinedTexts(std::vector<Text> texts) {
       separate = fed;
     }
     return joinedRead;
+  };
+}
+
+}  // namespace
+
+Text FileText(std::string path, TextEncoding encoding, CountProgress* progress) {
+  return [path = std::move(path), encoding = std::move(encoding), progress](const PieceSink& sink) {
+    const OpenedText opened = OpenText(path);
+    return NamingFile(path, [&] { return opened.Read(encoding, progress, sink); });
   };
 }
 

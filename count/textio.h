@@ -67,14 +67,6 @@ using Text = std::function<TextRead(const PieceSink&)>;
 // `progress` asks to stop. `progress`, when given, follows the reading.
 Text FileText(std::string path, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
-// A file's tally; none for an empty text. A Windows-1251 or UTF-8 file is cut
-// into chunks and tallied by `jobs` threads (fewer when no more can be had)
-// into one list of words; the outcome is exactly that of one thread. The
-// words are in order of first appearance unless `options` sort them.
-std::optional<CountedText> TallyFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding = {}, CountProgress* progress = nullptr,
-                                     PartSizes partSizes = {});
-
 // Where a count's text comes from: files, read in turn as one text (a word
 // never runs from one into the next; "-" is standard input), or a text held
 // in memory, in Windows-1251 (the clipboard's, decoded).
@@ -95,8 +87,10 @@ struct CountReading {
 };
 
 // The one way into a count, for the window and the counter alike: a source's
-// tally under `options`; none for an empty text. A single file is counted
-// on `reading.jobs` threads, as TallyFile does; anything else as TallyText.
+// tally under `options`; none for an empty text. A single Windows-1251 or
+// UTF-8 file is cut into chunks and tallied by `reading.jobs` threads (fewer
+// when no more can be had) into one list of words, exactly as one thread
+// would list them; anything else is read in turn, as TallyText reads it.
 std::optional<CountedText> Tally(const CountSource& source, const CountOptions& options,
                                  const CountReading& reading = {});
 
@@ -108,20 +102,8 @@ std::optional<CountedText> TallyText(const Text& text, const CountOptions& optio
 std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,
                                     const CountProgress* progress = nullptr);
 
-// A file's whole run: its tally's report.
-std::optional<CountReport> CountFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding = {}, CountProgress* progress = nullptr,
-                                     PartSizes partSizes = {});
-
-// An open descriptor read to its end, such as standard input.
-Text StreamText(int fd, TextEncoding encoding = {}, CountProgress* progress = nullptr);
-
 // A file's text as FileText reads it, or standard input's for "-".
 Text InputText(const std::string& file, TextEncoding encoding = {}, CountProgress* progress = nullptr);
-
-// Several texts counted as one: each ends where it ends, so a word never runs
-// from one into the next. The report is UTF-8 when any of them was decoded.
-Text JoinedTexts(std::vector<Text> texts);
 
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);

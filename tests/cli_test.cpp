@@ -9,6 +9,7 @@
 #include "cli/shellquote.h"
 #include "count/report.h"
 #include "count/textio.h"
+#include "countfile.h"
 #include "cp.h"
 #include "files.h"
 

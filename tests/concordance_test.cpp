@@ -9,6 +9,7 @@
 #include "count/concordance.h"
 #include "count/contextformats.h"
 #include "count/textio.h"
+#include "countfile.h"
 #include "cp.h"
 #include "files.h"
 #include "fuzz/model.h"

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "count/textio.h"
+#include "countfile.h"
 #include "cp.h"
 #include "files.h"
 #include "encoding/charmap.h"

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "countfile.h"
 #include "files.h"
 #include "platform/filewrite.h"
 #include "failing_calls.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "../countfile.h"
 #include "check.h"
 #include "count/report.h"
 #include "count/textio.h"

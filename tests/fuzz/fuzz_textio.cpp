@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "../countfile.h"
 #include "check.h"
 #include "count/textio.h"
 #include "encoding/encodingguess.h"
