@@ -73,9 +73,20 @@ class FakeDialogs : public UserDialogs {
     }
     return Next(openAnswers);
   }
-  QString SaveFileName(QWidget*, const QString&, ListFormat& format) override {
-    format = saveFormat;
+  QString SaveFileName(QWidget*, const QString& offered, ListFormat& format) override {
+    saveOffered = offered;
+    if (format != saveFormat) format = saveFormat;
     return Next(saveAnswers);
+  }
+  QString saveOffered;
+  std::deque<int> choiceAnswers;
+  QStringList questions;
+  int Choice(QWidget*, const QString& text, const QStringList&) override {
+    questions << text;
+    if (choiceAnswers.empty()) return -1;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
   }
   ListFormat saveFormat = ListFormat::Report;
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat& format) override {
@@ -1225,6 +1236,65 @@ class WindowTest : public QObject {
     Counted();
     QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   1")}));
     QCOMPARE(drop.dropAction(), Qt::CopyAction);  // never a move
+  }
+
+  // The name's extension says the format, whatever file type the dialog
+  // last had; the dialog offers a name beside the text counted.
+  void saveWritesTheFormatTheNameSaysBesideTheText() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    OpenText(QStringLiteral("бок бок ах"));
+    QCOMPARE(dialogs_.saveOffered, QString());
+    struct Case {
+      ListFormat chosen;
+      QString name;
+      QByteArray written;
+    };
+    const QByteArray report = Cp1251(QStringLiteral("ах                      1\r\nбок                     2\r\n"));
+    const Case cases[] = {
+        {ListFormat::Json, QStringLiteral("out.csv"), QStringLiteral("word,count\r\nах,1\r\nбок,2\r\n").toUtf8()},
+        {ListFormat::Report, QStringLiteral("out5.tsv"), QStringLiteral("ах\t1\nбок\t2\n").toUtf8()},
+        {ListFormat::Tsv, QStringLiteral("out.TXT"), report},
+        {ListFormat::Report, QStringLiteral("out.list"), report},  // no known extension: the type chosen
+    };
+    for (const Case& c : cases) {
+      dialogs_.saveFormat = c.chosen;
+      dialogs_.saveAnswers.push_back(Path(c.name));
+      QTest::keyClick(form1_.get(), Qt::Key_F2);
+      QCOMPARE(ReadFile(c.name), c.written);
+    }
+    // The name offered: the last one saved, until another text is counted.
+    QCOMPARE(dialogs_.saveOffered, Path(QStringLiteral("out.TXT")));
+    OpenText(QStringLiteral("новый текст"));
+    dialogs_.saveFormat = ListFormat::Report;
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(dialogs_.saveOffered, Path(QStringLiteral("text-words.txt")));
+  }
+
+  // With a find active, Save asks whether to keep only the rows found.
+  void saveOffersOnlyTheRowsFound() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    OpenText(QStringLiteral("кот котёнок скот пёс кот"));
+    form1_->Edit_Find->setText(QStringLiteral("кот"));
+    QTRY_COMPARE(form1_->LBox->model()->rowCount(), 3);
+    dialogs_.saveFormat = ListFormat::Tsv;
+    dialogs_.choiceAnswers = {0, 1, -1};
+    for (const QString& name : {QStringLiteral("found.tsv"), QStringLiteral("all.tsv"), QStringLiteral("none.tsv")}) {
+      dialogs_.saveAnswers.push_back(Path(name));
+      QTest::keyClick(form1_.get(), Qt::Key_F2);
+    }
+    QCOMPARE(dialogs_.questions.first(), QStringLiteral("Найдено строк: 3 из 4. Что сохранить?"));
+    QCOMPARE(ReadFile(QStringLiteral("found.tsv")), QStringLiteral("кот\t2\nкотёнок\t1\nскот\t1\n").toUtf8());
+    QCOMPARE(ReadFile(QStringLiteral("all.tsv")), QStringLiteral("кот\t2\nкотёнок\t1\nпёс\t1\nскот\t1\n").toUtf8());
+    QCOMPARE(ReadFile(QStringLiteral("none.tsv")), QByteArray("<missing>"));  // cancelled: no dialog asked
+    dialogs_.saveAnswers.clear();
+    // Without a find, no question.
+    form1_->Edit_Find->clear();
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("plain.tsv")));
+    QTest::keyClick(form1_.get(), Qt::Key_F2);
+    QCOMPARE(dialogs_.questions.size(), 3);
+    QCOMPARE(ReadFile(QStringLiteral("plain.tsv")), ReadFile(QStringLiteral("all.tsv")));
   }
 
   void saveAsksBeforeReplacingAFile() {

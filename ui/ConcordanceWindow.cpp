@@ -22,6 +22,7 @@
 #include "ui/ConcordanceModel.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/ListSaving.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ void ConcordanceWindow::SaveClick() {
   ContextFormat format = ContextFormat::Aligned;
   const QString fileName = dialogs_.SaveContextsFileName(this, lastSaveName_, format);
   if (fileName.isEmpty()) return;
+  format = ContextsFormatNamedBy(fileName, format);
   lastSaveName_ = fileName;
   try {
     WriteReportFile(fileName.toStdString(), model_->Written({}, format, width_));

@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 namespace {
 
@@ -143,6 +144,16 @@ QString QtDialogs::SaveContextsFileName(QWidget* parent, const QString& lastFile
   return name;
 }
 
+int QtDialogs::Choice(QWidget* parent, const QString& text, const QStringList& buttons) {
+  QMessageBox box(QMessageBox::Question, kAppTitle, text, QMessageBox::NoButton, parent);
+  QList<QAbstractButton*> offered;
+  for (const QString& button : buttons) offered << box.addButton(button, QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(qobject_cast<QPushButton*>(offered.value(0)));
+  box.exec();
+  return static_cast<int>(offered.indexOf(box.clickedButton()));
+}
+
 void QtDialogs::Information(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Information, kAppTitle, text, QMessageBox::Ok, parent);
   box.exec();
@@ -156,6 +167,12 @@ void QtDialogs::Error(QWidget* parent, const QString& text) {
 void QtDialogs::OpenUrl(const QString& address) {
   // The address goes to the desktop's opener exactly as written, without percent-encoding.
   if (!QProcess::startDetached(QStringLiteral("xdg-open"), {address})) QDesktopServices::openUrl(QUrl(address));
+}
+
+QString GroupedDigits(std::uint64_t number) {
+  QString digits = QString::number(number);
+  for (auto at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x00A0));  // a space that never breaks
+  return digits;
 }
 
 QString ErrorReportText(const QString& message) {

@@ -25,6 +25,8 @@ class UserDialogs {
   // The encoding the user picks from `names` or types, or an empty string
   // when they cancel.
   virtual QString EncodingName(QWidget* parent, const QStringList& names) = 0;
+  // The button the user chooses of `buttons` (its index), or -1 when they cancel.
+  virtual int Choice(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
   virtual void Information(QWidget* parent, const QString& text) = 0;
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // Hands an address to the desktop; whether a handler exists is not looked at.
@@ -37,6 +39,7 @@ class QtDialogs : public UserDialogs {
   QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
   QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) override;
   QString EncodingName(QWidget* parent, const QStringList& names) override;
+  int Choice(QWidget* parent, const QString& text, const QStringList& buttons) override;
   void Information(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
   void OpenUrl(const QString& address) override;
@@ -62,6 +65,9 @@ ContextFormat ContextsFormatOf(const QString& filter);
 
 // The program's title: the main window's caption and the caption of error reports.
 inline const QString kAppTitle = QStringLiteral("Tallyvane  ver " TALLYVANE_VERSION_SHORT);
+
+// A number with its digits grouped by threes, as the desktop shows them: 10 000 000.
+QString GroupedDigits(std::uint64_t number);
 
 // An error's message as the error report shows it: with a full stop appended
 // when its last character stands above the full stop in code.

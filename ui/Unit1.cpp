@@ -24,6 +24,7 @@
 #include "encoding/decode.h"
 #include "settings/settings.h"
 #include "ui/ConcordanceWindow.h"
+#include "ui/ListSaving.h"
 #include "ui/Controls.h"
 #include "ui/CountJob.h"
 #include "ui/Dialogs.h"
@@ -210,6 +211,7 @@ void TForm1::PreobrDone() {
   lastRead_ = (*pending.counted)->read;
   lastSource_ = pending.source;
   lastText_ = std::move(pending.text);
+  saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
   relister_->Keep(std::move(*pending.counted));
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != pending.options) OptionsChanged();  // changed while the count ran
@@ -378,18 +380,36 @@ void TForm1::SBut_SaveClick() {
     dialogs_.Information(this, kNoWords);
     return;
   }
-  ListFormat format = ListFormat::Report;
-  const QString fileName = dialogs_.SaveFileName(this, lastSaveName_, format);
+  // With a find active, the rows found may be what the user means to keep.
+  bool onlyFound = false;
+  if (!reportModel_->ShowsAll()) {
+    const QString question = QStringLiteral("Найдено строк: %1 из %2. Что сохранить?")
+                                 .arg(GroupedDigits(reportModel_->rowCount()), GroupedDigits(reportModel_->Words().size()));
+    const int answer =
+        dialogs_.Choice(this, question, {QStringLiteral("Только найденные строки"), QStringLiteral("Весь список")});
+    if (answer < 0) return;
+    onlyFound = answer == 0;
+    if (onlyFound && reportModel_->rowCount() == 0) {
+      dialogs_.Information(this, kNoWords);
+      return;
+    }
+  }
+  ListFormat format = saveFormat_;
+  QString fileName = dialogs_.SaveFileName(this, saveOffer_, format);
   if (fileName.isEmpty()) return;
-  lastSaveName_ = fileName;
+  format = FormatNamedBy(fileName, format);  // what the name says is what is written
+  saveOffer_ = fileName;
+  saveFormat_ = format;
   const BusyCursor busy;
+  CountReport report = onlyFound ? ShownRowsReport(*reportModel_, reportEncoding_, totalWords_)
+                                 : CountReport{.Words = reportModel_->Words(), .Forms = reportModel_->Forms(),
+                                               .Encoding = reportEncoding_, .TotalWords = totalWords_,
+                                               .ShownCount = shownCount_, .Summary = summary_.toStdString()};
   if (format == ListFormat::Report) {
-    WriteReportFile(fileName.toStdString(), EncodedFileBytes(reportModel_->Words(), reportEncoding_));
+    WriteReportFile(fileName.toStdString(), EncodedFileBytes(report.Words, reportEncoding_));
     return;
   }
   // The other formats as the counter writes them for the same text and options.
-  CountReport report{.Words = reportModel_->Words(), .Forms = reportModel_->Forms(), .Encoding = reportEncoding_,
-                     .TotalWords = totalWords_, .ShownCount = shownCount_, .Summary = summary_.toStdString()};
   WriteReportFile(fileName.toStdString(), FormattedList(std::move(report), format, reportEncoding_));
 }
 

@@ -174,5 +174,6 @@ class TForm1 : public QWidget {
   std::shared_ptr<WordForms> wordForms_;  // loaded when first asked, its lookups kept
   std::string lemmaListPath_;             // the user's lemma list, as chosen
   QString lastOpenName_;
-  QString lastSaveName_;
+  QString saveOffer_;  // the name Save offers: beside the text counted, then the name saved to
+  ListFormat saveFormat_ = ListFormat::Report;
 };

@@ -1,0 +1,28 @@
+// What Save writes: the format the file's name asks for, the name offered in
+// the dialog, and the list itself (every row, or only the rows found).
+#pragma once
+
+#include <QString>
+
+#include "count/contextformats.h"
+#include "count/formats.h"
+#include "count/report.h"
+
+class ReportModel;
+struct CountedSource;
+
+// The format a file's extension names (.txt the report, .tsv, .csv, .json,
+// in any case); `chosen`, the dialog's file type, for a name without one.
+ListFormat FormatNamedBy(const QString& fileName, ListFormat chosen);
+
+// The same for a concordance's lines: .txt aligned on the word, .tsv.
+ContextFormat ContextsFormatNamedBy(const QString& fileName, ContextFormat chosen);
+
+// The name Save offers: beside the text counted, "<its name>-words" with the
+// format's extension (clipboard-words for a paste, in the folder saved to
+// last, else the home folder).
+QString SuggestedListName(const CountedSource& text, const QString& lastSaveName, ListFormat format);
+
+// The rows the list shows now (those found, when a find is active), as a
+// report of their own: the words, their forms, and the summary's figures.
+CountReport ShownRowsReport(const ReportModel& model, ReportEncoding encoding, std::uint64_t totalWords);
