@@ -11,7 +11,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "count/wordforms.h"
 #include "platform/filewrite.h"
 #include "platform/hugepages.h"
+#include "platform/threads.h"
 #include "version.h"
 
 namespace {
@@ -130,7 +130,7 @@ struct Arguments {
   std::optional<bool> progress;  // by default when standard error is a terminal
   std::vector<std::string> inputs = {"-"};
   std::optional<std::string> output;  // none for standard output
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  unsigned jobs = ProcessorCount();
   bool lemmas = false;
   std::optional<std::string> lemmaList;
   std::vector<std::string> contexts;  // --context words, as typed
