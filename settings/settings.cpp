@@ -18,6 +18,18 @@ constexpr const char* kSection = "Option";
 constexpr const char* kWindowSection = "Window";  // the main window's place, apart from the options
 constexpr const char* kLettersSection = "Letters";  // how letters are told apart, beside the five options
 constexpr const char* kWordFormsSection = "WordForms";  // word forms grouped, and by whose list
+constexpr const char* kRecentSection = "Recent";  // the files opened last
+
+// The keys of the recent files, kept for as long as the program runs: a
+// profile entry holds its key by view.
+const std::vector<std::string>& RecentKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i <= kRecentFiles; ++i) names.push_back("File" + std::to_string(i));
+    return names;
+  }();
+  return keys;
+}
 constexpr const char* kFileName = "Tallyvane.ini";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -227,8 +239,17 @@ std::optional<WindowPlace> LoadWindowPlace(const std::string& path) {
   return WindowPlace{*numbers[0], *numbers[1], *numbers[2], *numbers[3], *numbers[4] != 0};
 }
 
+std::vector<std::string> LoadRecentFiles(const std::string& path) {
+  const std::vector<std::string_view> keys(RecentKeys().begin(), RecentKeys().end());
+  std::vector<std::string> files;
+  for (std::optional<std::string>& file : ReadProfileStrings(path, kRecentSection, keys)) {
+    if (file && !file->empty()) files.push_back(std::move(*file));
+  }
+  return files;
+}
+
 void SaveSettings(const std::string& path, const CountOptions& options, const std::optional<WindowPlace>& place,
-                  const std::string& lemmaList) {
+                  const std::string& lemmaList, const std::optional<std::vector<std::string>>& recentFiles) {
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -249,6 +270,12 @@ void SaveSettings(const std::string& path, const CountOptions& options, const st
     entries.push_back({kWindowSection, "Width", std::to_string(place->width)});
     entries.push_back({kWindowSection, "Height", std::to_string(place->height)});
     entries.push_back({kWindowSection, "Maximized", place->maximized ? "1" : "0"});
+  }
+  if (recentFiles) {
+    for (std::size_t i = 0; i < kRecentFiles; ++i) {
+      entries.push_back({kRecentSection, RecentKeys()[i],
+                         i < recentFiles->size() ? std::optional((*recentFiles)[i]) : std::nullopt});
+    }
   }
   if (!WriteProfileStrings(path, entries)) throw SettingsError("Unable to write to " + FullFileName(path));
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "count/options.h"
 
@@ -60,8 +61,15 @@ struct WindowPlace {
 // None when the section or any of its keys is missing or not a whole number.
 std::optional<WindowPlace> LoadWindowPlace(const std::string& path);
 
+// The files opened last, newest first, in a section of their own, "Recent"
+// (File1 to File10); the names as they were opened, in UTF-8.
+constexpr std::size_t kRecentFiles = 10;
+std::vector<std::string> LoadRecentFiles(const std::string& path);
+
+// `recentFiles`: none given, the section is left as it is.
 void SaveSettings(const std::string& path, const CountOptions& options,
-                  const std::optional<WindowPlace>& place = std::nullopt, const std::string& lemmaList = {});
+                  const std::optional<WindowPlace>& place = std::nullopt, const std::string& lemmaList = {},
+                  const std::optional<std::vector<std::string>>& recentFiles = std::nullopt);
 
 // The bounds of the option controls: a choice of -1 (nothing) to 2, a number
 // rounded half to even and kept to 0-99.

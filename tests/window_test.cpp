@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -413,6 +415,55 @@ class WindowTest : public QObject {
     QTRY_VERIFY(!window->isVisible());
   }
 
+  // The menu bar holds every command with its key; «Недавние файлы» the
+  // files opened last, kept in the settings; the status bar names the text.
+  void theMenusHoldTheCommandsAndTheFilesOpenedLast() {
+    Start();
+    QStringList items;
+    for (QAction* menu : form1_->MenuBar->actions()) {
+      for (QAction* item : menu->menu()->actions()) {
+        if (!item->isSeparator()) items << QString(item->text()).remove(u'&') + u'|' + item->shortcut().toString();
+      }
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("Открыть…|F3"), QStringLiteral("Открыть в кодировке…|Shift+F3"),
+                                 QStringLiteral("Недавние файлы|"), QStringLiteral("Вставить из буфера|F4"),
+                                 QStringLiteral("Сохранить…|F2"), QStringLiteral("Выход|F5"),
+                                 QStringLiteral("Копировать|Ctrl+C"), QStringLiteral("Найти|Ctrl+F"),
+                                 QStringLiteral("Выделить всё|Ctrl+A"), QStringLiteral("Помощь|F1"),
+                                 QStringLiteral("О программе|")}));
+    QVERIFY(!form1_->Menu_Recent->isEnabled());
+    for (const QString& name : {QStringLiteral("first.txt"), QStringLiteral("second.txt"), QStringLiteral("first.txt")}) {
+      WriteFile(name, name.toLatin1());
+      dialogs_.openAnswers.push_back(Path(name));
+      QTest::keyClick(form1_.get(), Qt::Key_F3);
+      Counted();
+    }
+    QCOMPARE(form1_->Lab_Source->text(), QStringLiteral("first.txt — Кодировка: Windows-1251"));
+    const auto recent = [this] {
+      QStringList files;
+      for (QAction* item : form1_->Menu_Recent->actions()) files << item->toolTip();
+      return files;
+    };
+    QCOMPARE(recent(), (QStringList{Path(QStringLiteral("first.txt")), Path(QStringLiteral("second.txt"))}));
+    // Ctrl+A and Ctrl+C from anywhere in the window copy the whole list.
+    form1_->RGr1->Item(2)->setFocus();
+    QTest::keyClick(form1_.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form1_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first\t1\ntxt\t1\n"));
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("[Recent]\r\nFile1=" + Path(QStringLiteral("first.txt")).toUtf8()));
+
+    cleanup();
+    Start();
+    QCOMPARE(recent(), (QStringList{Path(QStringLiteral("first.txt")), Path(QStringLiteral("second.txt"))}));
+    form1_->Menu_Recent->actions().at(1)->trigger();
+    Counted();
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("second                  1"), QStringLiteral("txt                     1")}));
+    QCOMPARE(recent().first(), Path(QStringLiteral("second.txt")));
+    form1_->about1->trigger();
+    QVERIFY(dialogs_.informations.last().contains(QStringLiteral("GNU GPL")));
+  }
+
   void theSummaryAndLongCountsShowEveryCharacter() {
     Start();
     QString text;
@@ -420,8 +471,13 @@ class WindowTest : public QObject {
     for (int i = 0; i < 12; ++i) text += QStringLiteral("длинноедлинноеслово%1 ").arg(QString(i + 1, u'ы'));
     OpenText(text);
     const QString summary = form1_->Lab_Count->text();
-    QCOMPARE(summary, QStringLiteral("Всего слов - 1234579, из них показано - 13"));
-    QVERIFY(QFontMetrics(form1_->Lab_Count->font()).horizontalAdvance(summary) <= form1_->Lab_Count->width());
+    // Digits grouped on screen; the window's own font, the summary wrapped rather than set smaller.
+    QCOMPARE(summary, QStringLiteral("Всего слов - 1\u00A0234\u00A0579, из них показано - 13"));
+    QCOMPARE(form1_->Lab_Count->font(), form1_->font());
+    form1_->Edit_Find->setText(QStringLiteral("a"));
+    QTRY_VERIFY(form1_->Lab_Count->text().endsWith(QStringLiteral(", найдено 1")));
+    QTRY_VERIFY(form1_->Lab_Count->height() >= form1_->Lab_Count->heightForWidth(form1_->Lab_Count->width()));
+    form1_->Edit_Find->clear();
     const QStringList lines = Shown();
     QCOMPARE(lines.first(), QStringLiteral("a                     1234567"));
     CheckCountsWhole();
@@ -501,7 +557,8 @@ class WindowTest : public QObject {
     CheckCountsWhole();
     // A count of ten million and more still shows every digit.
     OpenText(QString(QStringLiteral("a ")).repeated(10000000) + QStringLiteral("b"));
-    QCOMPARE(form1_->LBox->model()->index(0, ReportModel::CountColumn).data().toString(), QStringLiteral("10000000"));
+    QCOMPARE(form1_->LBox->model()->index(0, ReportModel::CountColumn).data().toString(),
+             QStringLiteral("10\u00A0000\u00A0000"));
     CheckCountsWhole();
   }
 
@@ -518,8 +575,9 @@ class WindowTest : public QObject {
     };
     const Case cases[] = {
         {QStringLiteral("КОТ"), {QStringLiteral("кот"), QStringLiteral("котёнок"), QStringLiteral("скот")}},
-        {QStringLiteral("к?т"), {QStringLiteral("кит"), QStringLiteral("кот"), QStringLiteral("котёнок"), QStringLiteral("скот")}},
+        {QStringLiteral("к?т"), {QStringLiteral("кит"), QStringLiteral("кот")}},
         {QStringLiteral("с*т"), {QStringLiteral("скот")}},
+        {QStringLiteral("*от"), {QStringLiteral("кот"), QStringLiteral("скот")}},
         {QStringLiteral("cat"), {QStringLiteral("cat"), QStringLiteral("scatter")}},
         {QStringLiteral("я"), {}},
         {QStringLiteral("7"), {}},
@@ -564,7 +622,9 @@ class WindowTest : public QObject {
     QTimer::singleShot(0, this, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       QVERIFY(menu);
-      offered = menu->actions().first()->text() == QStringLiteral("Копировать");
+      const QAction* first = menu->actions().first();
+      offered = QString(first->text()).remove(u'&') == QStringLiteral("Копировать") &&
+                first->shortcut() == QKeySequence(QKeySequence::Copy);
       menu->close();
     });
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(10, 10), list->mapToGlobal(QPoint(10, 10)));
@@ -973,7 +1033,7 @@ class WindowTest : public QObject {
     Choose(form1_->RGr2->Item(soCount));
     Choose(form1_->RGr1->Item(lnEnglish));
     QTRY_COMPARE(Shown().first(), QStringLiteral("zzzz                    2"));
-    QTRY_VERIFY(form1_->Lab_Count->text().startsWith(QStringLiteral("Всего слов - %1,").arg(Relister::kRelistedAtOnce + 5002)));
+    QTRY_VERIFY(form1_->Lab_Count->text().startsWith(QStringLiteral("Всего слов - %1,").arg(GroupedDigits(Relister::kRelistedAtOnce + 5002))));
   }
 
   void numberFieldsTakeDigitsAndSignsAndStepWithinBounds() {

@@ -169,10 +169,10 @@ void QtDialogs::OpenUrl(const QString& address) {
   if (!QProcess::startDetached(QStringLiteral("xdg-open"), {address})) QDesktopServices::openUrl(QUrl(address));
 }
 
-QString GroupedDigits(std::uint64_t number) {
-  QString digits = QString::number(number);
-  for (auto at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x00A0));  // a space that never breaks
-  return digits;
+QString AboutText() {
+  return QStringLiteral("%1\n\nСчётчик слов: сколько слов в тексте и какие, с их числом.\n"
+                        "Свободная программа под лицензией GNU GPL версии 3 или более поздней.")
+      .arg(kAppTitle);
 }
 
 QString ErrorReportText(const QString& message) {

@@ -66,8 +66,8 @@ ContextFormat ContextsFormatOf(const QString& filter);
 // The program's title: the main window's caption and the caption of error reports.
 inline const QString kAppTitle = QStringLiteral("Tallyvane  ver " TALLYVANE_VERSION_SHORT);
 
-// A number with its digits grouped by threes, as the desktop shows them: 10 000 000.
-QString GroupedDigits(std::uint64_t number);
+// «О программе»: what the program is, its version and licence.
+QString AboutText();
 
 // An error's message as the error report shows it: with a full stop appended
 // when its last character stands above the full stop in code.

@@ -66,7 +66,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (index.column() == WordColumn) return ShownWord(word);
-      return QString::number(words_.Count(i));
+      return GroupedDigits(words_.Count(i));
     case Qt::ToolTipRole: {
       // The whole word where its column is too narrow for it; a lemma's forms.
       const FormCounts& forms = FormsOf(i);
@@ -84,3 +84,16 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
       return {};
   }
 }
+
+namespace {
+
+QString Grouped(QString digits) {
+  for (auto at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x00A0));
+  return digits;
+}
+
+}  // namespace
+
+QString GroupedDigits(std::uint64_t number) { return Grouped(QString::number(number)); }
+
+QString GroupedZeros(int digits) { return Grouped(QString(digits, u'0')); }

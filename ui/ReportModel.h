@@ -45,6 +45,12 @@ class ReportModel : public QAbstractTableModel {
   int countDigits_ = 1;
 };
 
+// A number as the window shows it, its digits grouped by threes: 10 000 000
+// (a space that never breaks). Files keep plain digits.
+QString GroupedDigits(std::uint64_t number);
+// The digits of `digits` zeros so grouped, for the width a count takes.
+QString GroupedZeros(int digits);
+
 // A word as the list shows it, in UTF-8: a word of millions of letters (no
 // word of any language) by its start and a "…"; Save still writes it whole.
 QString ShownWord(std::string_view word);

@@ -31,6 +31,7 @@
 #include "ui/Fonts.h"
 #include "ui/RXSpin.h"
 #include "ui/ReadingNotes.h"
+#include "ui/RecentFiles.h"
 #include "ui/ReportModel.h"
 #include "ui/Relister.h"
 #include "ui/WordFinder.h"
@@ -123,6 +124,7 @@ void TForm1::FormCreate() {
   Lab_Count->clear();
   try {
     storedPlace_ = LoadWindowPlace(iniFile_);
+    recentFiles_->Set(LoadRecentFiles(iniFile_));
   } catch (const std::exception&) {
     storedPlace_.reset();  // a file that cannot be read was reported above
   }
@@ -137,7 +139,7 @@ void TForm1::FormClose() {
   try {
     CountOptions options = GatheredOptions();
     options.Lemmas = Chk_Lemmas->isChecked();  // kept though the dictionaries are missing now
-    SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_);
+    SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_, recentFiles_->Files());
   } catch (const std::bad_alloc&) {
     ReportError(std::runtime_error("Out of memory"));  // reported; the window still closes
   } catch (const std::exception& error) {
@@ -158,11 +160,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
   FormClose();
   if (Form2) Form2->close();
   event->accept();
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  ShowSummary();  // refitted to the label's new width
 }
 
 CountOptions TForm1::GatheredOptions() const {
@@ -213,6 +210,7 @@ void TForm1::PreobrDone() {
   lastText_ = std::move(pending.text);
   saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
   relister_->Keep(std::move(*pending.counted));
+  if (pending.source == tsFile) recentFiles_->Add(QString::fromStdString(lastText_.path));
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != pending.options) OptionsChanged();  // changed while the count ran
 }
@@ -299,18 +297,26 @@ void TForm1::FoundRowChosen() {
 }
 
 // The summary, with the number of words found while a text is typed in the
-// find field. It never loses a character: a long one is set in a narrower font.
+// find field, its digits grouped; at the window's own size, wrapped when it
+// is long. The status bar names the text and its encoding.
 void TForm1::ShowSummary() {
-  QString summary = summary_;
-  if (finder_->Active() && !summary.isEmpty()) {
-    summary += finder_->Searching() ? QStringLiteral(", поиск…")
-                                    : QStringLiteral(", найдено %1").arg(finder_->FoundCount());
-  }
-  Lab_Count->setFont(FittedFont(font(), summary, Lab_Count->width()));
-  Lab_Count->setText(summary);
   const bool counted = !summary_.isEmpty();
-  Bev_Count->setToolTip(counted ? EncodingNote(lastRead_, lastSource_) : QString());
-  Lab_Note->setToolTip(Bev_Count->toolTip());
+  QString summary;
+  if (counted) {
+    summary = QStringLiteral("Всего слов - %1, из них показано - %2")
+                  .arg(GroupedDigits(totalWords_), GroupedDigits(shownCount_));
+  }
+  if (finder_->Active() && counted) {
+    summary += finder_->Searching() ? QStringLiteral(", поиск…")
+                                    : QStringLiteral(", найдено %1").arg(GroupedDigits(finder_->FoundCount()));
+  }
+  Lab_Count->setText(summary);
+  const QString encoding = counted ? EncodingNote(lastRead_, lastSource_) : QString();
+  Bev_Count->setToolTip(encoding);
+  Lab_Note->setToolTip(encoding);
+  Lab_Source->setText(counted && lastSource_ == tsFile ? QStringLiteral("%1 — %2").arg(lastText_.name, encoding)
+                                                       : encoding);
+  Lab_Source->setToolTip(QString::fromStdString(lastText_.path));
   const QString note = counted ? BrokenByteNote(lastRead_) : QString();
   Lab_Note->setText(note);
   Lab_Note->setVisible(!note.isEmpty());

@@ -18,6 +18,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QVBoxLayout;
+class RecentFiles;
 class QToolButton;
 class WordForms;
 struct LemmaList;
@@ -73,13 +77,20 @@ class TForm1 : public QWidget {
   TSpeedButton* SBut_Save;
   TSpeedButton* SBut_Help;
   TSpeedButton* SBut_Close;
-  QMenu* MainMenu1;  // never shown: its items carry the shortcut keys
+  QMenuBar* MenuBar;
+  QMenu* MainMenu1;  // «Файл»
+  QMenu* Menu_Recent;  // «Недавние файлы», in «Файл»
+  QStatusBar* StatusBar;
+  QLabel* Lab_Source;  // in the status bar: the text the list is of, and its encoding
   QAction* open1;
   QAction* save1;
   QAction* paste1;
   QAction* help1;
   QAction* close1;
   QAction* find1;  // Ctrl+F
+  QAction* copy1;  // Ctrl+C: the list's selected rows
+  QAction* selectAll1;  // Ctrl+A: every row of the list
+  QAction* about1;
   QAction* openEncoding1;  // «Открыть в кодировке…», Shift+F3 and the Open button's and summary's menus
   QAction* where1;  // «Где встречается»: Enter, a double click or the list's menu
   TForm2* Form2 = nullptr;
@@ -118,7 +129,6 @@ class TForm1 : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // What a count started is for, kept until it is done.
@@ -135,7 +145,8 @@ class TForm1 : public QWidget {
   void OpenChosenFile(const TextEncoding& encoding);
   void CreateControls();
   TSpeedButton* CommandButton(QFrame*& box, const QString& caption, int standardIcon);
-  QAction* CommandKey(const char* name, const QString& caption, Qt::Key key);
+  void CreateMenus(QVBoxLayout* outer);
+  QAction* CommandKey(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key);
   void ConnectCommand(TSpeedButton* button, QAction* key, void (TForm1::*handler)());
   void FormCreate();
   void FormClose();
@@ -162,6 +173,7 @@ class TForm1 : public QWidget {
   bool shownOnce_ = false;
   WordFinder* finder_;
   Relister* relister_;
+  RecentFiles* recentFiles_;
   std::optional<WindowPlace> storedPlace_;  // where the window stood when it last closed
   // The shown report's encoding, total and shown count, for Save and the summary.
   ReportEncoding reportEncoding_ = ReportEncoding::Cp1251;

@@ -8,14 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/Controls.h"
 #include "ui/CountJob.h"
+#include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/RXSpin.h"
+#include "ui/RecentFiles.h"
 #include "ui/ReportModel.h"
 #include "ui/Relister.h"
 #include "ui/Unit1.h"
@@ -130,7 +134,8 @@ void TForm1::CreateControls() {
   Bev_Count->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Lab_Count = new QLabel(QStringLiteral("Всего слов - 2500, из них показано - 500"), Bev_Count);
   Lab_Count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Lab_Count->setMinimumWidth(1);  // a long summary is set narrower rather than widen the window
+  Lab_Count->setMinimumWidth(1);  // a long summary wraps rather than widen the window
+  Lab_Count->setWordWrap(true);
   auto* summary = new QHBoxLayout(Bev_Count);
   summary->setContentsMargins(7, 1, 7, 0);
   Bev_Count->setMinimumHeight(17);
@@ -148,36 +153,26 @@ void TForm1::CreateControls() {
   right->addWidget(Bev_Count);
   right->addWidget(Lab_Note);
 
-  auto* window = new QHBoxLayout(this);
+  // The menu bar over the controls and the list, the status bar under them.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* window = new QHBoxLayout;
   window->setContentsMargins(8, 8, 10, 9);
   window->setSpacing(4);
   window->addLayout(left);
   window->addLayout(right, 1);
+  outer->addLayout(window, 1);
+  StatusBar = new QStatusBar(this);
+  Lab_Source = new QLabel(StatusBar);
+  Lab_Source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StatusBar->addWidget(Lab_Source, 1);
+  outer->addWidget(StatusBar);
   // The list is at least as wide as it is in the window's first size.
   LBox->setMinimumWidth(232);
 
-  // The hidden main menu: its items exist for their keys, which act anywhere in this window.
-  MainMenu1 = new QMenu(QStringLiteral("file"), this);
-  open1 = CommandKey("open1", QStringLiteral("open"), Qt::Key_F3);
-  save1 = CommandKey("save1", QStringLiteral("save"), Qt::Key_F2);
-  paste1 = CommandKey("paste1", QStringLiteral("paste"), Qt::Key_F4);
-  help1 = CommandKey("help1", QStringLiteral("help"), Qt::Key_F1);
-  close1 = CommandKey("close1", QStringLiteral("close"), Qt::Key_F5);
-  find1 = MainMenu1->addAction(QStringLiteral("find"));
-  find1->setObjectName(QStringLiteral("find1"));
-  find1->setShortcut(QKeySequence::Find);
-  find1->setShortcutContext(Qt::WindowShortcut);
-  addAction(find1);
-  connect(find1, &QAction::triggered, this, [this] {
-    Edit_Find->setFocus(Qt::ShortcutFocusReason);
-    Edit_Find->selectAll();
-  });
-  // Shift+F3, and the Open button's and the summary's context menus.
-  openEncoding1 = new QAction(QStringLiteral("Открыть в кодировке…"), this);
-  openEncoding1->setObjectName(QStringLiteral("openEncoding1"));
-  openEncoding1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-  openEncoding1->setShortcutContext(Qt::WindowShortcut);
-  addAction(openEncoding1);
+  CreateMenus(outer);
+  // Shift+F3 is in the menu too: the Open button's and the summary's context menus.
   for (QWidget* place : std::initializer_list<QWidget*>{SBut_Open, Bev_Count}) {
     place->addAction(openEncoding1);
     place->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -241,8 +236,44 @@ TSpeedButton* TForm1::CommandButton(QFrame*& box, const QString& caption, int st
   return button;
 }
 
-QAction* TForm1::CommandKey(const char* name, const QString& caption, Qt::Key key) {
-  auto* action = MainMenu1->addAction(caption);
+// The menu bar: Файл, Правка, Справка, each item with the key that runs it
+// anywhere in the window.
+void TForm1::CreateMenus(QVBoxLayout* outer) {
+  MenuBar = new QMenuBar(this);
+  outer->setMenuBar(MenuBar);
+  MainMenu1 = MenuBar->addMenu(QStringLiteral("&Файл"));
+  open1 = CommandKey(MainMenu1, "open1", QStringLiteral("&Открыть…"), Qt::Key_F3);
+  openEncoding1 = CommandKey(MainMenu1, "openEncoding1", QStringLiteral("Открыть в &кодировке…"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  Menu_Recent = MainMenu1->addMenu(QStringLiteral("&Недавние файлы"));
+  recentFiles_ = new RecentFiles(Menu_Recent, this);
+  connect(recentFiles_, &RecentFiles::Chosen, this, &TForm1::CountFileCommand);
+  paste1 = CommandKey(MainMenu1, "paste1", QStringLiteral("&Вставить из буфера"), Qt::Key_F4);
+  save1 = CommandKey(MainMenu1, "save1", QStringLiteral("&Сохранить…"), Qt::Key_F2);
+  MainMenu1->addSeparator();
+  close1 = CommandKey(MainMenu1, "close1", QStringLiteral("В&ыход"), Qt::Key_F5);
+
+  QMenu* edit = MenuBar->addMenu(QStringLiteral("&Правка"));
+  copy1 = CommandKey(edit, "copy1", QStringLiteral("&Копировать"), QKeySequence::Copy);
+  connect(copy1, &QAction::triggered, LBox, &WordListView::CopySelection);
+  find1 = CommandKey(edit, "find1", QStringLiteral("&Найти"), QKeySequence::Find);
+  connect(find1, &QAction::triggered, this, [this] {
+    Edit_Find->setFocus(Qt::ShortcutFocusReason);
+    Edit_Find->selectAll();
+  });
+  selectAll1 = CommandKey(edit, "selectAll1", QStringLiteral("Выделить &всё"), QKeySequence::SelectAll);
+  connect(selectAll1, &QAction::triggered, LBox, &QAbstractItemView::selectAll);
+  LBox->addActions({copy1, selectAll1});  // its context menu, before «Где встречается»
+
+  QMenu* help = MenuBar->addMenu(QStringLiteral("&Справка"));
+  help1 = CommandKey(help, "help1", QStringLiteral("&Помощь"), Qt::Key_F1);
+  about1 = help->addAction(QStringLiteral("&О программе"));
+  about1->setObjectName(QStringLiteral("about1"));
+  connect(about1, &QAction::triggered, this, [this] { dialogs_.Information(this, AboutText()); });
+}
+
+QAction* TForm1::CommandKey(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key) {
+  auto* action = menu->addAction(caption);
   action->setObjectName(QString::fromLatin1(name));
   action->setShortcut(key);
   action->setShortcutContext(Qt::WindowShortcut);

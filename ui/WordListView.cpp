@@ -40,18 +40,13 @@ WordListView::WordListView(ReportModel* model, QWidget* parent) : QTableView(par
   horizontalHeader()->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
   connect(model, &QAbstractItemModel::modelReset, this, &WordListView::FitColumns);
 
-  auto* copy = new QAction(QStringLiteral("Копировать"), this);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  connect(copy, &QAction::triggered, this, &WordListView::CopySelection);
-  addAction(copy);
   FitColumns();
 }
 
 int WordListView::CountColumnWidth() const {
   const int digits = std::max(model_->CountDigits(), kLeastDigits);
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  return fontMetrics().horizontalAdvance(QString(digits, u'0')) + 2 * margin + fontMetrics().averageCharWidth();
+  return fontMetrics().horizontalAdvance(GroupedZeros(digits)) + 2 * margin + fontMetrics().averageCharWidth();
 }
 
 void WordListView::FitColumns() {

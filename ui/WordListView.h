@@ -1,7 +1,8 @@
 // The list of words and counts: the word column takes the room there is and
 // shortens a word too long for it with "…" (its whole text in a tooltip); the
 // count column is always wide enough for the largest count, right-aligned.
-// Rows can be selected and copied as "word<TAB>count" lines. A table view,
+// Rows can be selected and copied as "word<TAB>count" lines (the window's
+// «Копировать», in its context menu too). A table view,
 // which lays out no item per row: a list of millions shows at once.
 #pragma once
 
