@@ -51,7 +51,8 @@ LoadedSettings LoadSettings(const std::string& path);
 // to write to <full name>" when the file cannot be read or written; it is
 // then left as it was.
 // Where the main window stood when it closed, in a section of its own,
-// "Window": its frame's left and top, its size, and whether it was maximized.
+// "Window": its left and top and its size, without the window manager's frame,
+// and whether it was maximized.
 struct WindowPlace {
   int left = 0, top = 0, width = 0, height = 0;
   bool maximized = false;

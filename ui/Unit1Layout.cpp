@@ -166,6 +166,7 @@ void TForm1::CreateControls() {
   StatusBar = new QStatusBar(this);
   Lab_Source = new QLabel(StatusBar);
   Lab_Source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Lab_Source->setContentsMargins(6, 0, 0, 0);
   StatusBar->addWidget(Lab_Source, 1);
   outer->addWidget(StatusBar);
   // The list is at least as wide as it is in the window's first size.

@@ -7,10 +7,12 @@
 #include "settings/windowplace.h"
 #include "ui/Controls.h"
 
+// The window's own rectangle, without the frame: the frame is the window
+// manager's, unknown before the window is shown, and a place given with it
+// was taken by some managers as the window's own, so that the window crept
+// up by its title bar at every start.
 WindowPlace PlaceOf(const QWidget& window) {
-  const QPoint frameOffset = window.geometry().topLeft() - window.pos();
-  const QRect normal =
-      window.isMaximized() ? window.normalGeometry().translated(-frameOffset) : QRect(window.pos(), window.size());
+  const QRect normal = window.isMaximized() ? window.normalGeometry() : window.geometry();
   return {.left = normal.x(), .top = normal.y(), .width = normal.width(), .height = normal.height(),
           .maximized = window.isMaximized()};
 }
@@ -28,7 +30,6 @@ void PlaceOnScreen(QWidget& window, const std::optional<WindowPlace>& stored) {
     CenterOnScreen(&window);
     return;
   }
-  window.resize(place->width, place->height);
-  window.move(place->left, place->top);
+  window.setGeometry(place->left, place->top, place->width, place->height);
   if (place->maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }

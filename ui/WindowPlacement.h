@@ -8,8 +8,8 @@
 
 class QWidget;
 
-// The frame's top left corner, where move() puts it, the window's own size
-// (its size before it was maximized, if it is), and whether it is maximized.
+// The window's own top left corner and size, without the frame (those before
+// it was maximized, if it is), and whether it is maximized.
 WindowPlace PlaceOf(const QWidget& window);
 
 // Puts the window where `stored` says, if that is on a screen now and the
