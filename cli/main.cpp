@@ -453,6 +453,9 @@ int main(int argc, char** argv) {
   } catch (const Unavailable& error) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     return 2;
+  } catch (const DictionaryError& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+    return 2;
   } catch (const FileError& error) {
     // The name as typed, quoted where a shell would need it, then the system's reason.
     std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());

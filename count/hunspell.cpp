@@ -21,10 +21,22 @@ std::vector<std::string> HunspellDictionary::Stems(const std::string& word) {
   Hunspell_free_list(static_cast<Hunhandle*>(handle_), &list, n);
   return stems;
 }
+bool HunspellDictionary::Knows(const std::string& word) {
+  return Hunspell_spell(static_cast<Hunhandle*>(handle_), word.c_str()) != 0;
+}
+
+std::string HunspellDictionary::Encoding() {
+  const char* encoding = Hunspell_get_dic_encoding(static_cast<Hunhandle*>(handle_));
+  return encoding ? encoding : "";
+}
 #else
 std::unique_ptr<HunspellDictionary> HunspellDictionary::Open(const std::string&, const std::string&) { return nullptr; }
 
 HunspellDictionary::~HunspellDictionary() = default;
 
 std::vector<std::string> HunspellDictionary::Stems(const std::string&) { return {}; }
+
+bool HunspellDictionary::Knows(const std::string&) { return false; }
+
+std::string HunspellDictionary::Encoding() { return {}; }
 #endif

@@ -17,6 +17,9 @@ class HunspellDictionary {
 
   // The stems Hunspell gives a word, in the dictionary's encoding (UTF-8).
   std::vector<std::string> Stems(const std::string& word);
+  // Whether the dictionary knows a word (in UTF-8), and the encoding it is in.
+  bool Knows(const std::string& word);
+  std::string Encoding();
 
  private:
   explicit HunspellDictionary(void* handle) : handle_(handle) {}

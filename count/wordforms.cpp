@@ -1,13 +1,18 @@
 #include "count/wordforms.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 
 #include "count/textio.h"
+#include "encoding/decode.h"
+#include "platform/filedescriptor.h"
+#include "platform/syscalls.h"
 #include "encoding/codepage.h"
 #include "count/hunspell.h"
 
@@ -15,13 +20,38 @@ namespace {
 
 constexpr const char* kDefaultFolder = "/usr/share/hunspell";
 
-// Each language's dictionary and the Debian package that brings it.
+// Each language's dictionary, the Debian package that brings it, and words
+// every dictionary of the language knows: one that knows none loaded no words.
 struct Dictionary {
   const char* name;
   const char* package;
+  const char* commonWords[2];
 };
-constexpr Dictionary kRussian{"ru_RU", "hunspell-ru"};
-constexpr Dictionary kEnglish{"en_US", "hunspell-en-us"};
+constexpr Dictionary kRussian{"ru_RU", "hunspell-ru", {"и", "стол"}};
+constexpr Dictionary kEnglish{"en_US", "hunspell-en-us", {"the", "book"}};
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Why a dictionary just opened cannot be used; none when it can.
+std::optional<std::string> Unusable(HunspellDictionary* opened, const Dictionary& which) {
+  if (!opened) return "Hunspell could not load it";
+  std::string encoding = opened->Encoding();
+  std::transform(encoding.begin(), encoding.end(), encoding.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (encoding != "UTF-8") return "it is in " + (encoding.empty() ? std::string("no known encoding") : encoding) +
+                                  ", not in UTF-8";
+  for (const char* word : which.commonWords) {
+    if (opened->Knows(word)) return std::nullopt;
+  }
+  return "it knows no words (empty or damaged)";
+}
+
+std::string BrokenMessage(const std::string& base, const Dictionary& which, const std::string& reason) {
+  return "Cannot use dictionary " + base + ".dic: " + reason + "; install it again: sudo apt install --reinstall " +
+         which.package;
+}
 
 std::vector<Dictionary> DictionariesFor(int lang) {
   if (lang == lnRussian) return {kRussian};
@@ -53,9 +83,29 @@ std::optional<std::string> SmallWordOf(std::string_view word) {
 
 }  // namespace
 
+namespace {
+
+// A lemma list's bytes: opened without waiting, so that a FIFO or a device
+// given for it is refused at once rather than waited on.
+std::string LemmaListBytes(const std::string& path) {
+  const FileDescriptor file(OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) throw FileError("Cannot open file", path, LastSystemError());
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) throw FileError("Cannot read file", path, LastSystemError());
+  if (!S_ISREG(info.st_mode)) {
+    throw FileError("Cannot read file", path, S_ISDIR(info.st_mode) ? "Is a directory" : "it is not a regular file");
+  }
+  try {
+    return ReadToEnd(file.get());
+  } catch (const std::system_error& error) {
+    throw FileError("Cannot read file", path, error);
+  }
+}
+
+}  // namespace
+
 LemmaList ReadLemmaList(const std::string& path) {
-  std::string text;
-  FileText(path, {TextEncoding::Utf8, {}})([&](std::string_view piece) { text += piece; });
+  const std::string text = DecodeText(LemmaListBytes(path), {TextEncoding::Utf8, {}});
   LemmaList list;
   std::size_t lineNumber = 0;
   for (std::size_t from = 0; from < text.size();) {
@@ -91,12 +141,27 @@ struct WordForms::Speller {
 #if defined(TALLYVANE_HUNSPELL)
   std::unique_ptr<HunspellDictionary> russian, english;
 
-  HunspellDictionary* Loaded(const WordForms& forms, const Dictionary& which) {
+  // The dictionary, loaded when first asked; throws DictionaryError, and
+  // notes why in `forms`, where it cannot be used.
+  HunspellDictionary* Loaded(WordForms& forms, const Dictionary& which) {
     std::unique_ptr<HunspellDictionary>& loaded = std::string_view(which.name) == kRussian.name ? russian : english;
     if (!loaded) {
       const std::optional<std::string> base = forms.DictionaryPath(which.name);
       if (!base) return nullptr;
-      loaded = HunspellDictionary::Open(*base + ".aff", *base + ".dic");
+      // Hunspell opens the files itself: a FIFO would keep it waiting for good.
+      std::optional<std::string> reason;
+      if (!IsRegularFile(*base + ".aff") || !IsRegularFile(*base + ".dic")) {
+        reason = "its .aff or .dic is not a regular file";
+      } else {
+        loaded = HunspellDictionary::Open(*base + ".aff", *base + ".dic");
+        reason = Unusable(loaded.get(), which);
+      }
+      if (reason) {
+        loaded.reset();
+        const std::string message = BrokenMessage(*base, which, *reason);
+        forms.NoteBroken(which.name, message);
+        throw DictionaryError(message);
+      }
     }
     return loaded.get();
   }
@@ -139,6 +204,19 @@ std::optional<std::string> WordForms::DictionaryPath(const std::string& name) co
     const std::string base = folder + "/" + name;
     struct stat info;
     if (::stat((base + ".aff").c_str(), &info) == 0 && ::stat((base + ".dic").c_str(), &info) == 0) return base;
+  }
+  return std::nullopt;
+}
+
+void WordForms::NoteBroken(const std::string& name, const std::string& message) {
+  const std::lock_guard lock(brokenMutex_);
+  broken_[name] = message;
+}
+
+std::optional<std::string> WordForms::Broken(int lang) const {
+  const std::lock_guard lock(brokenMutex_);
+  for (const Dictionary& dictionary : DictionariesFor(lang)) {
+    if (const auto found = broken_.find(dictionary.name); found != broken_.end()) return found->second;
   }
   return std::nullopt;
 }

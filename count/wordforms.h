@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +25,18 @@ struct LemmaList {
 
 // Reads a lemma list. Throws FileError: "Cannot open file <name>", "Cannot
 // read file <name>" with the system's reason, or with the line that is no
-// "lemma -> forms" line.
+// "lemma -> forms" line. A file that is not a regular file (a FIFO, a
+// device) is refused rather than waited on.
 LemmaList ReadLemmaList(const std::string& path);
+
+// A dictionary that is there but cannot be used: no regular file, in an
+// encoding other than UTF-8, or knowing none of the commonest words of its
+// language (empty, damaged, or short of memory when it was loaded). Its
+// message names the file and the package to install again.
+class DictionaryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The dictionaries, loaded when first asked, and what they said of each word
 // asked, kept while the program runs. Safe to share between threads.
@@ -44,6 +55,9 @@ class WordForms {
   // of the dictionaries missing ("hunspell-ru hunspell-en-us"), or nothing
   // for a build without Hunspell. None when they can.
   std::optional<std::string> Missing(int lang) const;
+  // The message of a dictionary of `lang` found unusable when it was loaded
+  // (LookUp then throws DictionaryError); none while none was.
+  std::optional<std::string> Broken(int lang) const;
 
   // Starts loading the dictionaries of `lang` on a thread of its own, so
   // that they are ready when the words of a count are looked up.
@@ -58,6 +72,8 @@ class WordForms {
   const std::vector<std::string>& Lemmas(const std::string& word) const;
 
   struct Speller;  // one thread's dictionaries
+  // Notes why a dictionary, by its name, cannot be used; for Broken().
+  void NoteBroken(const std::string& name, const std::string& message);
 
  private:
   std::optional<std::string> DictionaryPath(const std::string& name) const;
@@ -69,6 +85,8 @@ class WordForms {
   std::vector<std::string> folders_;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::vector<std::string>> lemmas_;
+  mutable std::mutex brokenMutex_;  // apart: noted while mutex_ may wait for the loading thread
+  std::unordered_map<std::string, std::string> broken_;  // by dictionary name: why it cannot be used
   std::vector<std::unique_ptr<Speller>> idle_;  // loaded dictionaries not in use, one set a thread
   std::unique_ptr<Speller> prepared_;
   std::optional<ThreadBeside> preparing_;  // loads prepared_; last, so that it ends first

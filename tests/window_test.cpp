@@ -818,6 +818,47 @@ class WindowTest : public QObject {
                           "\r\n"));
   }
 
+  // A dictionary that loads no words: the list is shown as it is, the box
+  // greyed with the reason, which is said once.
+  void anUnusableDictionaryGreysWordFormsWithTheReason() {
+    const QString folder = Path(QStringLiteral("dictionaries"));
+    QDir().mkpath(folder);
+    WriteFile(QStringLiteral("dictionaries/ru_RU.aff"), "SET UTF-8\n");
+    WriteFile(QStringLiteral("dictionaries/ru_RU.dic"), "1\nкошка\n");
+    for (const QString& file : {QStringLiteral("en_US.aff"), QStringLiteral("en_US.dic")}) {
+      QFile::remove(folder + u'/' + file);
+      QVERIFY(QFile::link(QStringLiteral("/usr/share/hunspell/") + file, folder + u'/' + file));
+    }
+    WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nSort=0\r\n[WordForms]\r\nLemmas=1\r\n");
+    qputenv("DICPATH", folder.toLocal8Bit());
+    Start();
+    qunsetenv("DICPATH");
+    OpenText(QStringLiteral("стол стола столу"));
+    QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("стол                    1"), QStringLiteral("стола                   1"),
+                                       QStringLiteral("столу                   1")}));
+    const QString message = QStringLiteral("Cannot use dictionary %1/ru_RU.dic: it knows no words (empty or damaged); "
+                                           "install it again: sudo apt install --reinstall hunspell-ru")
+                                .arg(folder);
+    QTRY_COMPARE(dialogs_.errors, QStringList{message + u'.'});
+    QVERIFY(!form1_->Chk_Lemmas->isEnabled());
+    QCOMPARE(form1_->Chk_Lemmas->toolTip(), message);
+    OpenText(QStringLiteral("стол"));
+    QCOMPARE(dialogs_.errors.size(), 1);
+  }
+
+  // A lemma list kept in the settings that never ends (a FIFO): the window
+  // starts at once, says why, and forgets the list.
+  void aLemmaListThatIsNoFileNeverHoldsTheWindow() {
+    const QString fifo = Path(QStringLiteral("lemmas.fifo"));
+    QFile::remove(fifo);
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    WriteFile(QStringLiteral("Tallyvane.ini"), "[WordForms]\r\nLemmaList=" + fifo.toUtf8() + "\r\n");
+    Start();
+    QTRY_COMPARE(dialogs_.errors, QStringList{QStringLiteral("Cannot read file %1: it is not a regular file.").arg(fifo)});
+    form1_->close();
+    QVERIFY(!ReadFile(QStringLiteral("Tallyvane.ini")).contains("LemmaList"));
+  }
+
   void wordFormsWithoutDictionariesAreGreyedOut() {
     qputenv("DICPATH", "/nonexistent");
     Start();

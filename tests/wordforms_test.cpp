@@ -1,5 +1,11 @@
 // Word forms under their dictionary form, by Debian's Russian and English
 // Hunspell dictionaries or a user's own list.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -110,4 +116,87 @@ TEST(WordForms, MissingDictionariesAreNamedByTheirPackages) {
   EXPECT_EQ(nowhere.Missing(lnEnglish), "hunspell-en-us");
   EXPECT_EQ(MissingDictionaryMessage("hunspell-ru"),
             "word forms need the dictionaries of hunspell-ru: sudo apt install hunspell-ru");
+}
+
+// A dictionary that is there but cannot be used is an error naming it and
+// its package, never a list counted as if the words had no forms.
+TEST(WordForms, ADictionaryThatCannotBeUsedIsAnError) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& base)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty files", [](const std::string& base) { WriteBytes(base + ".aff", ""); WriteBytes(base + ".dic", ""); },
+       "it is in ISO8859-1, not in UTF-8"},
+      {"no words", [](const std::string& base) {
+         WriteBytes(base + ".aff", "SET UTF-8\n");
+         WriteBytes(base + ".dic", "1\nкошка\n");
+       }, "it knows no words (empty or damaged)"},
+      {"KOI8-R", [](const std::string& base) {
+         WriteBytes(base + ".aff", "SET KOI8-R\n");
+         WriteBytes(base + ".dic", "2\n\xC9\n\xD3\xD4\xCF\xCC\n");  // и, стол
+       }, "it is in KOI8-R, not in UTF-8"},
+      {"folders", [](const std::string& base) {
+         std::filesystem::create_directory(base + ".aff");
+         std::filesystem::create_directory(base + ".dic");
+       }, "its .aff or .dic is not a regular file"},
+      {"a FIFO that nothing feeds", [](const std::string& base) {
+         WriteBytes(base + ".aff", "SET UTF-8\n");
+         ASSERT_EQ(::mkfifo((base + ".dic").c_str(), 0600), 0);
+       }, "its .aff or .dic is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.make(dir / "ru_RU");
+    WordForms dictionaries(std::vector<std::string>{dir.path().string()});
+    EXPECT_FALSE(dictionaries.Missing(lnRussian));
+    const std::optional<CountedText> counted = TallyText(MemoryText(W("стола и столу")), {});
+    const std::string message = "Cannot use dictionary " + (dir / "ru_RU.dic") + ": " + c.reason +
+                                "; install it again: sudo apt install --reinstall hunspell-ru";
+    try {
+      GroupWordForms(counted->tally, {}, dictionaries, nullptr, 1);
+      ADD_FAILURE() << "grouped with an unusable dictionary";
+    } catch (const DictionaryError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+    EXPECT_EQ(dictionaries.Broken(lnRussian), message);
+    EXPECT_FALSE(dictionaries.Broken(lnEnglish));
+  }
+}
+
+// The counter says so and exits with 2, as for missing dictionaries.
+TEST(WordForms, TheCounterRefusesAnUnusableDictionary) {
+  TempDir dir;
+  WriteBytes(dir / "ru_RU.aff", "SET UTF-8\n");
+  WriteBytes(dir / "ru_RU.dic", "1\nкошка\n");
+  WriteBytes(dir / "text.txt", "стол стола");
+  const std::string command = "DICPATH=" + dir.path().string() + " " TALLYVANE_COUNT " --lemmas --lang=ru " +
+                              (dir / "text.txt") + " >" + (dir / "out") + " 2>" + (dir / "err");
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(ReadBytes(dir / "err"), "tallyvane-count: Cannot use dictionary " + (dir / "ru_RU.dic") +
+                                        ": it knows no words (empty or damaged); install it again: "
+                                        "sudo apt install --reinstall hunspell-ru\n");
+}
+
+// A list that is no regular file is refused at once, not waited on.
+TEST(WordForms, ALemmaListThatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "fifo", "Cannot read file " + (dir / "fifo") + ": it is not a regular file"},
+      {dir.path().string(), "Cannot read file " + dir.path().string() + ": Is a directory"},
+      {dir / "missing", "Cannot open file " + (dir / "missing") + ": No such file or directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    try {
+      ReadLemmaList(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
 }

@@ -2,21 +2,44 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <thread>
+#include <optional>
+
+#include "platform/threads.h"
+
+namespace {
+
+// The report with word forms grouped; none where a dictionary cannot be
+// used (the dictionaries tell why, for the window to say so).
+std::optional<CountReport> GroupedReport(const CountedText& counted, const CountOptions& options,
+                                         const WordGrouping& grouping) {
+  // Grouped before the length limits, which apply to the lemmas.
+  CountOptions unlimited = options;
+  unlimited.Min = unlimited.Max = 0;
+  try {
+    return LemmaReport(WordTally::Relisted(counted.tally, unlimited), options, *grouping.dictionaries,
+                       grouping.list.get(), ProcessorCount());
+  } catch (const DictionaryError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping,
                            const std::vector<std::uint32_t>* alphabetical) {
+  if (options.Lemmas && grouping.dictionaries) {
+    if (std::optional<CountReport> grouped = GroupedReport(counted, options, grouping)) {
+      grouped->Encoding = counted.read.report;
+      return std::move(*grouped);
+    }
+    CountOptions apart = options;  // listed as they are
+    apart.Lemmas = false;
+    return RelistedReport(counted, apart, grouping, alphabetical);
+  }
   const bool everyWord =
       options.Lang != lnRussian && options.Lang != lnEnglish && options.Min <= 0 && options.Max == 0 && !options.YoAsE;
   CountReport report;
-  if (options.Lemmas && grouping.dictionaries) {
-    // Grouped before the length limits, which apply to the lemmas.
-    CountOptions unlimited = options;
-    unlimited.Min = unlimited.Max = 0;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    report = LemmaReport(WordTally::Relisted(counted.tally, unlimited), options, *grouping.dictionaries,
-                         grouping.list.get(), cores);
-  } else if (everyWord && alphabetical) {
+  if (everyWord && alphabetical) {
     report = MakeReport(counted.tally, options, *alphabetical);
   } else {
     report = everyWord ? MakeReport(counted.tally, options)

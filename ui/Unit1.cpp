@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QTimer>
+#include <QtConcurrent>
 #include <QToolButton>
 #include <thread>
 
@@ -64,6 +65,7 @@ TForm1::TForm1(UserDialogs& dialogs, std::string iniFile, QWidget* parent)
   setAcceptDrops(true);
   wordForms_ = std::make_shared<WordForms>();  // its dictionaries load only when asked
   CreateControls();
+  connect(&lemmaListReading_, &QFutureWatcher<ReadList>::finished, this, &TForm1::LemmaListRead);
   FormCreate();
 }
 
@@ -110,16 +112,8 @@ void TForm1::FormCreate() {
     Chk_Lemmas->setChecked(o.Lemmas);
   }
   ShowLemmasAvailable();
-  if (!loaded.lemmaList.empty()) {
-    // A list that cannot be read is reported once the window shows, and forgotten.
-    try {
-      UseLemmaList(loaded.lemmaList);
-    } catch (const std::exception& error) {
-      QTimer::singleShot(0, this, [this, message = std::string(error.what())] {
-        ReportError(std::runtime_error(message));
-      });
-    }
-  }
+  // A list that cannot be read is reported once it is tried, and forgotten.
+  if (!loaded.lemmaList.empty()) UseLemmaList(loaded.lemmaList);
   reportModel_->SetWords({});
   Lab_Count->clear();
   try {
@@ -229,7 +223,8 @@ void TForm1::OptionsChanged() {
 
 void TForm1::ShowLemmasAvailable() {
   const std::optional<std::string> missing = wordForms_->Missing(RGr1->ItemIndex());
-  Chk_Lemmas->setEnabled(!missing);
+  const std::optional<std::string> broken = wordForms_->Broken(RGr1->ItemIndex());
+  Chk_Lemmas->setEnabled(!missing && !broken);
   But_LemmaList->setEnabled(!missing);
   dropLemmaList1->setEnabled(!lemmaListPath_.empty());
   QString tip = QStringLiteral("Считать «стол», «стола» и «столу» одним словом «стол»");
@@ -240,17 +235,44 @@ void TForm1::ShowLemmasAvailable() {
     tip = QStringLiteral("Эта сборка программы не умеет объединять формы слова: она собрана без Hunspell");
   } else if (missing) {
     tip = QStringLiteral("Нужны словари: установите пакет %1 (sudo apt install %1)").arg(QString::fromStdString(*missing));
+  } else if (broken) {
+    tip = QString::fromStdString(*broken);
   }
   Chk_Lemmas->setToolTip(tip);
   But_LemmaList->setToolTip(missing ? tip : QStringLiteral("Свой список форм слова: строки «лемма -> форма, форма»"));
-  if (!missing && Chk_Lemmas->isChecked()) wordForms_->Prepare(RGr1->ItemIndex());  // ready by the time they are asked
+  if (!missing && !broken && Chk_Lemmas->isChecked()) wordForms_->Prepare(RGr1->ItemIndex());  // ready when asked
+  // A dictionary found unusable while words were grouped is said once.
+  if (broken && reportedBroken_ != *broken) {
+    reportedBroken_ = *broken;
+    QTimer::singleShot(0, this, [this, message = *broken] { ReportError(DictionaryError(message)); });
+  }
 }
 
+// Read off the window's thread: a long list would hold the window, at its start too.
 void TForm1::UseLemmaList(const std::string& path) {
-  auto list = std::make_shared<const LemmaList>(ReadLemmaList(path));
   lemmaListPath_ = path;
-  relister_->SetGrouping({wordForms_, std::move(list)});
+  lemmaListReading_.setFuture(QtConcurrent::run([path]() -> ReadList {
+    try {
+      return {std::make_shared<const LemmaList>(ReadLemmaList(path)), {}};
+    } catch (const std::bad_alloc&) {
+      return {nullptr, "Out of memory"};
+    } catch (const std::exception& error) {
+      return {nullptr, error.what()};
+    }
+  }));
+}
+
+void TForm1::LemmaListRead() {
+  ReadList read = lemmaListReading_.result();
+  if (!read.list) {
+    lemmaListPath_.clear();
+    ShowLemmasAvailable();
+    ReportError(std::runtime_error(read.error));
+    return;
+  }
+  relister_->SetGrouping({wordForms_, std::move(read.list)});
   ShowLemmasAvailable();
+  OptionsChanged();
 }
 
 void TForm1::ChooseLemmaList() {
@@ -269,6 +291,7 @@ void TForm1::DropLemmaList() {
 }
 
 void TForm1::ShowReport(CountReport report) {
+  ShowLemmasAvailable();  // greyed, if a dictionary was found unusable on the way
   finder_->Reset();
   reportModel_->SetWords(std::move(report.Words), std::move(report.Forms));
   reportEncoding_ = report.Encoding;

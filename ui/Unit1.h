@@ -1,6 +1,7 @@
 // The main window: the options, the report list and the five commands.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -159,6 +160,7 @@ class TForm1 : public QWidget {
   // Whether word forms can be grouped for the language chosen: the box greyed, and why, when not.
   void ShowLemmasAvailable();
   void UseLemmaList(const std::string& path);
+  void LemmaListRead();
   // An option changed: the kept words' list is made again for the options.
   void OptionsChanged();
   // Runs a command; an error escaping it is reported and the command abandoned.
@@ -185,6 +187,13 @@ class TForm1 : public QWidget {
   CountedSource lastText_;  // the text the list is of
   std::shared_ptr<WordForms> wordForms_;  // loaded when first asked, its lookups kept
   std::string lemmaListPath_;             // the user's lemma list, as chosen
+  std::string reportedBroken_;            // the unusable dictionary last reported
+  // A user's lemma list being read: the list, or why it could not be.
+  struct ReadList {
+    std::shared_ptr<const LemmaList> list;
+    std::string error;
+  };
+  QFutureWatcher<ReadList> lemmaListReading_;
   QString lastOpenName_;
   QString saveOffer_;  // the name Save offers: beside the text counted, then the name saved to
   ListFormat saveFormat_ = ListFormat::Report;
