@@ -1,8 +1,5 @@
 #include "count/wordfind.h"
 
-#include <algorithm>
-#include <string>
-
 namespace {
 
 bool Wild(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
@@ -33,26 +30,15 @@ bool MatchesWhole(std::string_view text, std::string_view pattern) {
 }  // namespace
 
 bool WordHolds(std::string_view word, std::string_view pattern) {
-  if (!Wild(pattern)) return word.find(pattern) != std::string_view::npos;
-  // Held anywhere: as if the pattern began and ended with "*".
-  std::string anywhere;
-  anywhere.reserve(pattern.size() + 2);
-  anywhere.append("*").append(pattern).append("*");
-  return MatchesWhole(word, anywhere);
+  return Wild(pattern) ? MatchesWhole(word, pattern) : word.find(pattern) != std::string_view::npos;
 }
 
 std::vector<std::uint32_t> FindWords(const ListedWords& words, std::string_view pattern,
                                      const std::atomic<bool>* stop) {
   std::vector<std::uint32_t> found;
-  std::string anywhere;
-  const bool wild = Wild(pattern);
-  if (wild) anywhere.append("*").append(pattern).append("*");
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (stop && i % 65536 == 0 && stop->load(std::memory_order_relaxed)) break;
-    const std::string_view word = words.Word(i);
-    if (wild ? MatchesWhole(word, anywhere) : word.find(pattern) != std::string_view::npos) {
-      found.push_back(static_cast<std::uint32_t>(i));
-    }
+    if (WordHolds(words.Word(i), pattern)) found.push_back(static_cast<std::uint32_t>(i));
   }
   return found;
 }

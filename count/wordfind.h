@@ -1,6 +1,8 @@
-// Finding words in a list by a few typed letters, as a find field does: a
-// word is found when it holds the letters, where "*" stands for any run of
-// letters and "?" for any one letter.
+// Finding words in a list by a few typed letters, as a find field does.
+// Letters alone are found anywhere in a word ("ост" finds «кость» and
+// «остров»). With "*", any run of letters, or "?", any one letter, the pattern
+// is the whole word: "*ость" finds the words ending in «ость», "не*" those
+// starting with «не», "?от" the three-letter words ending in «от».
 #pragma once
 
 #include <atomic>
@@ -10,10 +12,10 @@
 
 #include "count/report.h"
 
-// Whether `word` holds `pattern` anywhere (both in small Windows-1251 letters).
+// Whether `word` is found by `pattern` (both in small Windows-1251 letters).
 bool WordHolds(std::string_view word, std::string_view pattern);
 
-// The indices of the words of `words` that hold `pattern`, in order.
+// The indices of the words of `words` that `pattern` finds, in order.
 // Stops early, with what it has, once `stop` is set.
 std::vector<std::uint32_t> FindWords(const ListedWords& words, std::string_view pattern,
                                      const std::atomic<bool>* stop = nullptr);

@@ -1,5 +1,6 @@
-// Find as you type: the list shows the words holding the typed letters ("*"
-// any run of letters, "?" any one). A long list is searched off the window's
+// Find as you type: the list shows the words the typed letters find, held
+// anywhere in a word, or, with "*" (any run of letters) or "?" (any one), as
+// the whole word (see wordfind.h). A long list is searched off the window's
 // thread, driven by a watcher; a newer search replaces one still running.
 #pragma once
 
@@ -24,7 +25,7 @@ class WordFinder : public QObject {
   WordFinder(ReportModel* model, QObject* parent);
   ~WordFinder() override;
 
-  // Shows the lines whose word holds `typed`; every line for an empty text.
+  // Shows the lines whose word `typed` finds; every line for an empty text.
   void Find(const QString& typed);
   // Stops a search and forgets the text, before the model's lines change.
   void Reset();
