@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "count/limits.h"
 #include "count/textio.h"
 #include "count/wordforms.h"
+#include "encoding/encodingguess.h"
 #include "platform/filewrite.h"
 #include "platform/hugepages.h"
 #include "platform/threads.h"
@@ -320,6 +322,25 @@ void WarnOfBrokenBytes(const TextRead& read) {
   }
 }
 
+// A file that reads as no text while half or more of its start is NUL bytes
+// is likely in an encoding that must be named, such as UTF-32: the user is
+// told why nothing was counted. Files only: a stream cannot be read again.
+void WarnOfNulStarts(const Arguments& args) {
+  const TextEncoding::Kind kind = args.encoding.kind;
+  if (kind != TextEncoding::Auto && kind != TextEncoding::Cp1251 && kind != TextEncoding::Utf8) return;
+  for (const std::string& input : args.inputs) {
+    std::error_code error;
+    if (input == "-" || !std::filesystem::is_regular_file(input, error)) continue;
+    std::string head(kHeadSize, '\0');
+    std::ifstream file(input, std::ios::binary);
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    if (!MostlyNuls(head)) continue;
+    std::fprintf(stderr, "%s: warning: %s: mostly NUL bytes, and a NUL ends a text; name its encoding, as %s\n",
+                 kProgram, ShellQuoted(input).c_str(), "-e UTF-32");
+  }
+}
+
 // Writes to standard output, or gathers for a file written at the end.
 class Output {
  public:
@@ -418,7 +439,10 @@ int Run(const Arguments& args) {
   counted.reset();
   const bool empty = !report;
   if (empty) {
-    if (!args.quiet) std::fputs("Файл не содержит текста.\n", stderr);
+    if (!args.quiet) {
+      std::fputs("Файл не содержит текста.\n", stderr);
+      WarnOfNulStarts(args);
+    }
     // The list is written all the same, an empty one, so that -o FILE holds
     // this run's list and not an earlier one.
     report.emplace();

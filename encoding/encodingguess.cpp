@@ -50,6 +50,32 @@ Utf8Evidence WeighUtf8(std::string_view window) {
   return evidence;
 }
 
+// A byte that no 8-bit text holds before its end: NUL, which ends one, and
+// the control bytes other than blanks, line and page ends, and the old
+// end-of-file and escape.
+bool NoTextByte(unsigned char byte) {
+  return byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x1A && byte != 0x1B;
+}
+
+// The units of UTF-16 read in one byte order that are characters of an
+// alphabet, blanks or punctuation (U+0001 to U+20FF, a low byte of 0 aside),
+// and of those the ones whose high byte no 8-bit text holds.
+struct Utf16Evidence {
+  std::size_t usual = 0, telling = 0;
+};
+
+Utf16Evidence WeighUtf16(std::string_view bytes, bool bigEndian) {
+  Utf16Evidence evidence;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto high = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
+    const auto low = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
+    if (low == 0 || high > 0x20) continue;
+    ++evidence.usual;
+    evidence.telling += NoTextByte(high);
+  }
+  return evidence;
+}
+
 }  // namespace
 
 std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view start) {
@@ -57,6 +83,10 @@ std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view start) {
   if (start.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
   if (start.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
   return std::nullopt;
+}
+
+bool MostlyNuls(std::string_view head) {
+  return !head.empty() && 2 * static_cast<std::size_t>(std::count(head.begin(), head.end(), '\0')) >= head.size();
 }
 
 const char* FirstHighOrNul(const char* p, const char* end) {
@@ -91,17 +121,11 @@ TextEncoding::Kind Utf8OrCp1251(std::string_view window) {
 std::optional<TextEncoding::Kind> Utf16ByItsBytes(std::string_view head) {
   const std::size_t units = std::min(head.size(), kHeadSize) / 2;
   if (units < 2) return std::nullopt;
-  const auto looksLike = [&](bool bigEndian) {
-    std::size_t usual = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-      const auto high = static_cast<unsigned char>(head[2 * i + (bigEndian ? 0 : 1)]);
-      const auto low = static_cast<unsigned char>(head[2 * i + (bigEndian ? 1 : 0)]);
-      usual += (high == 0x00 || high == 0x04) && low != 0;
-    }
-    return usual * 10 >= units * 9;
-  };
-  if (looksLike(false)) return TextEncoding::Utf16LE;
-  if (looksLike(true)) return TextEncoding::Utf16BE;
+  const Utf16Evidence little = WeighUtf16(head.substr(0, 2 * units), false);
+  const Utf16Evidence big = WeighUtf16(head.substr(0, 2 * units), true);
+  const auto looks = [units](const Utf16Evidence& e) { return e.usual * 10 >= units * 9 && e.telling >= 2; };
+  if (looks(little) && (!looks(big) || little.telling >= big.telling)) return TextEncoding::Utf16LE;
+  if (looks(big)) return TextEncoding::Utf16BE;
   return std::nullopt;
 }
 

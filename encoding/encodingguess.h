@@ -17,11 +17,19 @@ inline constexpr std::size_t kHeadSize = 4096;
 // value for a text without one.
 std::optional<TextEncoding::Kind> ByteOrderMark(std::string_view start);
 
-// The byte order of UTF-16 without a byte-order mark: in nearly every unit
-// the high byte is that of its script's block (0x00 for Latin, blanks and
-// line ends, 0x04 for Cyrillic), which no Windows-1251 or UTF-8 text has in
-// every second byte. Utf16LE, Utf16BE, or no value for a text that is no such UTF-16.
+// The byte order of UTF-16 without a byte-order mark: in nine units of ten
+// or more the high byte is that of an alphabet's block, 0x00 to 0x20 (0x00
+// for Latin, blanks and line ends, 0x03 for Greek, 0x04 for Cyrillic, 0x20
+// for dashes and quotes), whatever the low byte but 0; and in two units or
+// more it is a byte no Windows-1251 or UTF-8 text holds (0x00, 0x03, 0x04
+// ...). Of two byte orders that both look so, the one with more such bytes.
+// Utf16LE, Utf16BE, or no value for a text that is no such UTF-16.
 std::optional<TextEncoding::Kind> Utf16ByItsBytes(std::string_view head);
+
+// Whether half or more of a text's start is NUL bytes, as in UTF-32, which
+// no encoding read without being named holds: read as Windows-1251, such a
+// text ends at its first NUL.
+bool MostlyNuls(std::string_view head);
 
 // The first byte of [p, end) that is 0x80 or more, or NUL; `end` when none is.
 const char* FirstHighOrNul(const char* p, const char* end);

@@ -213,6 +213,14 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
   const Outcome device = Run("/dev/zero");  // NUL first: empty at once
   EXPECT_EQ(device.status, 0);
   EXPECT_EQ(device.err, "Файл не содержит текста.\n");
+  // Mostly NULs, as UTF-32 is: the user is told why, and names the encoding.
+  std::string utf32;
+  for (const char c : std::string("Hello world")) utf32 += std::string(3, '\0') + c;
+  WriteBytes(dir_ / "utf32.txt", utf32);
+  const std::string warning = "tallyvane-count: warning: " + (dir_ / "utf32.txt") +
+                              ": mostly NUL bytes, and a NUL ends a text; name its encoding, as -e UTF-32\n";
+  EXPECT_EQ(Run(dir_ / "utf32.txt").err, "Файл не содержит текста.\n" + warning);
+  EXPECT_EQ(Run("-f tsv -e UTF-32BE " + (dir_ / "utf32.txt")).out, "hello\t1\nworld\t1\n");
 
   const Outcome folder = Run(dir_.path().string());
   EXPECT_EQ(folder.status, 1);

@@ -89,6 +89,16 @@ TEST(Decoding, TellsTheEncodingByTheTextsStart) {
       {"UTF-16LE without mark", Utf16(u"Hello, Ёжик!\r\n", false), W("Hello, Ёжик!\r\n"), ReportEncoding::Utf8},
       {"UTF-16BE without mark", Utf16(u"Hello, Ёжик!\r\n", true), W("Hello, Ёжик!\r\n"), ReportEncoding::Utf8},
       {"UTF-16LE Russian without blanks", Utf16(u"Ёжик", false), W("Ёжик"), ReportEncoding::Utf8},
+      // Typographic punctuation first, and other scripts: the high bytes still tell.
+      {"UTF-16LE dash first", Utf16(u"— Да.", false), W("— Да."), ReportEncoding::Utf8},
+      {"UTF-16BE quote first", Utf16(u"“Hi,” she said.", true), W("“Hi,” she said."), ReportEncoding::Utf8},
+      {"UTF-16LE Greek", Utf16(u"Καλημέρα κόσμε\n", false), "???????? ?????\n", ReportEncoding::Utf8},
+      {"UTF-16BE Greek", Utf16(u"Καλημέρα κόσμε\n", true), "???????? ?????\n", ReportEncoding::Utf8},
+      {"UTF-16LE «quoted» dialogue", Utf16(u"«Нет», — сказал он…", false), W("«Нет», — сказал он…"),
+       ReportEncoding::Utf8},
+      // Letters between blanks pair blanks as high bytes, but hold no NUL: no UTF-16.
+      {"letters between blanks", "a b c d e f g h i ", "a b c d e f g h i ", ReportEncoding::Cp1251},
+      {"UTF-32LE ends at its first NUL", std::string("H\0\0\0i\0\0\0", 8), "H", ReportEncoding::Cp1251},
       {"a mark alone", "\xEF\xBB\xBF", "", ReportEncoding::Utf8},
       {"empty", "", "", ReportEncoding::Cp1251},
   };
