@@ -58,8 +58,31 @@ unsigned char CodePageLetter(UChar32 c) {
   return 0;
 }
 
-// The code page's letters that the UTF-16 `units` decompose to, their marks
-// dropped; empty when any part is no such letter.
+// Whether a character is a mark: one over a letter, around it or beside it.
+bool IsMark(UChar32 c) {
+  const int8_t type = u_charType(c);
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+// Whether a part of a decomposition goes with its letters without being a
+// letter to spell: a mark, a modifier letter or symbol (the apostrophe of ŉ,
+// the half ring of ẚ), a punctuation mark (the middle dot of ŀ).
+bool GoesWithTheLetters(UChar32 part) {
+  if (IsMark(part)) return true;
+  switch (u_charType(part)) {
+    case U_MODIFIER_LETTER:
+    case U_MODIFIER_SYMBOL:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_DASH_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The code page's letters that the UTF-16 `units` decompose to, what goes
+// with them dropped; empty when any other part is no such letter, or none is.
 std::string DecomposedLetters(const UChar* units, int32_t length) {
   const UNormalizer2* nfkd = Nfkd();
   if (!nfkd) return {};
@@ -71,18 +94,20 @@ std::string DecomposedLetters(const UChar* units, int32_t length) {
   for (int32_t i = 0; i < n;) {
     UChar32 part;
     U16_NEXT(decomposed, i, n, part);
-    if (u_charType(part) == U_NON_SPACING_MARK) continue;
     const unsigned char letter = CodePageLetter(part);
-    if (letter == 0) return {};
-    letters += static_cast<char>(letter);
+    if (letter != 0) {
+      letters += static_cast<char>(letter);
+    } else if (!GoesWithTheLetters(part)) {
+      return {};
+    }
   }
   return letters;
 }
 
 // The letters of the code page that a letter it lacks stands for, or none:
 // its compatibility decomposition without its marks (é is e, ﬁ is fi, ｗ is
-// w, ӣ is и), else that of its case folding (ß is ss). Letters of other
-// scripts stand for none.
+// w, ӣ is и, ŀ is l, ŉ is n), else that of its case folding (ß is ss).
+// Letters of other scripts stand for none.
 std::string Spelling(char32_t c) {
   if (!u_isalpha(static_cast<UChar32>(c))) return {};
   UChar units[2];
@@ -96,13 +121,13 @@ std::string Spelling(char32_t c) {
   return U_SUCCESS(error) ? DecomposedLetters(folded, n) : std::string();
 }
 
-// A character the code page lacks: a combining mark, or a character that is
-// invisible by default (zero-width space, joiners, word joiner), comes as a
-// soft hyphen, which the count drops; a letter of the code page's letters
-// with marks as that letter; anything else as '?', a separator.
+// A character the code page lacks: a combining mark (over a letter, around
+// it or beside it), or a character that is invisible by default (zero-width
+// space, joiners, word joiner), comes as a soft hyphen, which the count
+// drops; a letter of the code page's letters with marks as that letter;
+// anything else as '?', a separator.
 std::uint16_t LackedEntry(char32_t c) {
-  const int8_t type = u_charType(static_cast<UChar32>(c));
-  if (type == U_NON_SPACING_MARK ||
+  if (IsMark(static_cast<UChar32>(c)) ||
       u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return kJoiner;
   }

@@ -250,6 +250,11 @@ TEST(Decoding, WordsStayWholeWithMarksAndInvisibleCharacters) {
       {"ӣ Ӂ", lnRussian, "и ж"},  // Cyrillic letters the code page lacks, as their letters without marks
       {"café naïve façade İstanbul cafe\u0301", lnEnglish, "cafe naive facade istanbul"},
       {"ﬁnd ｗｏｒｄ straße STRASSE 𝐛𝐨𝐥𝐝", lnEnglish, "find word strasse bold"},
+      // Letters whose compatibility forms add a dot, an apostrophe or a half ring: their letters.
+      {"coŀlecció PAĿLA col·lecció", lnEnglish, "colleccio palla col leccio"},
+      {"ŉ ẚ", lnEnglish, "n a"},
+      // Marks that enclose a letter or stand beside it join the word, as the others.
+      {"сло\u20DDво сло\u0488во сло\u0489во wo\u20E3rd a\u0903b", lnBoth, "слово word ab"},
       {"№ ™ ℃ ① ά 中文 x\u0301", lnBoth, "x"},  // symbols, other scripts: separators; a mark goes
       {"\u0301\u200B \u00AD", lnBoth, ""},  // marks and invisible characters alone are no word
   };
