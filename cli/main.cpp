@@ -185,19 +185,6 @@ int Choice(const std::string& text, const char* option, const char* const names[
   throw UsageError(std::string("invalid value for --") + option + ": '" + text + "'");
 }
 
-// The lists that come with the program are found beside it, in the build
-// folder, or in the installed data folder.
-std::string StopWordFile(const std::string& name) {
-  if (name != "ru" && name != "en") return name;
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  for (const std::filesystem::path& place : {folder / "stopwords", folder / TALLYVANE_DATA_FROM_BIN / "stopwords"}) {
-    const std::filesystem::path file = place / (name + ".txt");
-    if (std::filesystem::exists(file, error)) return file.string();
-  }
-  throw FileError("Cannot open file", name + ".txt", "the program's stop-word lists are not installed");
-}
-
 // Writes to standard output and makes sure it arrived.
 void WriteStandardOutput(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -261,7 +248,7 @@ Arguments Parse(int argc, char** argv) {
         break;
       }
       case kStopWords: {
-        StopWords words = ReadStopWords(StopWordFile(value));
+        StopWords words = ReadStopWords(ProgramStopWordFile(value));
         args.limits.stopWords.merge(words);
         break;
       }

@@ -1,5 +1,7 @@
 #include "count/limits.h"
 
+#include <filesystem>
+
 #include "count/textio.h"
 #include "encoding/codepage.h"
 
@@ -18,6 +20,17 @@ StopWords ParseStopWords(std::string_view text) {
     words.insert(std::move(word));
   }
   return words;
+}
+
+std::string ProgramStopWordFile(const std::string& name) {
+  if (name != "ru" && name != "en") return name;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  for (const std::filesystem::path& place : {folder / "stopwords", folder / TALLYVANE_DATA_FROM_BIN / "stopwords"}) {
+    const std::filesystem::path file = place / (name + ".txt");
+    if (std::filesystem::exists(file, error)) return file.string();
+  }
+  throw FileError("Cannot open file", name + ".txt", "the program's stop-word lists are not installed");
 }
 
 StopWords ReadStopWords(const std::string& path) {

@@ -20,6 +20,12 @@ StopWords ParseStopWords(std::string_view text);
 // FileError as reading a text does.
 StopWords ReadStopWords(const std::string& path);
 
+// The file of a stop-word list that comes with the program ("ru", "en"):
+// beside the program in its build folder, or in the installed data folder;
+// any other name is a file's name and is given back as it is. Throws
+// FileError where the program's lists are not installed.
+std::string ProgramStopWordFile(const std::string& name);
+
 struct ListLimits {
   StopWords stopWords;
   std::optional<std::uint64_t> top;

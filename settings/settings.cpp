@@ -19,6 +19,7 @@ constexpr const char* kWindowSection = "Window";  // the main window's place, ap
 constexpr const char* kLettersSection = "Letters";  // how letters are told apart, beside the five options
 constexpr const char* kWordFormsSection = "WordForms";  // word forms grouped, and by whose list
 constexpr const char* kRecentSection = "Recent";  // the files opened last
+constexpr const char* kStopWordsSection = "StopWords";  // stop words left out, and by whose list
 
 // The keys of the recent files, kept for as long as the program runs: a
 // profile entry holds its key by view.
@@ -201,7 +202,8 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   // The options and the letters' key in one pass over the file.
   const std::vector<std::optional<std::string>> stored = ReadProfileKeys(
       path, {{kSection, "Lang"}, {kSection, "Min"}, {kSection, "Max"}, {kSection, "Repeat"}, {kSection, "Sort"},
-             {kLettersSection, "YoAsE"}, {kWordFormsSection, "Lemmas"}, {kWordFormsSection, "LemmaList"}});
+             {kLettersSection, "YoAsE"}, {kWordFormsSection, "Lemmas"}, {kWordFormsSection, "LemmaList"},
+             {kStopWordsSection, "On"}, {kStopWordsSection, "List"}});
   LoadedSettings loaded;
   CountOptions& options = loaded.options;
   options.Lang = LoadChoice(stored[0]);
@@ -221,6 +223,7 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   options.YoAsE = stored[5] == std::optional<std::string>("1");
   options.Lemmas = stored[6] == std::optional<std::string>("1");
   loaded.lemmaList = stored[7].value_or("");
+  loaded.stopWords = {.on = stored[8] == std::optional<std::string>("1"), .list = stored[9].value_or("")};
   return loaded;
 }
 
@@ -249,7 +252,8 @@ std::vector<std::string> LoadRecentFiles(const std::string& path) {
 }
 
 void SaveSettings(const std::string& path, const CountOptions& options, const std::optional<WindowPlace>& place,
-                  const std::string& lemmaList, const std::optional<std::vector<std::string>>& recentFiles) {
+                  const std::string& lemmaList, const std::optional<std::vector<std::string>>& recentFiles,
+                  const StopWordChoice& stopWords) {
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -263,7 +267,10 @@ void SaveSettings(const std::string& path, const CountOptions& options, const st
                                        {kLettersSection, "YoAsE", options.YoAsE ? kSet : std::nullopt},
                                        {kWordFormsSection, "Lemmas", options.Lemmas ? kSet : std::nullopt},
                                        {kWordFormsSection, "LemmaList",
-                                        lemmaList.empty() ? std::nullopt : std::optional(lemmaList)}};
+                                        lemmaList.empty() ? std::nullopt : std::optional(lemmaList)},
+                                       {kStopWordsSection, "On", stopWords.on ? kSet : std::nullopt},
+                                       {kStopWordsSection, "List",
+                                        stopWords.list.empty() ? std::nullopt : std::optional(stopWords.list)}};
   if (place) {
     entries.push_back({kWindowSection, "Left", std::to_string(place->left)});
     entries.push_back({kWindowSection, "Top", std::to_string(place->top)});

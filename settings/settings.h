@@ -30,9 +30,18 @@ std::string ChooseSettingsPath(const std::string& programFolder);
 // path, otherwise $HOME/.config.
 std::string ConfigHome();
 
+// «Без служебных слов»: the stop words left out of the list, and the user's
+// own list of them beside the program's, when one is chosen.
+struct StopWordChoice {
+  bool on = false;
+  std::string list;
+  bool operator==(const StopWordChoice&) const = default;
+};
+
 struct LoadedSettings {
   CountOptions options;
   std::string lemmaList;  // the user's own lemma list, when one is chosen
+  StopWordChoice stopWords;  // of the section "StopWords": On and List
   // "'<text>' is not a valid floating point value" for a stored number that
   // is not one; the keys after it keep their defaults.
   std::optional<std::string> error;
@@ -70,7 +79,8 @@ std::vector<std::string> LoadRecentFiles(const std::string& path);
 // `recentFiles`: none given, the section is left as it is.
 void SaveSettings(const std::string& path, const CountOptions& options,
                   const std::optional<WindowPlace>& place = std::nullopt, const std::string& lemmaList = {},
-                  const std::optional<std::vector<std::string>>& recentFiles = std::nullopt);
+                  const std::optional<std::vector<std::string>>& recentFiles = std::nullopt,
+                  const StopWordChoice& stopWords = {});
 
 // The bounds of the option controls: a choice of -1 (nothing) to 2, a number
 // rounded half to even and kept to 0-99.

@@ -356,9 +356,9 @@ class WindowTest : public QObject {
     Start();
     QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(1));  // the checked item
     const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->Chk_Yo,        form1_->Chk_Lemmas,
-                                   form1_->But_LemmaList, form1_->RSpin_Min,     form1_->RSpin_Max,
-                                   form1_->RSpin_Rep,     form1_->RGr2->Item(0), form1_->Edit_Find,
-                                   form1_->LBox};
+                                   form1_->But_LemmaList, form1_->Chk_Stop,      form1_->But_StopList,
+                                   form1_->RSpin_Min,     form1_->RSpin_Max,     form1_->RSpin_Rep,
+                                   form1_->RGr2->Item(0), form1_->Edit_Find,     form1_->LBox};
     for (qsizetype i = 1; i < chain.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), chain[i]);
@@ -859,6 +859,39 @@ class WindowTest : public QObject {
     QVERIFY(!ReadFile(QStringLiteral("Tallyvane.ini")).contains("LemmaList"));
   }
 
+  // «Без служебных слов»: the program's lists, then the user's own too,
+  // applied at once to the last count and kept in the settings.
+  void stopWordsAreLeftOutAtOnce() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    OpenText(QStringLiteral("и кот в доме the cat и кот"));
+    QCOMPARE(Shown().size(), 6);
+    form1_->Chk_Stop->setChecked(true);
+    QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("cat                     1"), QStringLiteral("доме                    1"),
+                                       QStringLiteral("кот                     2")}));
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 8, из них показано - 3"));
+    WriteFile(QStringLiteral("mine.txt"), QStringLiteral("Кот\n").toUtf8());
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("mine.txt")));
+    form1_->chooseStopList1->trigger();
+    QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("cat                     1"), QStringLiteral("доме                    1")}));
+    OpenText(QStringLiteral("кот и пёс"));  // a new count leaves them out as well
+    QCOMPARE(Shown(), QStringList{QStringLiteral("пёс                     1")});
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini"))
+                .contains("[StopWords]\r\nOn=1\r\nList=" + Path(QStringLiteral("mine.txt")).toUtf8() + "\r\n"));
+
+    cleanup();
+    Start();
+    QTRY_VERIFY(form1_->Chk_Stop->isChecked());
+    OpenText(QStringLiteral("кот и пёс"));
+    QCOMPARE(Shown(), QStringList{QStringLiteral("пёс                     1")});
+    form1_->dropStopList1->trigger();
+    QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("кот                     1"), QStringLiteral("пёс                     1")}));
+    form1_->Chk_Stop->setChecked(false);
+    QTRY_COMPARE(Shown().size(), 3);
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
   void wordFormsWithoutDictionariesAreGreyedOut() {
     qputenv("DICPATH", "/nonexistent");
     Start();
@@ -1260,7 +1293,14 @@ class WindowTest : public QObject {
     QStringList expected;
     for (const char16_t* line : kHelpLines) expected << QString::fromUtf16(line);
     QCOMPARE(form2_->Memo1->toPlainText().split(u'\n'), expected);
-    QCOMPARE(expected.size(), 29);
+    // The commands of old, then what came since, each named by its key or its box.
+    const QString help = expected.join(u' ');
+    for (const QString& named : {QStringLiteral("Ctrl+F"), QStringLiteral("«*ость»"), QStringLiteral("«Где встречается»"),
+                                 QStringLiteral("Shift+F3"), QStringLiteral("Ctrl+C"), QStringLiteral("JSON"),
+                                 QStringLiteral("«е и ё — одна буква»"), QStringLiteral("«Объединять формы слова»"),
+                                 QStringLiteral("«Без служебных слов»"), QStringLiteral("недавних файлов")}) {
+      QVERIFY2(help.contains(named), qPrintable(named));
+    }
     QCOMPARE(expected[5], QStringLiteral("     Программа предназначена для подсчета общего "));
     QCOMPARE(expected[15], QStringLiteral("       текстового файла или кнопку \"Вставить из буфера  "));
 

@@ -26,7 +26,12 @@ std::optional<CountReport> GroupedReport(const CountedText& counted, const Count
 }  // namespace
 
 CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping,
-                           const std::vector<std::uint32_t>* alphabetical) {
+                           const std::vector<std::uint32_t>* alphabetical, const StopWords* stopWords) {
+  if (stopWords && !stopWords->empty()) {
+    CountReport report = RelistedReport(counted, options, grouping, alphabetical);
+    LimitReport(report, {.stopWords = *stopWords, .top = std::nullopt});
+    return report;
+  }
   if (options.Lemmas && grouping.dictionaries) {
     if (std::optional<CountReport> grouped = GroupedReport(counted, options, grouping)) {
       grouped->Encoding = counted.read.report;
@@ -93,7 +98,7 @@ void Relister::Relist(const CountOptions& options) {
     return;
   }
   if (counted_->tally.Words().size() <= kRelistedAtOnce && !options.Lemmas) {
-    report_ = RelistedReport(*counted_, options, grouping_);
+    report_ = RelistedReport(*counted_, options, grouping_, nullptr, stopWords_.get());
     emit Relisted();
     return;
   }
@@ -103,10 +108,11 @@ void Relister::Relist(const CountOptions& options) {
 void Relister::Start(const CountOptions& options) {
   listing_ = counted_;
   watcher_.setFuture(QtConcurrent::run(
-      [counted = counted_, options, grouping = grouping_, alphabet = alphabet_]() mutable {
+      [counted = counted_, options, grouping = grouping_, alphabet = alphabet_, stopWords = stopWords_]() mutable {
         // Waits for the alphabetical order if it is still being made: what is left of it is less than a sort.
         const Entries alphabetical = alphabet.isValid() ? alphabet.result() : nullptr;
-        return std::make_shared<CountReport>(RelistedReport(*counted, options, grouping, alphabetical.get()));
+        return std::make_shared<CountReport>(
+            RelistedReport(*counted, options, grouping, alphabetical.get(), stopWords.get()));
       }));
 }
 

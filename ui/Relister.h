@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "count/limits.h"
 #include "count/textio.h"
 #include "count/wordforms.h"
 
@@ -47,6 +48,9 @@ class Relister : public QObject {
   void Relist(const CountOptions& options);
   void SetGrouping(WordGrouping grouping) { grouping_ = std::move(grouping); }
   const WordGrouping& Grouping() const { return grouping_; }
+  // The stop words left out of every list; none, or an empty set, for none.
+  void SetStopWords(std::shared_ptr<const StopWords> stopWords) { stopWords_ = std::move(stopWords); }
+  const std::shared_ptr<const StopWords>& StopWordsLeftOut() const { return stopWords_; }
   CountReport TakeReport() { return std::move(report_); }
 
  signals:
@@ -69,9 +73,11 @@ class Relister : public QObject {
   QFutureWatcher<std::shared_ptr<CountReport>> watcher_;
   CountReport report_;
   WordGrouping grouping_;
+  std::shared_ptr<const StopWords> stopWords_;
 };
 
 // The report of a count kept under Relister::kEveryWord, for `options`;
 // `alphabetical`, where given, are its entries in alphabetical order.
 CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping = {},
-                           const std::vector<std::uint32_t>* alphabetical = nullptr);
+                           const std::vector<std::uint32_t>* alphabetical = nullptr,
+                           const StopWords* stopWords = nullptr);

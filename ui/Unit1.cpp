@@ -95,9 +95,11 @@ void TForm1::FormCreate() {
   try {
     loaded = LoadSettings(iniFile_);
   } catch (const std::bad_alloc&) {
-    loaded = {.options = {}, .lemmaList = {}, .error = "Out of memory"};
+    loaded = LoadedSettings();
+    loaded.error = "Out of memory";
   } catch (const std::exception& error) {
-    loaded = {.options = {}, .lemmaList = {}, .error = error.what()};
+    loaded = LoadedSettings();
+    loaded.error = error.what();
   }
   const CountOptions& o = loaded.options;
   RGr1->SetItemIndex(o.Lang);
@@ -114,6 +116,13 @@ void TForm1::FormCreate() {
   ShowLemmasAvailable();
   // A list that cannot be read is reported once it is tried, and forgotten.
   if (!loaded.lemmaList.empty()) UseLemmaList(loaded.lemmaList);
+  stopListPath_ = loaded.stopWords.list;
+  {
+    const QSignalBlocker quiet(Chk_Stop);
+    Chk_Stop->setChecked(loaded.stopWords.on);
+  }
+  // Read once the window shows, so that an error's box stands over it.
+  QTimer::singleShot(0, this, [this] { RunCommand([this] { UseStopWords(); }); });
   reportModel_->SetWords({});
   Lab_Count->clear();
   try {
@@ -133,7 +142,8 @@ void TForm1::FormClose() {
   try {
     CountOptions options = GatheredOptions();
     options.Lemmas = Chk_Lemmas->isChecked();  // kept though the dictionaries are missing now
-    SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_, recentFiles_->Files());
+    SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_, recentFiles_->Files(),
+                 {.on = Chk_Stop->isChecked(), .list = stopListPath_});
   } catch (const std::bad_alloc&) {
     ReportError(std::runtime_error("Out of memory"));  // reported; the window still closes
   } catch (const std::exception& error) {
@@ -173,15 +183,16 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
   if (countJob_->Running()) return;
   const CountOptions options = GatheredOptions();
   const WordGrouping grouping = relister_->Grouping();
+  const std::shared_ptr<const StopWords> stopWords = relister_->StopWordsLeftOut();
   auto counted = std::make_shared<std::shared_ptr<const CountedText>>();
   pending_ = PendingCount{.options = options, .source = source, .text = std::move(text), .counted = counted,
                           .afterwards = std::move(afterwards)};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  countJob_->Start(what, [count, options, grouping, counted](CountProgress& progress) -> std::optional<CountReport> {
+  countJob_->Start(what, [count, options, grouping, stopWords, counted](CountProgress& progress) -> std::optional<CountReport> {
     std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
     if (!tallied) return std::nullopt;
     *counted = std::make_shared<const CountedText>(std::move(*tallied));
-    return RelistedReport(**counted, options, grouping);
+    return RelistedReport(**counted, options, grouping, nullptr, stopWords.get());
   }, waited);
 }
 

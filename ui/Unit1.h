@@ -71,6 +71,10 @@ class TForm1 : public QWidget {
   QToolButton* But_LemmaList;  // the user's own lemma list: «Свой список форм…», «Без своего списка»
   QAction* chooseLemmaList1;
   QAction* dropLemmaList1;
+  QCheckBox* Chk_Stop;  // «Без служебных слов»: the program's Russian and English lists, and the user's own
+  QToolButton* But_StopList;  // «Свой список служебных слов…», «Без своего списка»
+  QAction* chooseStopList1;
+  QAction* dropStopList1;
   QLabel* Lab_Note;   // under the summary: a broken byte met in the file, when one was
   QFrame* GBox_Open;
   TSpeedButton* SBut_Open;
@@ -147,6 +151,12 @@ class TForm1 : public QWidget {
   void CreateControls();
   TSpeedButton* CommandButton(QFrame*& box, const QString& caption, int standardIcon);
   void CreateMenus(QVBoxLayout* outer);
+  QWidget* ListOptionRow(const QString& caption, const QString& chooseCaption, QCheckBox*& box, QToolButton*& button,
+                         QAction*& choose, QAction*& drop);
+  // Stop words: the lists read and applied at once to the last count's list.
+  void UseStopWords();
+  void ChooseStopList();
+  void DropStopList();
   QAction* CommandKey(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key);
   void ConnectCommand(TSpeedButton* button, QAction* key, void (TForm1::*handler)());
   void FormCreate();
@@ -188,6 +198,7 @@ class TForm1 : public QWidget {
   std::shared_ptr<WordForms> wordForms_;  // loaded when first asked, its lookups kept
   std::string lemmaListPath_;             // the user's lemma list, as chosen
   std::string reportedBroken_;            // the unusable dictionary last reported
+  std::string stopListPath_;              // the user's stop-word list, as chosen
   // A user's lemma list being read: the list, or why it could not be.
   struct ReadList {
     std::shared_ptr<const LemmaList> list;

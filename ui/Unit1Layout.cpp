@@ -38,23 +38,11 @@ void TForm1::CreateControls() {
   RGr1->SetItemIndex(2);
   Chk_Yo = new QCheckBox(QStringLiteral("е и ё — одна буква"), this);
   Chk_Yo->setToolTip(QStringLiteral("Считать «ещё» и «еще» одним словом"));
-  // Word forms as one word, and the user's own list of them.
-  auto* lemmaRow = new QWidget(this);
-  Chk_Lemmas = new QCheckBox(QStringLiteral("Объединять формы слова"), lemmaRow);
-  But_LemmaList = new QToolButton(lemmaRow);
-  But_LemmaList->setText(QStringLiteral("…"));
-  But_LemmaList->setPopupMode(QToolButton::InstantPopup);
-  But_LemmaList->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* lemmaMenu = new QMenu(But_LemmaList);
-  chooseLemmaList1 = lemmaMenu->addAction(QStringLiteral("Свой список форм…"));
-  dropLemmaList1 = lemmaMenu->addAction(QStringLiteral("Без своего списка"));
-  But_LemmaList->setMenu(lemmaMenu);
-  auto* lemmaLayout = new QHBoxLayout(lemmaRow);
-  lemmaLayout->setContentsMargins(9, 0, 0, 2);
-  lemmaLayout->setSpacing(2);
-  lemmaLayout->addWidget(Chk_Lemmas);
-  lemmaLayout->addWidget(But_LemmaList);
-  lemmaLayout->addStretch(1);
+  // Word forms as one word, and stop words left out: each with a list of the user's own.
+  QWidget* lemmaRow = ListOptionRow(QStringLiteral("Объединять формы слова"), QStringLiteral("Свой список форм…"),
+                                    Chk_Lemmas, But_LemmaList, chooseLemmaList1, dropLemmaList1);
+  QWidget* stopRow = ListOptionRow(QStringLiteral("Без служебных слов"), QStringLiteral("Свой список служебных слов…"),
+                                   Chk_Stop, But_StopList, chooseStopList1, dropStopList1);
 
   GBox = new QGroupBox(this);
   const auto label = [this](const QString& text) { return new QLabel(text, GBox); };
@@ -103,7 +91,7 @@ void TForm1::CreateControls() {
 
   auto* left = new QVBoxLayout;
   left->setSpacing(0);
-  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, lemmaRow, GBox, RGr2, GBox_Open, GBox_Paste,
+  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, lemmaRow, stopRow, GBox, RGr2, GBox_Open, GBox_Paste,
                                                           GBox_Save, GBox_Help, GBox_Close}) {
     left->addWidget(control);
   }
@@ -204,6 +192,9 @@ void TForm1::CreateControls() {
   connect(Chk_Lemmas, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
   connect(chooseLemmaList1, &QAction::triggered, this, [this] { RunCommand([this] { ChooseLemmaList(); }); });
   connect(dropLemmaList1, &QAction::triggered, this, [this] { RunCommand([this] { DropLemmaList(); }); });
+  connect(Chk_Stop, &QCheckBox::toggled, this, [this] { RunCommand([this] { UseStopWords(); }); });
+  connect(chooseStopList1, &QAction::triggered, this, [this] { RunCommand([this] { ChooseStopList(); }); });
+  connect(dropStopList1, &QAction::triggered, this, [this] { RunCommand([this] { DropStopList(); }); });
   for (TRxSpinEdit* field : {RSpin_Min, RSpin_Max, RSpin_Rep}) {
     connect(field, &TRxSpinEdit::Edited, this, &TForm1::OptionsChanged);
   }
@@ -218,8 +209,9 @@ void TForm1::CreateControls() {
   // list; each group is entered by its checked item (the others are out of
   // the chain).
   QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Chk_Yo,        Chk_Lemmas,
-                            But_LemmaList, RSpin_Min,     RSpin_Max,     RSpin_Rep,     RGr2->Item(0),
-                            RGr2->Item(1), RGr2->Item(2), Edit_Find,     LBox};
+                            But_LemmaList, Chk_Stop,      But_StopList,  RSpin_Min,     RSpin_Max,
+                            RSpin_Rep,     RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), Edit_Find,
+                            LBox};
   for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 
   resize(QSize(434, 415).expandedTo(minimumSizeHint()));
@@ -235,6 +227,29 @@ TSpeedButton* TForm1::CommandButton(QFrame*& box, const QString& caption, int st
   auto* button = new TSpeedButton(caption, style()->standardIcon(QStyle::StandardPixmap(standardIcon)), box);
   layout->addWidget(button);
   return button;
+}
+
+// A check box with «…» beside it, whose menu chooses a list of the user's
+// own or lets it go.
+QWidget* TForm1::ListOptionRow(const QString& caption, const QString& chooseCaption, QCheckBox*& box,
+                               QToolButton*& button, QAction*& choose, QAction*& drop) {
+  auto* row = new QWidget(this);
+  box = new QCheckBox(caption, row);
+  button = new QToolButton(row);
+  button->setText(QStringLiteral("…"));
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* menu = new QMenu(button);
+  choose = menu->addAction(chooseCaption);
+  drop = menu->addAction(QStringLiteral("Без своего списка"));
+  button->setMenu(menu);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(9, 0, 0, 2);
+  layout->setSpacing(2);
+  layout->addWidget(box);
+  layout->addWidget(button);
+  layout->addStretch(1);
+  return row;
 }
 
 // The menu bar: Файл, Правка, Справка, each item with the key that runs it
