@@ -215,7 +215,8 @@ void TForm1::PreobrDone() {
   lastText_ = std::move(pending.text);
   saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
   relister_->Keep(std::move(*pending.counted));
-  if (pending.source == tsFile) recentFiles_->Add(QString::fromStdString(lastText_.path));
+  // Kept by its full name: the next start may be in another folder.
+  if (pending.source == tsFile) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.path)).absoluteFilePath());
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != pending.options) OptionsChanged();  // changed while the count ran
 }
