@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -65,7 +66,7 @@ void NoteTemporary(const std::string& path) {
   }
 }
 
-void RemoveTemporary(const std::string& tempPath) {
+void UnlinkTemporary(const std::string& tempPath) {
   ::unlink(tempPath.c_str());
   temporaryPathSet = 0;
 }
@@ -169,62 +170,27 @@ std::optional<FileDescriptor> OpenCheckedFile(const std::string& target, const s
   return file;
 }
 
-// Writes over an existing file through the file itself. A regular file's new
-// size is reserved first, so that a full disk fails before anything changes;
-// a terminating signal waits until the file is whole.
-std::optional<WriteFailure> WriteInPlace(const std::string& target, std::string_view bytes,
-                                         const struct stat& checked) {
-  std::error_code refused;
-  const std::optional<FileDescriptor> file = OpenCheckedFile(target, checked, refused);
-  if (!file) return Failed(WriteFailure::Create, refused);
-  try {
-    if (!S_ISREG(checked.st_mode)) {
-      WriteAll(file->get(), bytes);
-      return std::nullopt;
-    }
-    ReserveRoom(file->get(), bytes.size());
-    const InPlaceWrite whole;
-    WriteAllAt(file->get(), bytes, 0);
-    if (::ftruncate(file->get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file->get()) != 0) {
-      return Failed(WriteFailure::Write);
-    }
-  } catch (const std::system_error& error) {
-    return Failed(WriteFailure::Write, error.code());
+// An unnamed file to gather a file's new content in until it is written in
+// place: in the file's folder, on its disk, or else in the temporary folder;
+// -1 where neither allows one.
+int UnnamedFileFor(const std::string& target) {
+  std::error_code error;
+  for (const std::string& folder : {FolderOf(target), std::filesystem::temp_directory_path(error).string()}) {
+    const int fd = OpenFile(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
   }
-  return std::nullopt;
+  return -1;
 }
 
-// Writes a new file, or one that can be replaced, beside it and renames it over.
-std::optional<WriteFailure> WriteBesideAndRename(const std::string& target, std::string_view bytes,
-                                                 const struct stat* old) {
-  std::string tempPath;
-  const int fd = CreateTemporaryBeside(target, tempPath);
-  if (fd < 0) {
-    temporaryPathSet = 0;
-    // The folder allows no new file: an existing file is written in place.
-    return old ? WriteInPlace(target, bytes, *old) : Failed(WriteFailure::Create);
+// Copies the first `size` bytes of one file over the start of another.
+void CopyOver(int from, int to, std::uint64_t size) {
+  std::string block(std::min<std::uint64_t>(size, 1 << 20), '\0');
+  for (std::uint64_t at = 0; at < size;) {
+    const std::size_t n = ReadSomeAt(from, block.data(), std::min<std::uint64_t>(block.size(), size - at), at);
+    if (n == 0) throw std::system_error(EIO, std::generic_category());  // the file gathered in shrank
+    WriteAllAt(to, std::string_view(block.data(), n), at);
+    at += n;
   }
-  std::optional<WriteFailure> failure;
-  {
-    const FileDescriptor file(fd);
-    if (old && ::fchmod(fd, old->st_mode & 07777) != 0) failure = Failed(WriteFailure::Create);
-    if (old && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
-      // A group the writer does not belong to cannot be kept; the file gets the writer's.
-    }
-    try {
-      if (!failure) WriteAll(fd, bytes);
-    } catch (const std::system_error& error) {
-      failure = Failed(WriteFailure::Write, error.code());
-    }
-    if (!failure && ::fsync(fd) != 0) failure = Failed(WriteFailure::Write);
-  }
-  if (!failure && ::rename(tempPath.c_str(), target.c_str()) != 0) failure = Failed(WriteFailure::Create);
-  if (failure) {
-    RemoveTemporary(tempPath);
-  } else {
-    temporaryPathSet = 0;
-  }
-  return failure;
 }
 
 }  // namespace
@@ -235,29 +201,133 @@ std::string FullFileName(const std::string& path) {
   return error ? path : full.lexically_normal().string();
 }
 
-std::optional<WriteFailure> ReplaceFile(const std::string& path, std::string_view bytes) {
+FileReplacement::FileReplacement(const std::string& path) { Begin(path); }
+
+FileReplacement::~FileReplacement() { RemoveTemporary(); }
+
+void FileReplacement::Begin(const std::string& path) {
   if (const std::optional<int> fd = NamedDescriptor(path)) {
+    out_ = *fd;
+    return;
+  }
+  std::error_code refused;
+  target_ = FollowLinks(path, refused);
+  if (refused) return Fail({WriteFailure::Create, refused});
+  struct stat old {};
+  if (::stat(target_.c_str(), &old) != 0) {
+    if (errno != ENOENT) return Fail({WriteFailure::Create, LastError()});
+    return BeginBeside(nullptr);
+  }
+  if (S_ISDIR(old.st_mode)) return Fail({WriteFailure::Create, std::make_error_code(std::errc::is_a_directory)});
+  // As the shell's ">" would refuse.
+  if (::access(target_.c_str(), W_OK) != 0) return Fail({WriteFailure::Create, LastError()});
+  // Renaming over a file would break its other links or make the writer its owner.
+  if (!S_ISREG(old.st_mode) || old.st_nlink > 1 || old.st_uid != ::geteuid()) return BeginInPlace(old);
+  BeginBeside(&old);
+}
+
+// A new file, or one that can be replaced: written beside and renamed over,
+// with the old one's mode and, where the writer may give it, its group.
+void FileReplacement::BeginBeside(const struct stat* old) {
+  const int fd = CreateTemporaryBeside(target_, temporary_);
+  if (fd < 0) {
+    const std::error_code error = LastError();
+    temporary_.clear();
+    temporaryPathSet = 0;
+    // The folder allows no new file: an existing file is written in place.
+    return old ? BeginInPlace(*old) : Fail({WriteFailure::Create, error});
+  }
+  way_ = Way::Beside;
+  file_.emplace(fd);
+  out_ = fd;
+  if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return Fail({WriteFailure::Create, LastError()});
+  if (old && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+    // A group the writer does not belong to cannot be kept; the file gets the writer's.
+  }
+}
+
+// Opened now, written at Commit; a device or FIFO is written as the pieces come.
+void FileReplacement::BeginInPlace(const struct stat& old) {
+  std::error_code refused;
+  std::optional<FileDescriptor> file = OpenCheckedFile(target_, old, refused);
+  if (!file) return Fail({WriteFailure::Create, refused});
+  file_.emplace(std::move(*file));
+  if (!S_ISREG(old.st_mode)) {
+    out_ = file_->get();
+    return;
+  }
+  way_ = Way::InPlace;
+  out_ = UnnamedFileFor(target_);
+  if (out_ >= 0) aside_.emplace(out_);
+}
+
+bool FileReplacement::Write(std::string_view piece) {
+  if (failure_) return false;
+  try {
+    if (out_ >= 0) {
+      WriteAll(out_, piece);
+    } else {
+      held_ += piece;
+    }
+  } catch (const std::system_error& error) {
+    Fail({WriteFailure::Write, error.code()});
+    return false;
+  }
+  size_ += piece.size();
+  return true;
+}
+
+std::optional<WriteFailure> FileReplacement::Commit() {
+  if (!failure_) {
+    if (const std::optional<WriteFailure> failure = Replace()) Fail(*failure);
+  }
+  return failure_;
+}
+
+std::optional<WriteFailure> FileReplacement::Replace() {
+  if (way_ == Way::Beside) {
+    if (::fsync(out_) != 0) return Failed(WriteFailure::Write);
+    file_.reset();
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed(WriteFailure::Create);
+    temporary_.clear();
+    temporaryPathSet = 0;
+  }
+  if (way_ == Way::InPlace) {
+    // The new size reserved first, so that a full disk fails before anything
+    // changes; a terminating signal waits until the file is whole.
+    const int file = file_->get();
     try {
-      WriteAll(*fd, bytes);
+      ReserveRoom(file, size_);
+      const InPlaceWrite whole;
+      if (aside_) {
+        CopyOver(aside_->get(), file, size_);
+      } else {
+        WriteAllAt(file, held_, 0);
+      }
+      if (::ftruncate(file, static_cast<off_t>(size_)) != 0 || ::fsync(file) != 0) return Failed(WriteFailure::Write);
     } catch (const std::system_error& error) {
       return Failed(WriteFailure::Write, error.code());
     }
-    return std::nullopt;
   }
-  std::error_code refused;
-  const std::string target = FollowLinks(path, refused);
-  if (refused) return Failed(WriteFailure::Create, refused);
-  struct stat old {};
-  if (::stat(target.c_str(), &old) != 0) {
-    if (errno != ENOENT) return Failed(WriteFailure::Create);
-    return WriteBesideAndRename(target, bytes, nullptr);
-  }
-  if (S_ISDIR(old.st_mode)) return Failed(WriteFailure::Create, std::make_error_code(std::errc::is_a_directory));
-  if (::access(target.c_str(), W_OK) != 0) return Failed(WriteFailure::Create);  // as the shell's ">" would refuse
-  if (!S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, old);
-  // Renaming over a file would break its other links or make the writer its owner.
-  if (old.st_nlink > 1 || old.st_uid != ::geteuid()) return WriteInPlace(target, bytes, old);
-  return WriteBesideAndRename(target, bytes, &old);
+  return std::nullopt;
+}
+
+void FileReplacement::Fail(WriteFailure failure) {
+  failure_ = failure;
+  RemoveTemporary();
+}
+
+void FileReplacement::RemoveTemporary() {
+  if (temporary_.empty()) return;
+  file_.reset();
+  UnlinkTemporary(temporary_);
+  temporary_.clear();
+}
+
+std::optional<WriteFailure> ReplaceFile(const std::string& path, std::string_view bytes) {
+  FileReplacement replacement(path);
+  replacement.Write(bytes);
+  return replacement.Commit();
 }
 
 void ProtectWritesFromSignals() {

@@ -1,11 +1,15 @@
 // Files written in place: the file checked is the file written, and a file
-// system that reserves no room still takes the write.
+// system that reserves no room still takes the write. Files written piece by
+// piece: each piece on the disk as it comes, the file replaced at the end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 
 #include "failing_calls.h"
@@ -108,4 +112,98 @@ TEST(WriteInPlace, AFileOnRamfsWithTwoLinksIsWritten) {
   EXPECT_EQ(FailureText(ReplaceFile(report, "list\r\n")), "");
   EXPECT_EQ(ReadBytes(mount + "/second-link.txt"), "list\r\n");
   ::umount(mount.c_str());
+}
+
+namespace {
+
+// Bytes written by write(2), that is as the pieces come; Commit writes in
+// place by pwrite(2).
+std::size_t bytesWritten = 0;
+ssize_t CountedWrite(int fd, const void* bytes, std::size_t size) {
+  const ssize_t n = ::write(fd, bytes, size);
+  if (n > 0) bytesWritten += static_cast<std::size_t>(n);
+  return n;
+}
+
+int NoUnnamedFile(const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return RealCalls().open(path, flags, mode);
+}
+
+std::size_t FilesIn(const TempDir& dir) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+}
+
+}  // namespace
+
+// A content written piece by piece goes to the disk as it comes, so that
+// none of it is held, and the file keeps its earlier content until Commit;
+// a replacement given up leaves it whole and nothing beside it. A file
+// written in place gathers the pieces in an unnamed file, or where none
+// can be had, holds them.
+TEST(FileReplacement, WritesEachPieceAsItComesAndReplacesTheFileOnlyAtTheEnd) {
+  struct Case {
+    const char* what;
+    bool secondLink;
+    bool unnamedFile;
+    bool writtenAsTheyCome;
+  };
+  const Case cases[] = {
+      {"a file replaced", false, true, true},
+      {"a file written in place", true, true, true},
+      {"a file written in place, nowhere to gather", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string report = dir / "report.txt";
+    WriteBytes(report, "earlier\r\n");
+    if (c.secondLink) ASSERT_EQ(::link(report.c_str(), (dir / "second-link.txt").c_str()), 0);
+    const SimulatedCalls restore;
+    Calls().write = CountedWrite;
+    if (!c.unnamedFile) Calls().open = NoUnnamedFile;
+    {
+      FileReplacement givenUp(report);
+      EXPECT_TRUE(givenUp.Write("lost"));
+    }
+    EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+    EXPECT_EQ(FilesIn(dir), c.secondLink ? 2u : 1u);
+
+    FileReplacement replacement(report);
+    std::string content;
+    for (char piece = 'a'; piece < 'd'; ++piece) {
+      bytesWritten = 0;
+      EXPECT_TRUE(replacement.Write(std::string(1000, piece)));
+      content += std::string(1000, piece);
+      EXPECT_EQ(bytesWritten, c.writtenAsTheyCome ? 1000u : 0u);
+      EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+    }
+    EXPECT_FALSE(replacement.Commit());
+    EXPECT_TRUE(ReadBytes(report) == content);
+    if (c.secondLink) EXPECT_TRUE(ReadBytes(dir / "second-link.txt") == content);
+    EXPECT_EQ(FilesIn(dir), c.secondLink ? 2u : 1u);
+  }
+}
+
+// Ctrl+C while the pieces are written beside the file: the file beside is
+// removed, the earlier file whole.
+TEST(FileReplacementDeathTest, ASignalWhileThePiecesComeLeavesTheEarlierFileAlone) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child writes in the folder this test made
+  TempDir dir;
+  const std::string report = dir / "report.txt";
+  WriteBytes(report, "earlier\r\n");
+  EXPECT_EXIT(
+      {
+        ProtectWritesFromSignals();
+        FileReplacement replacement(report);
+        replacement.Write("new");
+        std::raise(SIGINT);
+        std::_Exit(0);  // not reached
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(ReadBytes(report), "earlier\r\n");
+  EXPECT_EQ(FilesIn(dir), 1u);
 }
