@@ -166,13 +166,9 @@ void ContextFinder::Feed(std::string_view piece) {
 }
 
 void ContextFinder::Finish() {
-  if (scanned_ < buffer_.size()) {  // a word runs to the text's end
-    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data());
-    const bool rare = std::any_of(bytes + scanned_, bytes + buffer_.size(), [this](unsigned char c) {
-      return scanner_.IsRare(c);
-    });
-    NoteWord(scanned_, buffer_.size(), rare);
-    scanned_ = buffer_.size();
+  if (open_ && !open_->tooLong) {  // a word runs to the text's end
+    NoteWord(open_->start, buffer_.size(), open_->rare);
+    open_.reset();
   }
   CompletePending(true);
 }
@@ -181,12 +177,26 @@ ContextLines ContextFinder::TakeFound() { return std::exchange(found_, ContextLi
 
 void ContextFinder::Scan(std::size_t from, std::size_t to) {
   const auto* base = reinterpret_cast<const unsigned char*>(buffer_.data());
-  const WordScanner::OpenWord open =
-      scanner_.Scan(base + from, base + to, {}, [&](const unsigned char* start, const unsigned char* stop, bool rare) {
-        NoteWord(static_cast<std::size_t>(start - base), static_cast<std::size_t>(stop - base), rare);
-      });
-  // A word that runs to the end is scanned again, whole, with the next piece.
-  scanned_ = open.start ? static_cast<std::size_t>(open.start - base) : to;
+  // A word that runs on is carried into the next piece, not scanned again:
+  // a text that is one long word is scanned once.
+  WordScanner::OpenWord open;
+  if (open_) open = {base + open_->start, open_->rare};
+  bool passOver = open_ && open_->tooLong;  // the first word ended is the one running in
+  const auto onWord = [&](const unsigned char* start, const unsigned char* stop, bool rare) {
+    if (std::exchange(passOver, false)) return;
+    NoteWord(static_cast<std::size_t>(start - base), static_cast<std::size_t>(stop - base), rare);
+  };
+  open = scanner_.Scan(base + from, base + to, open, onWord);
+  const bool tooLongRunsOn = passOver;  // not passed over: it has not ended
+  open_.reset();
+  if (open.start) {
+    const auto start = static_cast<std::size_t>(open.start - base);
+    // Without a rare letter or a soft hyphen each letter is one of the word
+    // in small letters, and more to come cannot make it shorter.
+    const bool tooLong = tooLongRunsOn || (!open.rare && to - start > sought_.Longest());
+    open_ = OpenWord{start, open.rare, tooLong};
+  }
+  scanned_ = to;
 }
 
 void ContextFinder::NoteWord(std::size_t start, std::size_t stop, bool rare) {
@@ -220,7 +230,7 @@ void ContextFinder::CompletePending(bool ended) {
 // the occurrences waiting for their right context, and enough before them
 // for a left context.
 void ContextFinder::DropPassedText() {
-  std::size_t needed = scanned_;
+  std::size_t needed = open_ && !open_->tooLong ? open_->start : scanned_;
   if (!pending_.empty()) needed = std::min(needed, pending_.front().start);
   const std::size_t keepBefore = 2 * width_ + 2;
   if (needed <= keepBefore) return;
@@ -229,6 +239,7 @@ void ContextFinder::DropPassedText() {
   buffer_.erase(0, drop);
   bufferAt_ += drop;
   scanned_ -= drop;
+  if (open_) open_->start -= std::min(open_->start, drop);  // of a word too long only its end is wanted
   linesTo_ -= drop;
   for (Pending& p : pending_) {
     p.start -= drop;

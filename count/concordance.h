@@ -63,6 +63,8 @@ class SoughtWords {
   // when it is none of them. `rare`: the word holds a rare letter or a soft hyphen.
   std::optional<std::uint32_t> Find(std::string_view word, bool rare, bool yoAsE) const;
   const std::vector<std::string>& Words() const { return words_; }
+  // The length of the longest, in small letters.
+  std::size_t Longest() const { return byLength_.empty() ? 0 : byLength_.size() - 1; }
 
  private:
   std::vector<std::string> words_;
@@ -104,7 +106,13 @@ class ContextFinder {
   std::size_t width_;
   std::string buffer_;           // the text from bufferAt_ on
   std::uint64_t bufferAt_ = 0;
-  std::size_t scanned_ = 0;      // in buffer_: words before it are found, one that starts here may run on
+  std::size_t scanned_ = 0;      // in buffer_: the bytes before it are scanned
+  struct OpenWord {
+    std::size_t start;  // in buffer_
+    bool rare;
+    bool tooLong;  // longer than any word sought: its letters are no longer kept
+  };
+  std::optional<OpenWord> open_;  // a word that runs on past scanned_
   std::size_t linesTo_ = 0;      // in buffer_: line breaks before it are counted
   std::uint64_t line_ = 1;       // the line at linesTo_
   bool crBefore_ = false;        // the byte before linesTo_ is CR

@@ -85,6 +85,9 @@ TEST(Concordance, FindsWhatTheCountCountsInPiecesCutAnywhere) {
       {"no context", "one two one", {"one"}, {}, 0},
       {"a word longer than a context", std::string(300, 'a') + " b " + std::string(300, 'a'), {std::string(300, 'a')},
        {}, 10},
+      // Once longer than any word sought, a word is let go; soft hyphens may
+      // still make a longer run of letters a word sought.
+      {"words longer than any sought", "abc ab\nabab a\xC2\xAD\xC2\xAD\xC2\xADb ab\xC2\xAD abcd", {"ab"}, {}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
