@@ -2,11 +2,9 @@
 #include <getopt.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/contextprint.h"
+#include "cli/output.h"
 #include "cli/progressline.h"
 #include "cli/shellquote.h"
 #include "count/concordance.h"
@@ -185,13 +185,6 @@ int Choice(const std::string& text, const char* option, const char* const names[
   throw UsageError(std::string("invalid value for --") + option + ": '" + text + "'");
 }
 
-// Writes to standard output and makes sure it arrived.
-void WriteStandardOutput(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-    throw FileError("Cannot write file", "-", std::strerror(errno));
-  }
-}
-
 // --help and --version: exit 1 when the text cannot be written.
 [[noreturn]] void PrintAndExit(const char* text) {
   try {
@@ -328,25 +321,11 @@ void WarnOfNulStarts(const Arguments& args) {
   }
 }
 
-// Writes to standard output, or gathers for a file written at the end.
-class Output {
- public:
-  explicit Output(const std::optional<std::string>& file) : file_(file) {}
-  void Write(std::string_view bytes) {
-    if (file_) {
-      gathered_ += bytes;
-    } else {
-      WriteStandardOutput(bytes);
-    }
-  }
-  void Close() {
-    if (file_) WriteReportFile(*file_, gathered_);
-  }
-
- private:
-  const std::optional<std::string>& file_;
-  std::string gathered_;
-};
+// A file's error, the name as typed and quoted where a shell would need it,
+// then the system's reason.
+void PrintFileError(const FileError& error) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
+}
 
 // The words sought, each as the list would hold it.
 SoughtWords SoughtOf(const Arguments& args) {
@@ -359,39 +338,24 @@ SoughtWords SoughtOf(const Arguments& args) {
   return SoughtWords(std::move(words));
 }
 
-// --context: each occurrence written as it is found. Returns 0 when any was
-// found, 1 when none was.
-int PrintContexts(const Arguments& args) {
+// --context: each occurrence written as it is found; the exit status as grep's.
+int RunContexts(const Arguments& args) {
   std::optional<ContextFormat> format;
   if (args.format == ListFormat::Text) format = ContextFormat::Text;
   if (args.format == ListFormat::Tsv) format = ContextFormat::Tsv;
   if (args.format == ListFormat::Json) format = ContextFormat::Json;
   if (!format) throw UsageError("--context is written as text, tsv or json");
-  const SoughtWords sought = SoughtOf(args);
-  Output output(args.output);
-  bool found = false;
-  if (format == ContextFormat::Json) output.Write("[");
-  for (const std::string& file : args.inputs) {
-    const std::string* named = args.inputs.size() > 1 ? &file : nullptr;
-    const TextRead read = FindContexts(InputText(file, args.encoding), sought, args.options, args.width,
-                                       [&](ContextLines&& lines) {
-                                         std::string out;
-                                         for (std::size_t i = 0; i < lines.size(); ++i) {
-                                           if (format == ContextFormat::Json) out += found || i > 0 ? ",\n" : "\n";
-                                           AppendContextLine(out, lines, i, *format, args.width, named);
-                                         }
-                                         found = true;
-                                         output.Write(out);
-                                       });
+  const ContextRequest request{.sought = SoughtOf(args), .format = *format, .options = args.options,
+                               .encoding = args.encoding, .width = args.width, .inputs = args.inputs,
+                               .output = args.output};
+  const auto warn = [&](const TextRead& read) {
     if (!args.quiet) WarnOfBrokenBytes(read);
-  }
-  if (format == ContextFormat::Json) output.Write(found ? "\n]\n" : "]\n");
-  output.Close();
-  return found ? 0 : 1;
+  };
+  return PrintContexts(request, {.read = warn, .unreadable = PrintFileError});
 }
 
 int Run(const Arguments& args) {
-  if (!args.contexts.empty()) return PrintContexts(args);
+  if (!args.contexts.empty()) return RunContexts(args);
   WordForms dictionaries;
   std::optional<LemmaList> lemmaList;
   if (args.lemmas) {
@@ -468,8 +432,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     return 2;
   } catch (const FileError& error) {
-    // The name as typed, quoted where a shell would need it, then the system's reason.
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
+    PrintFileError(error);
     return contexts ? 2 : 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", kProgram);

@@ -1,6 +1,7 @@
 #include "count/contextformats.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "count/formats.h"
 
@@ -54,4 +55,21 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
       return;
     }
   }
+}
+
+ContextWriter::ContextWriter(ContextFormat format, std::size_t width, PieceSink sink)
+    : format_(format), width_(width), sink_(std::move(sink)) {}
+
+void ContextWriter::Write(const ContextLines& lines, const std::string* file) {
+  out_.clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (format_ == ContextFormat::Json) out_ += found_ ? ",\n" : "[\n";
+    AppendContextLine(out_, lines, i, format_, width_, file);
+    found_ = true;
+  }
+  if (!out_.empty()) sink_(out_);
+}
+
+void ContextWriter::Finish() {
+  if (format_ == ContextFormat::Json) sink_(found_ ? "\n]\n" : "[]\n");
 }

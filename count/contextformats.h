@@ -20,3 +20,24 @@ enum class ContextFormat {
 // joins them). `file`: the file's name, when lines of several files are written.
 void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
                        std::size_t width, const std::string* file = nullptr);
+
+// Lines found, written batch by batch as they come to `sink`, which takes
+// each batch's bytes: nothing is held but the batch being written. JSON's
+// lines are an array, ended by Finish.
+class ContextWriter {
+ public:
+  ContextWriter(ContextFormat format, std::size_t width, PieceSink sink);
+
+  // `file`: the lines' file's name, when lines of several files are written.
+  void Write(const ContextLines& lines, const std::string* file = nullptr);
+  void Finish();
+  // Whether any line has been written.
+  bool Found() const { return found_; }
+
+ private:
+  ContextFormat format_;
+  std::size_t width_;
+  PieceSink sink_;
+  bool found_ = false;
+  std::string out_;  // the batch being written
+};

@@ -277,9 +277,11 @@ std::optional<CountReport> CountText(const Text& text, const CountOptions& optio
   return ReportOf(TallyText(text, options, textSize), options, progress);
 }
 
+FileError WriteFileError(const std::string& path, const WriteFailure& failure) {
+  return FileError(failure.step == WriteFailure::Create ? "Cannot create file" : "Cannot write file", path,
+                   failure.error.message());
+}
+
 void WriteReportFile(const std::string& path, std::string_view fileBytes) {
-  if (const std::optional<WriteFailure> failure = ReplaceFile(path, fileBytes)) {
-    throw FileError(failure->step == WriteFailure::Create ? "Cannot create file" : "Cannot write file", path,
-                    failure->error.message());
-  }
+  if (const std::optional<WriteFailure> failure = ReplaceFile(path, fileBytes)) throw WriteFileError(path, *failure);
 }

@@ -18,6 +18,7 @@
 #include "count/partcount.h"
 #include "count/report.h"
 #include "encoding/decode.h"
+#include "platform/filewrite.h"
 
 // A failure the user can cause with a file: what could not be done
 // ("Cannot open file"), the file's name as the user gave it, and the system's
@@ -111,6 +112,10 @@ Text MemoryText(std::string_view text);
 // A whole run: its tally's report.
 std::optional<CountReport> CountText(const Text& text, const CountOptions& options,
                                      const CountProgress* progress = nullptr, std::uint64_t textSize = 0);
+
+// The error of a file that could not be written: "Cannot create file
+// <name>" or "Cannot write file <name>", with the system's reason.
+FileError WriteFileError(const std::string& path, const WriteFailure& failure);
 
 // Writes a report file: the lines, each followed by CR LF. Throws FileError:
 // "Cannot create file <name>", "Cannot write file <name>", with the system's

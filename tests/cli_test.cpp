@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/shellquote.h"
+#include "cli_run.h"
 #include "count/report.h"
 #include "count/textio.h"
 #include "countfile.h"
@@ -14,24 +15,6 @@
 #include "files.h"
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-class Cli : public ::testing::Test {
- protected:
-  // Runs the counter with `arguments` (trusted test text) in a shell.
-  Outcome Run(const std::string& arguments, const std::string& input = "", const std::string& before = "") {
-    WriteBytes(dir_ / "stdin", input);
-    const std::string command = before + std::string(TALLYVANE_COUNT) + " " + arguments + " <" + (dir_ / "stdin") +
-                                " >" + (dir_ / "stdout") + " 2>" + (dir_ / "stderr");
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadBytes(dir_ / "stdout"), ReadBytes(dir_ / "stderr")};
-  }
-  TempDir dir_;
-};
 
 const std::string kText = "Мама мыла раму, мама мыла\r\nраму и Раму. Apple apple!";
 
@@ -433,35 +416,6 @@ TEST_F(Cli, ABrokenByteIsCountedAsASeparatorAndTheUserIsTold) {
                            "Всего слов - 6, из них показано - 3\n") << jobs;
     EXPECT_EQ(Run(std::string("-q ") + jobs + " " + (dir_ / "big.txt")).err, "");
   }
-}
-
-TEST_F(Cli, ContextPrintsEachPlaceAWordOccursAndExitsAsGrepDoes) {
-  WriteBytes(dir_ / "a.txt", "Стол стоял.\r\nНа за\u0301мок — СТОЛ.\n");  // UTF-8, a stress mark in a word
-  WriteBytes(dir_ / "b.txt", W("и стол"));
-  const Outcome one = Run("--context=стол --width=6 " + (dir_ / "a.txt"));
-  EXPECT_EQ(one.status, 0);
-  EXPECT_EQ(one.out, "1:\tСтол\t стоял\n2:мок — \tСТОЛ\t.\u21B5\n");
-  EXPECT_EQ(one.err, "");
-  // Several files are named; several words are sought in one reading.
-  const Outcome two = Run("--context=Стол --context=замок -f tsv --width=3 " + (dir_ / "a.txt") + " " + (dir_ / "b.txt"));
-  EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.out, dir_ / "a.txt" + "\t1\t\tСтол\t ст\n" + dir_ / "a.txt" + "\t2\tНа \tза\u00ADмок\t — \n" +
-                         dir_ / "a.txt" + "\t2\t — \tСТОЛ\t.\u21B5\n" + dir_ / "b.txt" + "\t1\tи \tстол\t\n");
-  const Outcome json = Run("--context=стол -f json --width=2 -", "стол\n");
-  EXPECT_EQ(json.out, "[\n{\"line\": 1, \"left\": \"\", \"word\": \"стол\", \"right\": \"\u21B5\"}\n]\n");
-  const Outcome none = Run("--context=стул -f json " + (dir_ / "a.txt"));
-  EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.out, "[]\n");
-  EXPECT_EQ(Run("--context=стул " + (dir_ / "a.txt")).out, "");
-  // Errors are 2, as grep's.
-  EXPECT_EQ(Run("--context='два слова' " + (dir_ / "a.txt")).status, 2);
-  EXPECT_EQ(Run("--context=стол -f csv " + (dir_ / "a.txt")).status, 2);
-  const Outcome missing = Run("--context=стол " + (dir_ / "missing.txt"));
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "tallyvane-count: Cannot open file " + (dir_ / "missing.txt") + ": No such file or directory\n");
-  // -o writes the occurrences to a file.
-  EXPECT_EQ(Run("--context=стол -o " + (dir_ / "out.txt") + " " + (dir_ / "b.txt")).status, 0);
-  EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "1:и \tстол\t\n");
 }
 
 TEST_F(Cli, LemmasListEachWordOnceUnderItsDictionaryForm) {

@@ -149,6 +149,43 @@ TEST(Concordance, WritesLinesForAShellAndOtherPrograms) {
   EXPECT_EQ(written(ContextFormat::Aligned, nullptr), "     12       на \"столе\"\u21B5  Стол   и\tстул\n");
 }
 
+// The lines are written batch by batch as they are found, so that nothing is
+// held but a batch: the writer hands on pieces no bigger than a piece of the
+// text makes, together what one string of every line would be.
+TEST(Concordance, WritesTheLinesOfEachBatchAsTheyAreFound) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "the cat\n";
+  const SoughtWords sought({"the"});
+  const Text inPieces = [&](const PieceSink& sink) {
+    for (std::size_t from = 0; from < text.size(); from += 800) sink(std::string_view(text).substr(from, 800));
+    return TextRead{};
+  };
+  ContextLines all;
+  FindContexts(MemoryText(text), sought, {}, 5, [&](ContextLines&& found) { all.Append(std::move(found)); });
+  for (ContextFormat format : {ContextFormat::Text, ContextFormat::Tsv, ContextFormat::Json}) {
+    std::string whole;
+    ContextWriter once(format, 5, [&](std::string_view bytes) { whole += bytes; });
+    once.Write(all);
+    once.Finish();
+    std::string joined;
+    std::size_t largest = 0;
+    ContextWriter writer(format, 5, [&](std::string_view bytes) {
+      joined += bytes;
+      largest = std::max(largest, bytes.size());
+    });
+    FindContexts(inPieces, sought, {}, 5, [&](ContextLines&& found) { writer.Write(found); });
+    writer.Finish();
+    EXPECT_TRUE(joined == whole);
+    EXPECT_LT(largest, whole.size() / 10);
+    EXPECT_TRUE(writer.Found());
+  }
+  std::string none;
+  ContextWriter json(ContextFormat::Json, 5, [&](std::string_view bytes) { none += bytes; });
+  json.Finish();
+  EXPECT_EQ(none, "[]\n");
+  EXPECT_FALSE(json.Found());
+}
+
 // Every word of the 200 most frequent of real texts is found exactly as
 // often as it is counted, each occurrence that word on its right line.
 TEST(Concordance, EveryFrequentWordOfARealTextIsFoundAsOftenAsCounted) {
