@@ -327,6 +327,18 @@ void PrintFileError(const FileError& error) {
   std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
 }
 
+// --lemmas' list of the user's own, once its dictionaries are known to be
+// there. An option that cannot be had is an error with --context too, though
+// the places of a word are found as it is written.
+std::optional<LemmaList> LemmaListOf(const Arguments& args, const WordForms& dictionaries) {
+  if (!args.lemmas) return std::nullopt;
+  if (const std::optional<std::string> missing = dictionaries.Missing(args.options.Lang)) {
+    throw Unavailable(MissingDictionaryMessage(*missing));
+  }
+  if (!args.lemmaList) return std::nullopt;
+  return ReadLemmaList(*args.lemmaList);
+}
+
 // The words sought, each as the list would hold it.
 SoughtWords SoughtOf(const Arguments& args) {
   std::vector<std::string> words;
@@ -348,6 +360,7 @@ int RunContexts(const Arguments& args) {
   const ContextRequest request{.sought = SoughtOf(args), .format = *format, .options = args.options,
                                .encoding = args.encoding, .width = args.width, .inputs = args.inputs,
                                .output = args.output};
+  LemmaListOf(args, WordForms());  // unused, but checked
   const auto warn = [&](const TextRead& read) {
     if (!args.quiet) WarnOfBrokenBytes(read);
   };
@@ -357,14 +370,8 @@ int RunContexts(const Arguments& args) {
 int Run(const Arguments& args) {
   if (!args.contexts.empty()) return RunContexts(args);
   WordForms dictionaries;
-  std::optional<LemmaList> lemmaList;
-  if (args.lemmas) {
-    if (const std::optional<std::string> missing = dictionaries.Missing(args.options.Lang)) {
-      throw Unavailable(MissingDictionaryMessage(*missing));
-    }
-    if (args.lemmaList) lemmaList = ReadLemmaList(*args.lemmaList);
-    dictionaries.Prepare(args.options.Lang);  // loaded while the text is counted
-  }
+  const std::optional<LemmaList> lemmaList = LemmaListOf(args, dictionaries);
+  if (args.lemmas) dictionaries.Prepare(args.options.Lang);  // loaded while the text is counted
   CountProgress progress;
   std::optional<CountedText> counted;
   std::optional<CountReport> report;

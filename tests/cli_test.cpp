@@ -420,11 +420,15 @@ TEST_F(Cli, ABrokenByteIsCountedAsASeparatorAndTheUserIsTold) {
 
 TEST_F(Cli, LemmasListEachWordOnceUnderItsDictionaryForm) {
   WriteBytes(dir_ / "a.txt", "Стол, стола и столу. Books and a book.\n");
-  // Without the dictionaries: exit 2, naming the packages to install.
-  const Outcome missing = Run("--lemmas " + (dir_ / "a.txt"), "", "DICPATH=/nonexistent ");
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "tallyvane-count: word forms need the dictionaries of hunspell-ru hunspell-en-us: "
-                         "sudo apt install hunspell-ru hunspell-en-us\n");
+  // Without the dictionaries: exit 2, naming the packages to install; with
+  // --context too, which finds words as they are written.
+  for (const char* context : {"", "--context=стол "}) {
+    const Outcome missing = Run(context + ("--lemmas " + (dir_ / "a.txt")), "", "DICPATH=/nonexistent ");
+    EXPECT_EQ(missing.status, 2) << context;
+    EXPECT_EQ(missing.out, "") << context;
+    EXPECT_EQ(missing.err, "tallyvane-count: word forms need the dictionaries of hunspell-ru hunspell-en-us: "
+                           "sudo apt install hunspell-ru hunspell-en-us\n");
+  }
   if (Run("--lemmas " + (dir_ / "a.txt")).status != 0) GTEST_SKIP() << "no dictionaries here";
 
   const Outcome json = Run("--lemmas -f json -s count --top 2 " + (dir_ / "a.txt"));
@@ -437,7 +441,15 @@ TEST_F(Cli, LemmasListEachWordOnceUnderItsDictionaryForm) {
             "a\t1\nand\t1\nbook\t2\nи\t1\nмебель\t2\nстол\t1\n");
   EXPECT_EQ(Run("--lemmas -f report -s alpha --min 3 " + (dir_ / "a.txt")).out,
             "book                    2\r\nстол                    3\r\n");
-  EXPECT_EQ(Run("--lemma-list=" + (dir_ / "none.txt") + " " + (dir_ / "a.txt")).status, 1);
+  // A list that cannot be read: the count's error, with --context too (2 there, as grep's).
+  const std::string noList = "tallyvane-count: Cannot open file " + (dir_ / "none.txt") + ": No such file or directory\n";
+  const Outcome noneCounted = Run("--lemma-list=" + (dir_ / "none.txt") + " " + (dir_ / "a.txt"));
+  EXPECT_EQ(noneCounted.status, 1);
+  EXPECT_EQ(noneCounted.err, noList);
+  const Outcome noneFound = Run("--context=стол --lemma-list=" + (dir_ / "none.txt") + " " + (dir_ / "a.txt"));
+  EXPECT_EQ(noneFound.status, 2);
+  EXPECT_EQ(noneFound.out, "");
+  EXPECT_EQ(noneFound.err, noList);
 
   // A real text: the same report for one and several jobs.
   std::string russian;
