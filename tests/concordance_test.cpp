@@ -87,7 +87,7 @@ TEST(Concordance, FindsWhatTheCountCountsInPiecesCutAnywhere) {
        {}, 10},
       // Once longer than any word sought, a word is let go; soft hyphens may
       // still make a longer run of letters a word sought.
-      {"words longer than any sought", "abc ab\nabab a\xC2\xAD\xC2\xAD\xC2\xADb ab\xC2\xAD abcd", {"ab"}, {}, 3},
+      {"words longer than any sought", "abc ab\nabab a\xC2\xAD\xC2\xAD\xC2\xAD" "b ab\xC2\xAD abcd", {"ab"}, {}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

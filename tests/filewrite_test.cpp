@@ -161,7 +161,9 @@ TEST(FileReplacement, WritesEachPieceAsItComesAndReplacesTheFileOnlyAtTheEnd) {
     TempDir dir;
     const std::string report = dir / "report.txt";
     WriteBytes(report, "earlier\r\n");
-    if (c.secondLink) ASSERT_EQ(::link(report.c_str(), (dir / "second-link.txt").c_str()), 0);
+    if (c.secondLink) {
+      ASSERT_EQ(::link(report.c_str(), (dir / "second-link.txt").c_str()), 0);
+    }
     const SimulatedCalls restore;
     Calls().write = CountedWrite;
     if (!c.unnamedFile) Calls().open = NoUnnamedFile;
@@ -183,7 +185,9 @@ TEST(FileReplacement, WritesEachPieceAsItComesAndReplacesTheFileOnlyAtTheEnd) {
     }
     EXPECT_FALSE(replacement.Commit());
     EXPECT_TRUE(ReadBytes(report) == content);
-    if (c.secondLink) EXPECT_TRUE(ReadBytes(dir / "second-link.txt") == content);
+    if (c.secondLink) {
+      EXPECT_TRUE(ReadBytes(dir / "second-link.txt") == content);
+    }
     EXPECT_EQ(FilesIn(dir), c.secondLink ? 2u : 1u);
   }
 }
