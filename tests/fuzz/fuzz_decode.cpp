@@ -1,9 +1,10 @@
 // The decoder, fed in pieces cut anywhere, against a plain model: ICU turns
 // the whole UTF-8 text into UTF-16 (each ill-formed part one U+FFFD), composes
 // it to NFC, and every character becomes its Windows-1251 byte; a combining
-// mark or an invisible character the soft hyphen; a letter the code page
-// lacks the code page's letters its compatibility decomposition (or that of
-// its case folding) holds besides marks; anything else '?'.
+// mark (non-spacing, spacing or enclosing) or an invisible character the
+// soft hyphen; a letter the code page lacks the code page's letters its
+// compatibility decomposition (or that of its case folding) holds besides
+// marks, modifiers and punctuation; anything else '?'.
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -30,7 +31,31 @@ bool IsCodePageLetter(char b) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0x400 && c < 0x460);
 }
 
-// The code page's letters that `text` is, its marks aside; none when any other character is in it.
+bool IsAnyMark(UChar32 c) {
+  const int8_t type = u_charType(c);
+  return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+
+// What a decomposition may hold beside its letters: marks, modifier letters
+// and symbols, and punctuation other than brackets and quotes.
+bool BesideLetters(UChar32 c) {
+  switch (u_charType(c)) {
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_MODIFIER_LETTER:
+    case U_MODIFIER_SYMBOL:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_DASH_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The code page's letters that `text` is, what may stand beside them aside;
+// none when any other character is in it.
 std::string LettersOf(const std::u16string& text) {
   UErrorCode error = U_ZERO_ERROR;
   const UNormalizer2* nfkd = unorm2_getNFKDInstance(&error);
@@ -42,16 +67,18 @@ std::string LettersOf(const std::u16string& text) {
   for (int32_t i = 0; i < length;) {
     UChar32 c;
     U16_NEXT(decomposed.data(), i, length, c);
-    if (u_charType(c) == U_NON_SPACING_MARK) continue;
     const char b = Cp1251Byte(static_cast<char32_t>(c));
-    if (b == '?' || !IsCodePageLetter(b)) return {};
-    letters += b;
+    if (b != '?' && IsCodePageLetter(b)) {
+      letters += b;
+    } else if (!BesideLetters(c)) {
+      return {};
+    }
   }
   return letters;
 }
 
 std::string Lacked(char32_t c) {
-  if (u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK ||
+  if (IsAnyMark(static_cast<UChar32>(c)) ||
       u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
     return "\xAD";
   }
