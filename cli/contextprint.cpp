@@ -9,7 +9,7 @@ int PrintContexts(const ContextRequest& request, const ContextNotes& notes) {
   for (const std::string& file : request.inputs) {
     const std::string* named = request.inputs.size() > 1 ? &file : nullptr;
     try {
-      const TextRead read = FindContexts(InputText(file, request.encoding), request.sought, request.options,
+      const TextRead read = FindContexts(WrittenInputText(file, request.encoding), request.sought, request.options,
                                          request.width, [&](ContextLines&& lines) { writer.Write(lines, named); });
       notes.read(read);
     } catch (const OutputError&) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "count/tally.h"
+#include "count/writtencontext.h"
 #include "encoding/codepage.h"
 
 #if defined(__SSE2__)
@@ -88,13 +89,20 @@ std::string_view ContextLines::Part(std::size_t i, int part) const {
 }
 
 void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right) {
+  const std::string written[3] = {ContextUtf8(left), ContextUtf8(word), ContextUtf8(right)};
+  Add(place, left, word, right, {written[0], written[1], written[2]});
+}
+
+void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right,
+                       const std::string_view (&written)[3]) {
   if (texts_.empty()) texts_.emplace_back();
   std::string& text = texts_.back();
-  const Stored stored{place, static_cast<std::uint32_t>(texts_.size() - 1),
-                      {static_cast<std::uint32_t>(left.size()), static_cast<std::uint32_t>(word.size()),
-                       static_cast<std::uint32_t>(right.size())},
-                      text.size()};
-  text.append(left).append(word).append(right);
+  Stored stored{place, static_cast<std::uint32_t>(texts_.size() - 1), {}, text.size()};
+  const std::string_view parts[6] = {left, word, right, written[0], written[1], written[2]};
+  for (int k = 0; k < 6; ++k) {
+    stored.sizes[k] = static_cast<std::uint32_t>(parts[k].size());
+    text.append(parts[k]);
+  }
   places_.push_back(stored);
 }
 
@@ -159,6 +167,32 @@ ContextFinder::ContextFinder(SoughtWords sought, const CountOptions& options, st
     : sought_(std::move(sought)), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE), width_(width) {}
 
 void ContextFinder::Feed(std::string_view piece) {
+  if (!piece.empty()) written_ = false;
+  FeedText(piece);
+}
+
+void ContextFinder::Feed(const WrittenPiece& piece) {
+  if (piece.encoding != TextEncoding::Auto) encoding_ = piece.encoding;
+  if (written_ && !piece.sources && !piece.text.empty()) {  // then shown as read
+    written_ = false;
+    bytes_.clear();
+    sources_.clear();
+  }
+  if (written_) {
+    bytes_.append(piece.bytes);
+    if (!started_ && !piece.text.empty()) {
+      started_ = true;
+      const std::uint64_t start = std::max(bytesAt_, piece.sources->front());
+      bytes_.erase(0, static_cast<std::size_t>(start - bytesAt_));
+      bytesAt_ = start;
+    }
+    sources_.insert(sources_.end(), piece.sources->begin(),
+                    piece.sources->begin() + static_cast<std::ptrdiff_t>(piece.text.size()));
+  }
+  FeedText(piece.text);
+}
+
+void ContextFinder::FeedText(std::string_view piece) {
   buffer_.append(piece);
   Scan(scanned_, buffer_.size());
   CompletePending(false);
@@ -221,7 +255,22 @@ void ContextFinder::CompletePending(bool ended) {
     if (!ended && text.size() - p.stop < 2 * width_ + 1) break;
     LeftContext(left_, text, p.start, width_);
     RightContext(right_, text, p.stop, width_);
-    found_.Add({p.line, bufferAt_ + p.start, p.sought}, left_, text.substr(p.start, p.stop - p.start), right_);
+    const ContextLines::Place place{p.line, bufferAt_ + p.start, p.sought};
+    const std::string_view word = text.substr(p.start, p.stop - p.start);
+    if (!written_) {
+      found_.Add(place, left_, word, right_);
+      continue;
+    }
+    const WrittenBytes bytes{bytes_, encoding_};
+    const std::size_t from = sources_[p.start] - bytesAt_;
+    // A word at the text's end ends where the text does, at a NUL or the bytes' end.
+    const std::size_t to = p.stop < sources_.size() ? sources_[p.stop] - bytesAt_
+                                                    : from + WrittenEnd(bytes.Part(from, bytes_.size() - from));
+    for (std::string& part : writtenParts_) part.clear();
+    AppendWrittenLeft(writtenParts_[0], bytes, from, width_);
+    AppendWritten(writtenParts_[1], bytes.Part(from, to - from));
+    AppendWrittenRight(writtenParts_[2], bytes, to, width_);
+    found_.Add(place, left_, word, right_, {writtenParts_[0], writtenParts_[1], writtenParts_[2]});
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
 }
@@ -238,6 +287,14 @@ void ContextFinder::DropPassedText() {
   LineAt(std::max(drop, linesTo_));
   buffer_.erase(0, drop);
   bufferAt_ += drop;
+  if (written_) {
+    sources_.erase(sources_.begin(), sources_.begin() + static_cast<std::ptrdiff_t>(drop));
+    // The bytes before the first character kept are no longer wanted.
+    const std::uint64_t keepFrom = sources_.empty() ? bytesAt_ : sources_.front();
+    const auto dropBytes = static_cast<std::size_t>(std::min<std::uint64_t>(keepFrom - bytesAt_, bytes_.size()));
+    bytes_.erase(0, dropBytes);
+    bytesAt_ += dropBytes;
+  }
   scanned_ -= drop;
   if (open_) open_->start -= std::min(open_->start, drop);  // of a word too long only its end is wanted
   linesTo_ -= drop;
@@ -255,6 +312,22 @@ TextRead FindContexts(const Text& text, const SoughtWords& sought, const CountOp
     if (!found.empty()) sink(std::move(found));
   };
   TextRead read = text([&](std::string_view piece) {
+    finder.Feed(piece);
+    handOver();
+  });
+  finder.Finish();
+  handOver();
+  return read;
+}
+
+TextRead FindContexts(const WrittenText& text, const SoughtWords& sought, const CountOptions& options,
+                      std::size_t width, const ContextSink& sink) {
+  ContextFinder finder(sought, options, width);
+  const auto handOver = [&] {
+    ContextLines found = finder.TakeFound();
+    if (!found.empty()) sink(std::move(found));
+  };
+  TextRead read = text([&](const WrittenPiece& piece) {
     finder.Feed(piece);
     handOver();
   });

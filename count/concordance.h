@@ -19,8 +19,9 @@
 inline constexpr char kBreakInContext = '\n';
 
 // The occurrences found, in the order found, their contexts in Windows-1251
-// as the text has them (in its own case) but that each line break is
-// kBreakInContext and a tab or other control character a blank.
+// as the count reads the text (in its own case) but that each line break is
+// kBreakInContext and a tab or other control character a blank; and the
+// same as the text writes them, in UTF-8, each line break as ↵.
 class ContextLines {
  public:
   struct Place {
@@ -35,8 +36,15 @@ class ContextLines {
   std::string_view Left(std::size_t i) const { return Part(i, 0); }
   std::string_view Word(std::size_t i) const { return Part(i, 1); }
   std::string_view Right(std::size_t i) const { return Part(i, 2); }
+  std::string_view WrittenLeft(std::size_t i) const { return Part(i, 3); }
+  std::string_view WrittenWord(std::size_t i) const { return Part(i, 4); }
+  std::string_view WrittenRight(std::size_t i) const { return Part(i, 5); }
 
+  // Written as read: the Windows-1251 characters in UTF-8.
   void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right);
+  // `written`: the left context, the word and the right context as written.
+  void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right,
+           const std::string_view (&written)[3]);
   // Appends the lines of `more`, found after these, taking their texts over
   // as they are: a million lines come without copying their texts again.
   void Append(ContextLines&& more);
@@ -45,8 +53,8 @@ class ContextLines {
  private:
   struct Stored {
     Place place;
-    std::uint32_t chunk = 0;  // which of texts_ holds the left context, the word and the right context
-    std::uint32_t sizes[3] = {};
+    std::uint32_t chunk = 0;  // which of texts_ holds the left context, the word and the right context, read and written
+    std::uint32_t sizes[6] = {};
     std::size_t text = 0;     // where they start in it
   };
   std::string_view Part(std::size_t i, int part) const;
@@ -82,7 +90,11 @@ class ContextFinder {
   // `width`: the characters of context either side.
   ContextFinder(SoughtWords sought, const CountOptions& options, std::size_t width);
 
+  // A piece read as the count reads it: its contexts are written as read.
   void Feed(std::string_view piece);
+  // A piece with the bytes it comes from: its contexts are written as the
+  // bytes are, where they are UTF-8 or Windows-1251.
+  void Feed(const WrittenPiece& piece);
   // The text ends: the last word and the last contexts are complete.
   void Finish();
   // The lines found since the last call, taken away.
@@ -94,6 +106,7 @@ class ContextFinder {
     std::uint64_t line;
     std::uint32_t sought;
   };
+  void FeedText(std::string_view piece);
   void Scan(std::size_t from, std::size_t to);
   void NoteWord(std::size_t start, std::size_t stop, bool rare);
   void CompletePending(bool ended);
@@ -119,6 +132,14 @@ class ContextFinder {
   std::vector<Pending> pending_;  // found, their right context still coming
   ContextLines found_;
   std::string left_, right_;     // room for the contexts of an occurrence
+  // The text's bytes, while each piece has come with them.
+  bool written_ = true;
+  TextEncoding::Kind encoding_ = TextEncoding::Cp1251;  // of the bytes
+  bool started_ = false;         // the text has begun: the bytes before it (a byte-order mark) are dropped
+  std::string bytes_;            // the bytes from bytesAt_ on
+  std::uint64_t bytesAt_ = 0;
+  std::vector<std::uint64_t> sources_;  // for each byte of buffer_, where its character starts in the bytes
+  std::string writtenParts_[3];  // room for the written contexts and word
 };
 
 // A batch of lines found, handed over as the text is read.
@@ -128,6 +149,9 @@ using ContextSink = std::function<void(ContextLines&&)>;
 // piece of it. Returns what reading the text found.
 TextRead FindContexts(const Text& text, const SoughtWords& sought, const CountOptions& options, std::size_t width,
                       const ContextSink& sink);
+// The same, the contexts written as the text's bytes are.
+TextRead FindContexts(const WrittenText& text, const SoughtWords& sought, const CountOptions& options,
+                      std::size_t width, const ContextSink& sink);
 
 // How occurrences are ordered: where they stand in the text, or by the
 // first, second or third word to the left or to the right of the word (then

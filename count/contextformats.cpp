@@ -4,16 +4,15 @@
 #include <utility>
 
 #include "count/formats.h"
+#include "count/writtencontext.h"
 
 namespace {
 
 // The left context, the word and the right context, `between` each two, and LF.
 void AppendLeftWordRight(std::string& out, const ContextLines& lines, std::size_t i, std::string_view between) {
-  AppendContextUtf8(out, lines.Left(i));
-  out += between;
-  AppendContextUtf8(out, lines.Word(i));
-  out += between;
-  AppendContextUtf8(out, lines.Right(i));
+  out.append(lines.WrittenLeft(i)).append(between);
+  out.append(lines.WrittenWord(i)).append(between);
+  out.append(lines.WrittenRight(i));
   out += '\n';
 }
 
@@ -39,18 +38,18 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
         out += ", ";
       }
       out.append("\"line\": ").append(line).append(", \"left\": ");
-      AppendJsonString(out, ContextUtf8(lines.Left(i)));
+      AppendJsonString(out, lines.WrittenLeft(i));
       out += ", \"word\": ";
-      AppendJsonString(out, ContextUtf8(lines.Word(i)));
+      AppendJsonString(out, lines.WrittenWord(i));
       out += ", \"right\": ";
-      AppendJsonString(out, ContextUtf8(lines.Right(i)));
+      AppendJsonString(out, lines.WrittenRight(i));
       out += "}";
       return;
     case ContextFormat::Aligned: {
-      // Each character of a context is one byte of the code page: padded by bytes.
+      // Padded by the characters of width, which marks have none of.
       constexpr std::size_t kLineDigits = 7;  // up to ten million lines in line
       out.append(kLineDigits - std::min(kLineDigits, line.size()), ' ').append(line).append("  ");
-      out.append(width - std::min(width, lines.Left(i).size()), ' ');
+      out.append(width - std::min(width, WrittenWidth(lines.WrittenLeft(i))), ' ');
       AppendLeftWordRight(out, lines, i, "  ");
       return;
     }

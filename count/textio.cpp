@@ -65,23 +65,34 @@ TextRead ReadBy(const TextDecoder& decoder, const std::string& path) {
   return read;
 }
 
+// Hands on a text's pieces decoded, each with the bytes it was read from,
+// up to the first NUL. `bytes` reads the bytes and hands each piece to the
+// function it is given, which tells whether to go on.
+template <typename ReadBytes>
+TextRead DecodeWritten(const TextEncoding& encoding, bool keepSources, const WrittenPieceSink& sink,
+                       const std::string& path, ReadBytes bytes) {
+  TextDecoder decoder(encoding);
+  if (keepSources) decoder.KeepSources();
+  bool ended = false;
+  const auto handOn = [&](std::string_view text, std::string_view piece) {
+    const std::size_t nul = text.find('\0');
+    sink({text.substr(0, nul), piece, decoder.Sources(), decoder.Encoding().kind});
+    ended = nul != std::string_view::npos;  // the text ends at a NUL
+  };
+  bytes([&](std::string_view piece) {
+    handOn(decoder.Decode(piece), piece);
+    return !ended;
+  });
+  if (!ended) handOn(decoder.Finish(), {});
+  return ReadBy(decoder, path);
+}
+
 // Reads a file's or a stream's bytes and hands on its Windows-1251 text up to
 // the first NUL.
 TextRead ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding, CountProgress* progress,
                   const PieceSink& sink, const std::string& path) {
-  TextDecoder decoder(encoding);
-  bool ended = false;
-  const auto handOn = [&](std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    sink(text.substr(0, nul));
-    ended = nul != std::string_view::npos;  // the text ends at a NUL
-  };
-  ReadPieces(fd, size, progress, [&](std::string_view piece) {
-    handOn(decoder.Decode(piece));
-    return !ended;
-  });
-  if (!ended) handOn(decoder.Finish());
-  return ReadBy(decoder, path);
+  return DecodeWritten(encoding, false, [&](const WrittenPiece& piece) { sink(piece.text); }, path,
+                       [&](const auto& more) { ReadPieces(fd, size, progress, more); });
 }
 
 // A file opened for reading its text: a regular file with the size it had
@@ -242,6 +253,33 @@ Text MemoryText(std::string_view text) {
   return [text](const PieceSink& sink) {
     sink(text.substr(0, text.find('\0')));
     return TextRead{};
+  };
+}
+
+WrittenText WrittenInputText(const std::string& file, TextEncoding encoding, CountProgress* progress) {
+  return [file, encoding = std::move(encoding), progress](const WrittenPieceSink& sink) {
+    const auto read = [&](const OpenedText& opened) {
+      if (progress) progress->size += opened.size.value_or(0);
+      return DecodeWritten(encoding, true, sink, file, [&](const auto& more) {
+        ReadPieces(opened.file ? opened.file->get() : STDIN_FILENO, opened.size, progress, more);
+      });
+    };
+    if (file == "-") return NamingFile(file, [&] { return read(OpenedText{file, std::nullopt, std::nullopt}); });
+    const OpenedText opened = OpenText(file);
+    return NamingFile(file, [&] { return read(opened); });
+  };
+}
+
+WrittenText WrittenMemoryText(std::string_view bytes, TextEncoding encoding, std::size_t pieceSize,
+                              const std::function<void(std::size_t)>& each) {
+  return [bytes, encoding = std::move(encoding), pieceSize, each](const WrittenPieceSink& sink) {
+    return DecodeWritten(encoding, true, sink, {}, [&](const auto& more) {
+      for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        const std::string_view piece = bytes.substr(at, pieceSize);
+        if (!more(piece)) return;
+        if (each) each(piece.size());
+      }
+    });
   };
 }
 

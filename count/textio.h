@@ -109,6 +109,26 @@ Text InputText(const std::string& file, TextEncoding encoding = {}, CountProgres
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);
 
+// A piece of a text as read, with the bytes it is read from, so that the
+// text can be shown as it is written.
+struct WrittenPiece {
+  std::string_view text;   // Windows-1251, as the count reads it
+  std::string_view bytes;  // the text's next bytes as they are
+  // For each byte of `text`, where its character starts among the text's
+  // bytes; none where the encoding read does not tell (iconv's).
+  const std::vector<std::uint64_t>* sources = nullptr;
+  TextEncoding::Kind encoding = TextEncoding::Auto;  // of the bytes: Auto while they are plain ASCII or undecided
+};
+using WrittenPieceSink = std::function<void(const WrittenPiece&)>;
+using WrittenText = std::function<TextRead(const WrittenPieceSink&)>;
+
+// A file's or standard input's text as InputText reads it, with its bytes.
+WrittenText WrittenInputText(const std::string& file, TextEncoding encoding = {}, CountProgress* progress = nullptr);
+// A text held in memory in `encoding` (the clipboard's UTF-8), handed over
+// in pieces of `pieceSize` bytes, `each` told of every piece read.
+WrittenText WrittenMemoryText(std::string_view bytes, TextEncoding encoding, std::size_t pieceSize = 1 << 20,
+                              const std::function<void(std::size_t)>& each = {});
+
 // A whole run: its tally's report.
 std::optional<CountReport> CountText(const Text& text, const CountOptions& options,
                                      const CountProgress* progress = nullptr, std::uint64_t textSize = 0);

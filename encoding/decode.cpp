@@ -46,12 +46,25 @@ class Utf16Converter : public TextDecoder::Converter {
 
  protected:
   void Decode(const unsigned char* p, std::size_t n, bool last) override {
-    units_.Read(std::string_view(reinterpret_cast<const char*>(p), n), last, [this](char32_t c) { Put(c); });
-    if (last && units_.OddByteLeft()) Put(kReplacement);
+    if (!nextAt_) nextAt_ = pieceAt_;  // where the first piece starts
+    // Each character takes its units in turn: where the next starts is counted.
+    units_.Read(std::string_view(reinterpret_cast<const char*>(p), n), last, [this](char32_t c) {
+      charAt_ = *nextAt_;
+      *nextAt_ += c >= 0x10000 ? 4 : 2;
+      Put(c);
+    });
+    if (last && units_.OddByteLeft()) {
+      charAt_ = *nextAt_;
+      Put(kReplacement);
+    }
   }
+
+ public:
+  bool KeepsSources() const override { return true; }
 
  private:
   Utf16Units units_;
+  std::optional<std::uint64_t> nextAt_;  // where the next character starts in the text's bytes
 };
 
 }  // namespace
@@ -83,10 +96,21 @@ void TextDecoder::Decide(TextEncoding::Kind kind) {
 std::string_view TextDecoder::Convert(std::string_view piece, bool last) {
   const std::uint64_t at = converted_;
   converted_ += piece.size();
-  if (!converter_) return piece;
+  if (!converter_) {
+    SameBytes(at, piece.size());
+    return piece;
+  }
   out_.clear();
-  converter_->Convert(piece, last, out_, at);
+  sources_.clear();
+  sourcesKept_ = converter_->KeepsSources();
+  converter_->Convert(piece, last, out_, at, keepSources_ && sourcesKept_ ? &sources_ : nullptr);
   return out_;
+}
+
+void TextDecoder::SameBytes(std::uint64_t at, std::size_t n) {
+  if (!keepSources_) return;
+  sources_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) sources_[i] = at + i;
 }
 
 std::optional<TextEncoding::Kind> TextDecoder::Utf16Order(bool complete) const {
@@ -112,7 +136,10 @@ std::string_view TextDecoder::Decode(std::string_view piece) {
   if (requested_.kind == TextEncoding::Utf16) {
     undecided_.append(piece);
     const std::optional<TextEncoding::Kind> order = Utf16Order(false);
-    if (!order) return {};
+    if (!order) {
+      sources_.clear();
+      return {};
+    }
     Decide(*order);
     return ConvertUndecided(false);
   }
@@ -125,6 +152,7 @@ std::string_view TextDecoder::Decode(std::string_view piece) {
   // A plain ASCII start is the same text in either encoding: handed on at
   // once, as the piece itself where all of it is plain.
   if (undecided_.empty() && guess_->PlainBytes() - plainBefore == piece.size()) {
+    SameBytes(converted_, piece.size());
     converted_ += piece.size();
     return piece;
   }
@@ -132,6 +160,7 @@ std::string_view TextDecoder::Decode(std::string_view piece) {
   const std::uint64_t plain = guess_->PlainBytes() - converted_;
   out_.assign(undecided_, 0, plain);
   undecided_.erase(0, plain);
+  SameBytes(converted_, plain);
   converted_ += plain;
   return out_;
 }

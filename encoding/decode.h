@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EncodingGuess;
 
@@ -46,6 +47,16 @@ class TextDecoder {
   // What is left: an unfinished character, a held-back start.
   std::string_view Finish();
 
+  // Asks that the decoder tell where each byte of its text comes from, for
+  // the encodings that keep it: Windows-1251, UTF-8 and UTF-16. Asked before
+  // the first Decode; UTF-8 is then decoded a character at a time.
+  void KeepSources() { keepSources_ = true; }
+  // For each byte of the text Decode or Finish last returned, where the
+  // character it comes from starts in the text's bytes (for a character
+  // composed of several, where the first starts); none unless asked for and
+  // the encoding read keeps it.
+  const std::vector<std::uint64_t>* Sources() const { return keepSources_ && sourcesKept_ ? &sources_ : nullptr; }
+
   // Whether the text is read from another encoding than Windows-1251 (so that
   // its report is written in UTF-8). Known once Decode has returned text.
   bool Decoded() const;
@@ -66,6 +77,8 @@ class TextDecoder {
   std::optional<TextEncoding::Kind> Utf16Order(bool complete) const;
   std::string_view ConvertUndecided(bool last);
   std::string_view Convert(std::string_view piece, bool last);
+  // The text returned is the bytes from `at` on as they are.
+  void SameBytes(std::uint64_t at, std::size_t n);
 
   TextEncoding requested_;
   TextEncoding::Kind kind_ = TextEncoding::Auto;
@@ -74,6 +87,9 @@ class TextDecoder {
   std::uint64_t converted_ = 0;  // the text's bytes handed on so far
   std::unique_ptr<Converter> converter_;
   std::string out_;
+  bool keepSources_ = false;
+  bool sourcesKept_ = true;
+  std::vector<std::uint64_t> sources_;
 };
 
 // A whole text decoded at once.

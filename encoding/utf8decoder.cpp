@@ -22,7 +22,7 @@ class Utf8Converter : public TextDecoder::Converter {
       if (s.valid == static_cast<int>(held_.size()) && s.valid < s.length && !last) return;  // still unfinished
       const std::size_t used = s.valid == s.length ? static_cast<std::size_t>(s.length) : std::max(s.valid, 1);
       if (s.valid != s.length) NoteMalformed(p, held_.size() - take);
-      Put(s.valid == s.length ? s.c : kReplacement);
+      PutAt(s.valid == s.length ? s.c : kReplacement, p, held_.size() - take);
       const std::size_t fromPiece = used - (held_.size() - take);
       held_.clear();
       p += fromPiece;
@@ -30,7 +30,7 @@ class Utf8Converter : public TextDecoder::Converter {
     }
     const unsigned char* const end = p + n;
     while (p < end) {
-      if (segment_.empty() && !first_) {
+      if (segment_.empty() && !first_ && !sources_) {
         // SimpleRun makes room for the bytes it may read: at most a window
         // that doubles while it reads all of it and starts small again
         // where a character stops it, so that a text of characters it cannot
@@ -59,7 +59,7 @@ class Utf8Converter : public TextDecoder::Converter {
         continue;
       }
       if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-        Put(char32_t(*p & 0x1F) << 6 | (p[1] & 0x3F));
+        PutAt(char32_t(*p & 0x1F) << 6 | (p[1] & 0x3F), p);
         p += 2;
         continue;
       }
@@ -71,15 +71,18 @@ class Utf8Converter : public TextDecoder::Converter {
         return;
       }
       if (s.length > 0 && s.valid == s.length) {
-        Put(s.c);
+        PutAt(s.c, p);
         p += s.length;
       } else {
         NoteMalformed(p);
-        Put(kReplacement);  // an invalid sequence: its well-formed start, or the one byte
+        PutAt(kReplacement, p);  // an invalid sequence: its well-formed start, or the one byte
         p += std::max(s.valid, 1);
       }
     }
   }
+
+ public:
+  bool KeepsSources() const override { return true; }
 
  private:
   // The common case in one tight loop: ASCII and two-byte characters that

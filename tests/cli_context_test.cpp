@@ -18,7 +18,7 @@ TEST_F(Cli, ContextPrintsEachPlaceAWordOccursAndExitsAsGrepDoes) {
   // Several files are named; several words are sought in one reading.
   const Outcome two = Run("--context=Стол --context=замок -f tsv --width=3 " + (dir_ / "a.txt") + " " + (dir_ / "b.txt"));
   EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.out, dir_ / "a.txt" + "\t1\t\tСтол\t ст\n" + dir_ / "a.txt" + "\t2\tНа \tза\u00ADмок\t — \n" +
+  EXPECT_EQ(two.out, dir_ / "a.txt" + "\t1\t\tСтол\t ст\n" + dir_ / "a.txt" + "\t2\tНа \tза\u0301мок\t — \n" +
                          dir_ / "a.txt" + "\t2\t — \tСТОЛ\t.\u21B5\n" + dir_ / "b.txt" + "\t1\tи \tстол\t\n");
   const Outcome json = Run("--context=стол -f json --width=2 -", "стол\n");
   EXPECT_EQ(json.out, "[\n{\"line\": 1, \"left\": \"\", \"word\": \"стол\", \"right\": \"\u21B5\"}\n]\n");

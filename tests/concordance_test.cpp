@@ -241,3 +241,107 @@ TEST(Concordance, EveryFrequentWordOfARealTextIsFoundAsOftenAsCounted) {
     for (std::size_t i = 0; i < words.size(); ++i) ASSERT_EQ(found[i], report->Words.Count(i)) << i;
   }
 }
+
+namespace {
+
+struct WrittenCase {
+  const char* name;
+  std::string bytes;
+  TextEncoding encoding;
+  std::string word;   // sought, small, UTF-8
+  std::size_t width;
+  std::string left, found, right;  // the first occurrence as written, UTF-8
+};
+
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+struct WrittenFound {
+  std::vector<model::Occurrence> read;  // as the count reads the text
+  std::vector<ContextLines::Place> places;
+  std::string left, word, right;        // the first as written
+};
+
+WrittenFound FindWritten(const WrittenText& text, const SoughtWords& sought, std::size_t width) {
+  ContextLines lines;
+  FindContexts(text, sought, {}, width, [&](ContextLines&& found) { lines.Append(std::move(found)); });
+  WrittenFound found{Found(lines, sought), {}, {}, {}, {}};
+  for (std::size_t i = 0; i < lines.size(); ++i) found.places.push_back(lines[i]);
+  if (!lines.empty()) {
+    found.left = lines.WrittenLeft(0);
+    found.word = lines.WrittenWord(0);
+    found.right = lines.WrittenRight(0);
+  }
+  return found;
+}
+
+}  // namespace
+
+// Contexts show the text's characters as written, whatever the code page
+// lacks; what is found, and where, is what the count reads.
+TEST(Concordance, ContextsShowTheTextAsItIsWritten) {
+  const TextEncoding utf8{TextEncoding::Utf8, {}}, cp1251{TextEncoding::Cp1251, {}}, guessed{};
+  const TextEncoding utf16le{TextEncoding::Utf16LE, {}}, utf16be{TextEncoding::Utf16BE, {}};
+  const std::vector<WrittenCase> cases = {
+      {"stress mark", "он сказа\u0301л ей", utf8, "сказал", 6, "он ", "сказа\u0301л", " ей"},
+      {"stress mark in the context", "ска\u0301зка и сказал и\u0301х", utf8, "сказал", 7, "а\u0301зка и ", "сказал",
+       " и\u0301х"},
+      {"e with acute", "un caf\u00E9 noir", utf8, "cafe", 3, "un ", "caf\u00E9", " no"},
+      {"e and a combining acute", "un cafe\u0301 noir", utf8, "cafe", 3, "un ", "cafe\u0301", " no"},
+      {"marks take no width", "xa\u0301b\u0301 cafe b\u0301c\u0301d", utf8, "cafe", 3, "a\u0301b\u0301 ", "cafe",
+       " b\u0301c\u0301"},
+      {"Greek and Chinese", "\u03BA\u03B1\u03C6\u03AD\u03C2 \u6771\u4EAC \u0441\u043B\u043E\u0432\u043E "
+                            "\u6771\u4EAC \u03BA\u03B1\u03C6\u03AD\u03C2",
+       utf8, "слово", 6, "\u03AD\u03C2 \u6771\u4EAC ", "\u0441\u043B\u043E\u0432\u043E", " \u6771\u4EAC \u03BA\u03B1"},
+      {"emoji", "\U0001F600 слово \U0001F44D\U0001F3FD", utf8, "слово", 3, "\U0001F600 ", "слово",
+       " \U0001F44D\U0001F3FD"},
+      {"soft hyphen", "и сло\u00ADво\r\nи", utf8, "слово", 3, "и ", "сло\u00ADво", "\u21B5и"},
+      {"tab and line breaks", "a\r\n\tслово\x01\rb", utf8, "слово", 4, "a\u21B5 ", "слово", " \u21B5b"},
+      {"broken UTF-8", "\xC3(слово\xE2\x82", utf8, "слово", 4, "\uFFFD(", "слово", "\uFFFD"},
+      {"Windows-1251", W("Он сказал: «слово»\tи"), cp1251, "слово", 4, "л: «", "слово", "» и"},
+      {"Windows-1251 guessed", W("ёж, слово\r\n") + "\x98", guessed, "слово", 4, "ёж, ", "слово", "\u21B5\u0098"},
+      {"plain start, then UTF-8", std::string(3000, 'a') + " the \u00E9t\u00E9 the", guessed, "the", 4, "aaa ",
+       "the", " \u00E9t\u00E9"},
+      {"ends at a NUL", std::string("the end\0 the", 12), utf8, "the", 5, "", "the", " end"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFслово", guessed, "слово", 3, "", "слово", ""},
+      {"UTF-16LE with a byte-order mark", Utf16(u"\uFEFFсказа\u0301л \u6771\u4EAC\U0001F600 x", false), guessed,
+       "сказал", 4, "", "сказа\u0301л", " \u6771\u4EAC\U0001F600"},
+      {"UTF-16BE", Utf16(u"ай caf\u00E9 \u03B1\u03B2\r\nq", true), utf16be, "cafe", 5, "ай ", "caf\u00E9",
+       " \u03B1\u03B2\u21B5q"},
+      {"UTF-16 lone surrogate", Utf16(std::u16string{0xD800} + u" слово", false), utf16le, "слово", 3, "\uFFFD ",
+       "слово", ""},
+      {"UTF-16 ends at a NUL", Utf16(std::u16string(u"the\0 end", 8), false), utf16le, "the", 3, "", "the", ""},
+  };
+  for (const WrittenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SoughtWords sought({W(c.word)});
+    const std::string decoded = DecodeText(c.bytes, c.encoding);
+    const WrittenFound asRead = FindWritten(
+        [&](const WrittenPieceSink& sink) {
+          sink({std::string_view(decoded).substr(0, decoded.find('\0')), {}, nullptr, TextEncoding::Auto});
+          return TextRead{};
+        },
+        sought, c.width);
+    for (std::size_t pieceSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, c.bytes.size() + 1}) {
+      SCOPED_TRACE(pieceSize);
+      const WrittenFound found = FindWritten(WrittenMemoryText(c.bytes, c.encoding, pieceSize), sought, c.width);
+      EXPECT_EQ(found.read, asRead.read);
+      ASSERT_EQ(found.places.size(), asRead.places.size());
+      for (std::size_t i = 0; i < found.places.size(); ++i) {
+        EXPECT_EQ(found.places[i].line, asRead.places[i].line);
+        EXPECT_EQ(found.places[i].at, asRead.places[i].at);
+      }
+      ASSERT_FALSE(found.places.empty());
+      EXPECT_EQ(found.left, c.left);
+      EXPECT_EQ(found.word, c.found);
+      EXPECT_EQ(found.right, c.right);
+    }
+  }
+}

@@ -710,6 +710,47 @@ class WindowTest : public QObject {
     window->close();
   }
 
+  // Contexts show the characters of the text as written, from a UTF-8 file
+  // and from the clipboard, though the count reads them in the code page.
+  void aConcordanceShowsTheTextAsItIsWritten() {
+    Start();
+    const QString text = QStringLiteral("он сказа\u0301л: cafe\u0301, \u03BA\u03B1\u03C6\u03AD\u03C2 \u6771\u4EAC "
+                                         "\U0001F600\nон сказал");
+    WriteFile(QStringLiteral("text.txt"), text.toUtf8());
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("text.txt")));
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+    Counted();
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("сказал")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    const QString written = QStringLiteral("cafe\u0301, \u03BA\u03B1\u03C6\u03AD\u03C2 \u6771\u4EAC \U0001F600");
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1|он |сказа\u0301л|: ") + written + QStringLiteral("↵он сказал"),
+                                               QStringLiteral("2|он сказа\u0301л: ") + written + QStringLiteral("↵он |сказал|")}));
+    window->View->setFocus();
+    window->View->selectRow(0);
+    QTest::keyClick(window->View, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("1\tон \tсказа\u0301л\t: ") + written + QStringLiteral("↵он сказал\n"));
+    window->close();
+
+    // The pasted text, as it was pasted.
+    Activate(form1_.get());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(form1_.get(), Qt::Key_F4);
+    Counted();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("cafe")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1|он сказа\u0301л: |cafe\u0301|, \u03BA\u03B1\u03C6\u03AD\u03C2 "
+                                                              "\u6771\u4EAC \U0001F600↵он сказал")}));
+    window->close();
+  }
+
   void aConcordanceReadsThePasteAgainAndNamesAFileGone() {
     Start();
     form1_->RGr2->SetItemIndex(soAlphabet);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "count/writtencontext.h"
+
 void ConcordanceModel::Append(ContextLines&& lines) {
   if (lines.empty()) return;
   const int first = rowCount();
@@ -13,7 +15,7 @@ void ConcordanceModel::Append(ContextLines&& lines) {
   held.Append(std::move(lines));
   for (std::size_t i = before; i < held.size(); ++i) {
     shown_.push_back(i);
-    longestWord_ = std::max(longestWord_, held.Word(i).size());
+    longestWord_ = std::max(longestWord_, WrittenWidth(held.WrittenWord(i)));
     lastLine_ = std::max(lastLine_, held[i].line);
   }
   endInsertRows();
@@ -64,9 +66,9 @@ QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       switch (index.column()) {
         case LineColumn: return QString::number(lines[i].line);
-        case LeftColumn: return QString::fromStdString(ContextUtf8(lines.Left(i)));
-        case WordColumn: return QString::fromStdString(ContextUtf8(lines.Word(i)));
-        case RightColumn: return QString::fromStdString(ContextUtf8(lines.Right(i)));
+        case LeftColumn: return QString::fromUtf8(lines.WrittenLeft(i));
+        case WordColumn: return QString::fromUtf8(lines.WrittenWord(i));
+        case RightColumn: return QString::fromUtf8(lines.WrittenRight(i));
       }
       return {};
     case Qt::TextAlignmentRole:

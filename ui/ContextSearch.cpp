@@ -14,17 +14,17 @@ constexpr int kShowAfterMs = 500;
 constexpr int kSteps = 1000;
 constexpr std::size_t kPieceSize = 1 << 20;  // a held text is read in pieces, so that lines come as they are found
 
-// A held text handed over in pieces, following `progress`.
-Text HeldText(std::shared_ptr<const std::string> held, CountProgress& progress) {
-  return [held = std::move(held), &progress](const PieceSink& sink) {
+// A held text in UTF-8 handed over in pieces, following `progress`.
+WrittenText HeldText(std::shared_ptr<const std::string> held, CountProgress& progress) {
+  return [held = std::move(held), &progress](const WrittenPieceSink& sink) {
     const std::string_view text = std::string_view(*held).substr(0, held->find('\0'));
     progress.size = text.size();
-    for (std::size_t at = 0; at < text.size(); at += kPieceSize) {
+    progress.Check();
+    const auto read = [&](std::size_t piece) {
+      progress.Add(piece);
       progress.Check();
-      const std::string_view piece = text.substr(at, kPieceSize);
-      sink(piece);
-      progress.Add(piece.size());
-    }
+    };
+    WrittenMemoryText(text, {TextEncoding::Utf8, {}}, kPieceSize, read)(sink);
     return TextRead{};
   };
 }
@@ -90,7 +90,8 @@ void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought
   watcher_.setFuture(QtConcurrent::run(&pool_, [source, sought, options, width, progress = progress_,
                                                  error = error_](QPromise<Batch>& promise) {
     try {
-      const Text text = source.text ? HeldText(source.text, *progress) : FileText(source.path, source.encoding, progress.get());
+      const WrittenText text = source.text ? HeldText(source.text, *progress)
+                                           : WrittenInputText(source.path, source.encoding, progress.get());
       FindContexts(text, sought, options, width, [&](ContextLines&& lines) {
         progress->Check();
         promise.addResult(std::make_shared<ContextLines>(std::move(lines)));

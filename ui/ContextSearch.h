@@ -24,7 +24,7 @@ class QWidget;
 struct CountedSource {
   std::string path;
   TextEncoding encoding;
-  std::shared_ptr<const std::string> text;  // the pasted text, in Windows-1251
+  std::shared_ptr<const std::string> text;  // the pasted text, in UTF-8
   QString name;                             // the file's name, or «Буфер обмена»
 
   bool Kept() const { return text || !path.empty(); }

@@ -332,16 +332,16 @@ void TForm1::SBut_PasteClick() {
   QElapsedTimer reading;
   reading.start();
   const QString own = apart ? QString() : clipboard->text();
-  // The decoded text is kept for a concordance.
+  // The text is kept as written for a concordance.
   auto kept = std::make_shared<std::string>();
   Preobr(
       QStringLiteral("Буфер обмена"),
       [own, kept, apart](const CountOptions& options, CountProgress& progress) {
-        const std::string utf8 = apart ? ReadX11ClipboardText(progress) : own.toStdString();
+        *kept = apart ? ReadX11ClipboardText(progress) : own.toStdString();
         progress.Check();
-        *kept = DecodeText(utf8, {TextEncoding::Utf8, {}});
+        std::string decoded = DecodeText(*kept, {TextEncoding::Utf8, {}});
         progress.Check();
-        return Tally(CountSource::Memory(*kept), options);
+        return Tally(CountSource::Memory(std::move(decoded)), options);
       },
       tsClipboard, CountedSource{.path = {}, .encoding = {}, .text = kept, .name = QStringLiteral("Буфер обмена")},
       std::chrono::milliseconds(reading.elapsed()));
