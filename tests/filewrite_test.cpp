@@ -116,15 +116,6 @@ TEST(WriteInPlace, AFileOnRamfsWithTwoLinksIsWritten) {
 
 namespace {
 
-// Bytes written by write(2), that is as the pieces come; Commit writes in
-// place by pwrite(2).
-std::size_t bytesWritten = 0;
-ssize_t CountedWrite(int fd, const void* bytes, std::size_t size) {
-  const ssize_t n = ::write(fd, bytes, size);
-  if (n > 0) bytesWritten += static_cast<std::size_t>(n);
-  return n;
-}
-
 int NoUnnamedFile(const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
@@ -165,7 +156,7 @@ TEST(FileReplacement, WritesEachPieceAsItComesAndReplacesTheFileOnlyAtTheEnd) {
       ASSERT_EQ(::link(report.c_str(), (dir / "second-link.txt").c_str()), 0);
     }
     const SimulatedCalls restore;
-    Calls().write = CountedWrite;
+    Calls().write = CountedWrite;  // the pieces as they come; Commit writes in place by pwrite(2)
     if (!c.unnamedFile) Calls().open = NoUnnamedFile;
     {
       FileReplacement givenUp(report);
@@ -177,10 +168,10 @@ TEST(FileReplacement, WritesEachPieceAsItComesAndReplacesTheFileOnlyAtTheEnd) {
     FileReplacement replacement(report);
     std::string content;
     for (char piece = 'a'; piece < 'd'; ++piece) {
-      bytesWritten = 0;
+      countedBytes = 0;
       EXPECT_TRUE(replacement.Write(std::string(1000, piece)));
       content += std::string(1000, piece);
-      EXPECT_EQ(bytesWritten, c.writtenAsTheyCome ? 1000u : 0u);
+      EXPECT_EQ(countedBytes, c.writtenAsTheyCome ? 1000u : 0u);
       EXPECT_EQ(ReadBytes(report), "earlier\r\n");
     }
     EXPECT_FALSE(replacement.Commit());

@@ -211,24 +211,12 @@ TEST(Settings, AFileThatCannotBeReadIsNotRewritten) {
   EXPECT_EQ(ReadBytes(path), mine);
 }
 
-namespace {
-
-// Every write of the file's bytes, counted.
-std::size_t bytesWritten = 0;
-ssize_t CountedWrite(int fd, const void* bytes, std::size_t size) {
-  const ssize_t n = ::write(fd, bytes, size);
-  if (n > 0) bytesWritten += static_cast<std::size_t>(n);
-  return n;
-}
-
-}  // namespace
-
 TEST(Settings, AHugeFileIsReadAndWrittenOnceASave) {
   TempDir dir;
   const std::string path = dir / "Tallyvane.ini";
   const std::string blank(20 << 20, '\r');  // twenty million empty lines
   WriteBytes(path, blank);
-  bytesWritten = 0;
+  countedBytes = 0;
   {
     const SimulatedCalls restore;
     Calls().write = CountedWrite;
@@ -236,7 +224,7 @@ TEST(Settings, AHugeFileIsReadAndWrittenOnceASave) {
   }
   const std::string saved = ReadBytes(path);
   EXPECT_EQ(saved, blank + "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n");
-  EXPECT_EQ(bytesWritten, saved.size());
+  EXPECT_EQ(countedBytes, saved.size());
   EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
 }
 
