@@ -405,7 +405,12 @@ int Run(const Arguments& args) {
     // this run's list and not an earlier one.
     report.emplace();
   }
-  LimitReport(*report, args.limits);
+  if (args.options.YoAsE) {
+    ListLimits limits{.stopWords = WithEForYo(args.limits.stopWords), .top = args.limits.top};
+    LimitReport(*report, limits);
+  } else {
+    LimitReport(*report, args.limits);
+  }
   const std::string summary = report->Summary;
   const ReportEncoding encoding = args.reportEncoding.value_or(report->Encoding);
   const std::string out = FormattedList(std::move(*report), args.format, encoding);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "count/tally.h"
 #include "count/textio.h"
 #include "encoding/codepage.h"
 
@@ -37,6 +38,16 @@ StopWords ReadStopWords(const std::string& path) {
   std::string text;
   FileText(path)([&](std::string_view piece) { text += piece; });
   return ParseStopWords(text);
+}
+
+StopWords WithEForYo(const StopWords& words) {
+  StopWords folded;
+  for (const std::string& word : words) {
+    std::string small;
+    AppendSmallWord(small, word, true);
+    folded.insert(std::move(small));
+  }
+  return folded;
 }
 
 void LimitReport(CountReport& report, const ListLimits& limits) {

@@ -26,6 +26,9 @@ StopWords ReadStopWords(const std::string& path);
 // FileError where the program's lists are not installed.
 std::string ProgramStopWordFile(const std::string& name);
 
+// The words of a list as a count with ё taken for е lists them.
+StopWords WithEForYo(const StopWords& words);
+
 struct ListLimits {
   StopWords stopWords;
   std::optional<std::uint64_t> top;

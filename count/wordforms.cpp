@@ -354,8 +354,26 @@ const std::vector<std::string>& WordForms::Lemmas(const std::string& word) const
   return found == lemmas_.end() ? kNone : found->second;  // never moved: the map only grows
 }
 
+namespace {
+
+// A user's list as a count with ё taken for е meets its words: each form
+// with е; its lemmas stay as written, and are listed with е later.
+LemmaList WithEForYo(const LemmaList& list) {
+  LemmaList folded;
+  for (const auto& [form, lemma] : list.lemmaOf) {
+    std::string small;
+    AppendSmallWord(small, form, true);
+    folded.lemmaOf.emplace(std::move(small), lemma);
+  }
+  return folded;
+}
+
+}  // namespace
+
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
                             const LemmaList* list, unsigned threads) {
+  std::optional<LemmaList> folded;
+  if (list && options.YoAsE) list = &folded.emplace(WithEForYo(*list));
   const WordList& listed = words.Words();
   const std::vector<std::uint64_t>& counts = words.WordCounts();
   std::vector<std::string> asked;

@@ -930,6 +930,13 @@ class WindowTest : public QObject {
     QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("кот                     1"), QStringLiteral("пёс                     1")}));
     form1_->Chk_Stop->setChecked(false);
     QTRY_COMPARE(Shown().size(), 3);
+    // With ё taken for е, a stop word written with ё leaves out both spellings.
+    WriteFile(QStringLiteral("mine.txt"), QStringLiteral("ёж\n").toUtf8());
+    dialogs_.openAnswers.push_back(Path(QStringLiteral("mine.txt")));
+    form1_->chooseStopList1->trigger();
+    form1_->Chk_Yo->setChecked(true);
+    OpenText(QStringLiteral("ёж еж пёс"));
+    QTRY_COMPARE(Shown(), QStringList{QStringLiteral("пес                     1")});
     QVERIFY(dialogs_.errors.isEmpty());
   }
 

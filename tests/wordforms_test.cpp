@@ -200,3 +200,22 @@ TEST(WordForms, ALemmaListThatIsNoRegularFileIsRefused) {
     }
   }
 }
+
+// With ё taken for е, the user's stop words and lemma list written with ё
+// meet the words written either way.
+TEST(WordForms, YoTakenForEAppliesToTheUsersLists) {
+  TempDir dir;
+  WriteBytes(dir / "text.txt", "ещё еще ёлки елки ёлка кот");
+  WriteBytes(dir / "stop.txt", "ещё\n");
+  WriteBytes(dir / "lemmas.txt", "ёлка -> ёлки\n");
+  const auto run = [&](const std::string& options) {
+    const std::string command = std::string(TALLYVANE_COUNT) + " -q -f tsv -s alpha " + options + " " +
+                                (dir / "text.txt") + " >" + (dir / "out");
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadBytes(dir / "out");
+  };
+  EXPECT_EQ(run("--yo=e --stop-words=" + (dir / "stop.txt")), "елка\t1\nелки\t2\nкот\t1\n");
+  EXPECT_EQ(run("--stop-words=" + (dir / "stop.txt")), "елки\t1\nеще\t1\nёлка\t1\nёлки\t1\nкот\t1\n");
+  EXPECT_EQ(run("--yo=e --lemma-list=" + (dir / "lemmas.txt") + " --stop-words=" + (dir / "stop.txt")),
+            "елка\t3\nкот\t1\n");
+}

@@ -29,7 +29,7 @@ CountReport RelistedReport(const CountedText& counted, const CountOptions& optio
                            const std::vector<std::uint32_t>* alphabetical, const StopWords* stopWords) {
   if (stopWords && !stopWords->empty()) {
     CountReport report = RelistedReport(counted, options, grouping, alphabetical);
-    LimitReport(report, {.stopWords = *stopWords, .top = std::nullopt});
+    LimitReport(report, {.stopWords = options.YoAsE ? WithEForYo(*stopWords) : *stopWords, .top = std::nullopt});
     return report;
   }
   if (options.Lemmas && grouping.dictionaries) {
