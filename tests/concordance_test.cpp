@@ -253,16 +253,6 @@ struct WrittenCase {
   std::string left, found, right;  // the first occurrence as written, UTF-8
 };
 
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
-
 struct WrittenFound {
   std::vector<model::Occurrence> read;  // as the count reads the text
   std::vector<ContextLines::Place> places;
