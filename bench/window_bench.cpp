@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "platform/hugepages.h"
 #include "encoding/codepage.h"
@@ -36,6 +37,13 @@
 #include "ui/RXSpin.h"
 
 namespace {
+
+// The most memory the process has held so far, in MB.
+long PeakMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
 
 // Runs `start`, then serves the event loop until `done` says so: the time
 // taken and the longest the loop went unserved meanwhile.
@@ -132,6 +140,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     form.LBox->setCurrentIndex(form.LBox->model()->index(row, 0));
+    std::printf("peak memory after the count: %ld MB\n", PeakMb());
     ConcordanceWindow* window = nullptr;
     QElapsedTimer sinceEnter;
     qint64 firstLines = -1;
@@ -150,10 +159,12 @@ int main(int argc, char** argv) {
                 argv[3], static_cast<unsigned long long>(words.Count(static_cast<std::size_t>(row))),
                 static_cast<long long>(firstLines));
     std::printf("  %s\n", window->Lab_Status->text().toUtf8().constData());
+    std::printf("  peak memory with all the lines: %ld MB\n", PeakMb());
     bool ordered = false;
     QObject::connect(window->Model(), &QAbstractItemModel::modelReset, [&] { ordered = true; });
     Measure("ordered by the first word to the left", [&] { window->Combo_Order->setCurrentIndex(1); },
             [&] { return ordered; });
+    std::printf("  peak memory once ordered: %ld MB\n", PeakMb());
     return 0;
   }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <bit>
 #include <numeric>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -17,13 +18,6 @@
 #endif
 
 namespace {
-
-// A context's character for a byte of the text: a tab or any other control
-// character shows as a blank.
-char Shown(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F ? ' ' : c;
-}
 
 // The line breaks in [p, p + n): each CR, and each LF but one after a CR.
 // `crBefore` tells whether the byte before p is CR, and is left telling
@@ -56,69 +50,7 @@ std::uint64_t LineBreaks(const char* p, std::size_t n, bool& crBefore) {
   return breaks;
 }
 
-// Up to `width` characters of context ending at `end` of `text`, read
-// backwards; `text` must reach far enough back, or start where the text does.
-void LeftContext(std::string& left, std::string_view text, std::size_t end, std::size_t width) {
-  left.clear();
-  std::size_t p = end;
-  while (left.size() < width && p > 0) {
-    const char c = text[--p];
-    if (c == '\n' && p > 0 && text[p - 1] == '\r') --p;
-    left += c == '\n' || c == '\r' ? kBreakInContext : Shown(c);
-  }
-  std::reverse(left.begin(), left.end());
-}
-
-// Up to `width` characters of context from `start` of `text` on.
-void RightContext(std::string& right, std::string_view text, std::size_t start, std::size_t width) {
-  right.clear();
-  for (std::size_t p = start; right.size() < width && p < text.size(); ++p) {
-    const char c = text[p];
-    if (c == '\r' && p + 1 < text.size() && text[p + 1] == '\n') ++p;
-    right += c == '\n' || c == '\r' ? kBreakInContext : Shown(c);
-  }
-}
-
 }  // namespace
-
-std::string_view ContextLines::Part(std::size_t i, int part) const {
-  const Stored& stored = places_[i];
-  std::size_t from = stored.text;
-  for (int k = 0; k < part; ++k) from += stored.sizes[k];
-  return std::string_view(texts_[stored.chunk]).substr(from, stored.sizes[part]);
-}
-
-void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right) {
-  const std::string written[3] = {ContextUtf8(left), ContextUtf8(word), ContextUtf8(right)};
-  Add(place, left, word, right, {written[0], written[1], written[2]});
-}
-
-void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right,
-                       const std::string_view (&written)[3]) {
-  if (texts_.empty()) texts_.emplace_back();
-  std::string& text = texts_.back();
-  Stored stored{place, static_cast<std::uint32_t>(texts_.size() - 1), {}, text.size()};
-  const std::string_view parts[6] = {left, word, right, written[0], written[1], written[2]};
-  for (int k = 0; k < 6; ++k) {
-    stored.sizes[k] = static_cast<std::uint32_t>(parts[k].size());
-    text.append(parts[k]);
-  }
-  places_.push_back(stored);
-}
-
-void ContextLines::Append(ContextLines&& more) {
-  const auto chunks = static_cast<std::uint32_t>(texts_.size());
-  const std::size_t held = places_.size();
-  std::move(more.texts_.begin(), more.texts_.end(), std::back_inserter(texts_));
-  places_.insert(places_.end(), more.places_.begin(), more.places_.end());
-  for (std::size_t i = held; i < places_.size(); ++i) places_[i].chunk += chunks;
-  more.Clear();
-}
-
-void ContextLines::Clear() {
-  places_.clear();
-  texts_.clear();
-}
 
 SoughtWords::SoughtWords(std::vector<std::string> smallWords) : words_(std::move(smallWords)) {
   for (std::size_t i = 0; i < words_.size(); ++i) {
@@ -164,7 +96,9 @@ std::optional<std::string> SoughtWord(std::string_view typed, const CountOptions
 }
 
 ContextFinder::ContextFinder(SoughtWords sought, const CountOptions& options, std::size_t width)
-    : sought_(std::move(sought)), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE), width_(width) {}
+    : sought_(std::move(sought)), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE), width_(width) {
+  if (sought_.Words().size() > ContextLines::kMostSought) throw std::length_error("Too many words sought");
+}
 
 void ContextFinder::Feed(std::string_view piece) {
   if (!piece.empty()) written_ = false;
@@ -207,7 +141,12 @@ void ContextFinder::Finish() {
   CompletePending(true);
 }
 
-ContextLines ContextFinder::TakeFound() { return std::exchange(found_, ContextLines()); }
+ContextLines ContextFinder::TakeFound() {
+  ContextLines found = std::exchange(found_, ContextLines());
+  // Lines cut from the text's bytes take the bytes they are cut from along.
+  if (written_ && !found.empty()) found.CutFrom(std::exchange(held_, std::make_shared<HeldBytes>()), encoding_, width_);
+  return found;
+}
 
 void ContextFinder::Scan(std::size_t from, std::size_t to) {
   const auto* base = reinterpret_cast<const unsigned char*>(buffer_.data());
@@ -253,24 +192,29 @@ void ContextFinder::CompletePending(bool ended) {
   for (; done < pending_.size(); ++done) {
     const Pending& p = pending_[done];
     if (!ended && text.size() - p.stop < 2 * width_ + 1) break;
-    LeftContext(left_, text, p.start, width_);
-    RightContext(right_, text, p.stop, width_);
+    const std::size_t readStart = ReadLeftContext(left_, text, p.start, width_);
+    const std::size_t readEnd = ReadRightContext(right_, text, p.stop, width_);
     const ContextLines::Place place{p.line, bufferAt_ + p.start, p.sought};
-    const std::string_view word = text.substr(p.start, p.stop - p.start);
     if (!written_) {
-      found_.Add(place, left_, word, right_);
+      found_.Add(place, left_, text.substr(p.start, p.stop - p.start), right_);
       continue;
     }
     const WrittenBytes bytes{bytes_, encoding_};
-    const std::size_t from = sources_[p.start] - bytesAt_;
-    // A word at the text's end ends where the text does, at a NUL or the bytes' end.
-    const std::size_t to = p.stop < sources_.size() ? sources_[p.stop] - bytesAt_
-                                                    : from + WrittenEnd(bytes.Part(from, bytes_.size() - from));
-    for (std::string& part : writtenParts_) part.clear();
-    AppendWrittenLeft(writtenParts_[0], bytes, from, width_);
-    AppendWritten(writtenParts_[1], bytes.Part(from, to - from));
-    AppendWrittenRight(writtenParts_[2], bytes, to, width_);
-    found_.Add(place, left_, word, right_, {writtenParts_[0], writtenParts_[1], writtenParts_[2]});
+    // Where a character of the text starts in the bytes; past the last, the
+    // bytes' end, at a NUL or their end.
+    const auto source = [&](std::size_t i) {
+      return i < sources_.size() ? sources_[i] - bytesAt_ : WrittenEnd(bytes);
+    };
+    const std::size_t from = source(p.start), to = source(p.stop);
+    // The bytes kept hold both the contexts as read and as written, which
+    // count characters apart: a mark takes no width as written.
+    constexpr std::size_t kMost = ContextLines::kMostContextBytes;
+    std::size_t start = std::min(source(readStart), WrittenLeftStart(bytes, from, width_));
+    std::size_t end = std::max(source(readEnd), WrittenRightEnd(bytes, to, width_));
+    for (std::size_t w = width_; from - start > kMost && w > 0;) start = WrittenLeftStart(bytes, from, --w);
+    for (std::size_t w = width_; end - to > kMost && w > 0;) end = WrittenRightEnd(bytes, to, --w);
+    held_->Keep(bytesAt_ + start, bytes.bytes.substr(start, end - start));
+    found_.Add(place, {bytesAt_ + start, from - start, to - from, end - to});
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
 }
@@ -366,10 +310,10 @@ std::string NthWord(std::string_view context, std::size_t nth, bool fromEnd, con
 
 }  // namespace
 
-std::vector<std::size_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options) {
-  std::vector<std::size_t> indices(lines.size());
-  std::iota(indices.begin(), indices.end(), std::size_t{0});
-  const auto byPlace = [&](std::size_t a, std::size_t b) { return lines[a].at < lines[b].at; };
+std::vector<std::uint32_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options) {
+  std::vector<std::uint32_t> indices(lines.size());
+  std::iota(indices.begin(), indices.end(), std::uint32_t{0});
+  const auto byPlace = [&](std::uint32_t a, std::uint32_t b) { return lines[a].at < lines[b].at; };
   if (order == ContextOrder::Place) {
     std::sort(indices.begin(), indices.end(), byPlace);
     return indices;
@@ -377,38 +321,39 @@ std::vector<std::size_t> OrderedContexts(const ContextLines& lines, ContextOrder
   const bool left = order <= ContextOrder::Left3;
   const std::size_t nth = left ? static_cast<std::size_t>(order) - static_cast<std::size_t>(ContextOrder::Left1)
                                : static_cast<std::size_t>(order) - static_cast<std::size_t>(ContextOrder::Right1);
-  // Each line's key once: the word asked for, or none (first) where the context has too few.
+  // Each line's word once, as a number standing for it: the words are few,
+  // and a line's key takes four bytes, not a string.
   const WordScanner scanner(options.Lang);
-  struct Key {
-    std::uint64_t prefix = 0;
-    std::string word;
-  };
-  std::vector<Key> keys(lines.size());
+  std::unordered_map<std::string, std::uint32_t> numbers;
+  std::vector<std::string> words;
+  std::vector<std::uint32_t> keys(lines.size());
+  ContextReader reader = lines.Reader();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    keys[i].word = NthWord(left ? lines.Left(i) : lines.Right(i), nth, left, scanner, options.YoAsE);
-    keys[i].prefix = cp1251::LinePrefix(keys[i].word);
+    const ContextLines::Texts texts = lines.Read(i, reader);
+    std::string word = NthWord(left ? texts.left : texts.right, nth, left, scanner, options.YoAsE);
+    const auto [number, added] = numbers.try_emplace(std::move(word), static_cast<std::uint32_t>(words.size()));
+    if (added) words.push_back(number->first);
+    keys[i] = number->second;
   }
-  std::sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
-    if (keys[a].prefix != keys[b].prefix) return keys[a].prefix < keys[b].prefix;
-    const int order = cp1251::CompareLines(keys[a].word, keys[b].word);
-    return order != 0 ? order < 0 : byPlace(a, b);
+  numbers.clear();
+  // The numbers in the words' order, none (empty) first.
+  std::vector<std::uint32_t> byWord(words.size());
+  std::iota(byWord.begin(), byWord.end(), std::uint32_t{0});
+  std::vector<std::uint64_t> prefixes(words.size());
+  for (std::size_t w = 0; w < words.size(); ++w) prefixes[w] = cp1251::LinePrefix(words[w]);
+  std::sort(byWord.begin(), byWord.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b];
+    return cp1251::CompareLines(words[a], words[b]) < 0;
+  });
+  std::vector<std::uint32_t> rank(words.size());
+  std::uint32_t r = 0;  // words the list's order takes for the same share one, and are then by place
+  for (std::size_t k = 0; k < byWord.size(); ++k) {
+    if (k > 0 && cp1251::CompareLines(words[byWord[k - 1]], words[byWord[k]]) != 0) ++r;
+    rank[byWord[k]] = r;
+  }
+  for (std::uint32_t& key : keys) key = rank[key];
+  std::sort(indices.begin(), indices.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return keys[a] != keys[b] ? keys[a] < keys[b] : byPlace(a, b);
   });
   return indices;
-}
-
-void AppendContextUtf8(std::string& out, std::string_view context) {
-  // Each byte's UTF-8, made once: contexts are written by the hundred thousand.
-  static const std::array<std::string, 256> kUtf8 = [] {
-    std::array<std::string, 256> utf8;
-    for (int byte = 0; byte < 256; ++byte) utf8[byte] = cp1251::ToUtf8(std::string(1, static_cast<char>(byte)));
-    utf8[static_cast<unsigned char>(kBreakInContext)] = "\u21B5";
-    return utf8;
-  }();
-  for (char c : context) out += kUtf8[static_cast<unsigned char>(c)];
-}
-
-std::string ContextUtf8(std::string_view context) {
-  std::string utf8;
-  AppendContextUtf8(utf8, context);
-  return utf8;
 }

@@ -5,63 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "count/contextlines.h"
 #include "count/options.h"
 #include "count/textio.h"
 #include "count/wordscan.h"
-
-// A line break in a context: one character for CR LF, a lone CR or a lone
-// LF, written out as ↵.
-inline constexpr char kBreakInContext = '\n';
-
-// The occurrences found, in the order found, their contexts in Windows-1251
-// as the count reads the text (in its own case) but that each line break is
-// kBreakInContext and a tab or other control character a blank; and the
-// same as the text writes them, in UTF-8, each line break as ↵.
-class ContextLines {
- public:
-  struct Place {
-    std::uint64_t line = 0;     // 1 for the first; CR LF, a lone CR and a lone LF each end one
-    std::uint64_t at = 0;       // the word's first byte in the text
-    std::uint32_t sought = 0;   // which of the words sought it is
-  };
-
-  std::size_t size() const { return places_.size(); }
-  bool empty() const { return places_.empty(); }
-  const Place& operator[](std::size_t i) const { return places_[i].place; }
-  std::string_view Left(std::size_t i) const { return Part(i, 0); }
-  std::string_view Word(std::size_t i) const { return Part(i, 1); }
-  std::string_view Right(std::size_t i) const { return Part(i, 2); }
-  std::string_view WrittenLeft(std::size_t i) const { return Part(i, 3); }
-  std::string_view WrittenWord(std::size_t i) const { return Part(i, 4); }
-  std::string_view WrittenRight(std::size_t i) const { return Part(i, 5); }
-
-  // Written as read: the Windows-1251 characters in UTF-8.
-  void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right);
-  // `written`: the left context, the word and the right context as written.
-  void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right,
-           const std::string_view (&written)[3]);
-  // Appends the lines of `more`, found after these, taking their texts over
-  // as they are: a million lines come without copying their texts again.
-  void Append(ContextLines&& more);
-  void Clear();
-
- private:
-  struct Stored {
-    Place place;
-    std::uint32_t chunk = 0;  // which of texts_ holds the left context, the word and the right context, read and written
-    std::uint32_t sizes[6] = {};
-    std::size_t text = 0;     // where they start in it
-  };
-  std::string_view Part(std::size_t i, int part) const;
-
-  std::vector<Stored> places_;
-  std::vector<std::string> texts_;  // the contexts' and words' characters, a chunk for each batch appended
-};
 
 // The words a concordance looks for, each in small letters as the list holds it.
 class SoughtWords {
@@ -131,7 +84,7 @@ class ContextFinder {
   bool crBefore_ = false;        // the byte before linesTo_ is CR
   std::vector<Pending> pending_;  // found, their right context still coming
   ContextLines found_;
-  std::string left_, right_;     // room for the contexts of an occurrence
+  std::string left_, right_;     // room for the contexts of an occurrence, as read
   // The text's bytes, while each piece has come with them.
   bool written_ = true;
   TextEncoding::Kind encoding_ = TextEncoding::Cp1251;  // of the bytes
@@ -139,7 +92,7 @@ class ContextFinder {
   std::string bytes_;            // the bytes from bytesAt_ on
   std::uint64_t bytesAt_ = 0;
   std::vector<std::uint64_t> sources_;  // for each byte of buffer_, where its character starts in the bytes
-  std::string writtenParts_[3];  // room for the written contexts and word
+  std::shared_ptr<HeldBytes> held_ = std::make_shared<HeldBytes>();  // the bytes of the lines found
 };
 
 // A batch of lines found, handed over as the text is read.
@@ -158,9 +111,6 @@ TextRead FindContexts(const WrittenText& text, const SoughtWords& sought, const 
 // by place), alphabetically as the list is.
 enum class ContextOrder { Place, Left1, Left2, Left3, Right1, Right2, Right3 };
 
-// The lines' indices in the order asked.
-std::vector<std::size_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options);
-
-// A context as UTF-8, each line break as ↵.
-std::string ContextUtf8(std::string_view context);
-void AppendContextUtf8(std::string& out, std::string_view context);
+// The lines' indices in the order asked. Ordered by the words around it,
+// each line's context is cut once, in the text's order.
+std::vector<std::uint32_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options);

@@ -9,10 +9,10 @@
 namespace {
 
 // The left context, the word and the right context, `between` each two, and LF.
-void AppendLeftWordRight(std::string& out, const ContextLines& lines, std::size_t i, std::string_view between) {
-  out.append(lines.WrittenLeft(i)).append(between);
-  out.append(lines.WrittenWord(i)).append(between);
-  out.append(lines.WrittenRight(i));
+void AppendLeftWordRight(std::string& out, const ContextLines::Texts& texts, std::string_view between) {
+  out.append(texts.left).append(between);
+  out.append(texts.word).append(between);
+  out.append(texts.right);
   out += '\n';
 }
 
@@ -20,6 +20,13 @@ void AppendLeftWordRight(std::string& out, const ContextLines& lines, std::size_
 
 void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
                        std::size_t width, const std::string* file) {
+  ContextReader reader = lines.Reader();
+  AppendContextLine(out, lines, i, reader, format, width, file);
+}
+
+void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextReader& reader,
+                       ContextFormat format, std::size_t width, const std::string* file) {
+  const ContextLines::Texts texts = lines.Written(i, reader);
   const std::string line = std::to_string(lines[i].line);
   switch (format) {
     case ContextFormat::Text:
@@ -27,7 +34,7 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
       const char* const afterLine = format == ContextFormat::Text ? ":" : "\t";
       if (file) out.append(*file).append(afterLine);
       out.append(line).append(afterLine);
-      AppendLeftWordRight(out, lines, i, "\t");
+      AppendLeftWordRight(out, texts, "\t");
       return;
     }
     case ContextFormat::Json:
@@ -38,19 +45,19 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
         out += ", ";
       }
       out.append("\"line\": ").append(line).append(", \"left\": ");
-      AppendJsonString(out, lines.WrittenLeft(i));
+      AppendJsonString(out, texts.left);
       out += ", \"word\": ";
-      AppendJsonString(out, lines.WrittenWord(i));
+      AppendJsonString(out, texts.word);
       out += ", \"right\": ";
-      AppendJsonString(out, lines.WrittenRight(i));
+      AppendJsonString(out, texts.right);
       out += "}";
       return;
     case ContextFormat::Aligned: {
       // Padded by the characters of width, which marks have none of.
       constexpr std::size_t kLineDigits = 7;  // up to ten million lines in line
       out.append(kLineDigits - std::min(kLineDigits, line.size()), ' ').append(line).append("  ");
-      out.append(width - std::min(width, WrittenWidth(lines.WrittenLeft(i))), ' ');
-      AppendLeftWordRight(out, lines, i, "  ");
+      out.append(width - std::min(width, WrittenWidth(texts.left)), ' ');
+      AppendLeftWordRight(out, texts, "  ");
       return;
     }
   }
@@ -61,9 +68,10 @@ ContextWriter::ContextWriter(ContextFormat format, std::size_t width, PieceSink 
 
 void ContextWriter::Write(const ContextLines& lines, const std::string* file) {
   out_.clear();
+  ContextReader reader = lines.Reader();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (format_ == ContextFormat::Json) out_ += found_ ? ",\n" : "[\n";
-    AppendContextLine(out_, lines, i, format_, width_, file);
+    AppendContextLine(out_, lines, i, reader, format_, width_, file);
     found_ = true;
   }
   if (!out_.empty()) sink_(out_);

@@ -20,6 +20,9 @@ enum class ContextFormat {
 // joins them). `file`: the file's name, when lines of several files are written.
 void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextFormat format,
                        std::size_t width, const std::string* file = nullptr);
+// The same, its texts cut through `reader`, for lines written one after another.
+void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t i, ContextReader& reader,
+                       ContextFormat format, std::size_t width, const std::string* file = nullptr);
 
 // Lines found, written batch by batch as they come to `sink`, which takes
 // each batch's bytes: nothing is held but the batch being written. JSON's

@@ -109,7 +109,7 @@ std::size_t WrittenEnd(WrittenBytes text) {
   return text.bytes.size();
 }
 
-void AppendWrittenLeft(std::string& out, WrittenBytes text, std::size_t end, std::size_t width) {
+std::size_t WrittenLeftStart(WrittenBytes text, std::size_t end, std::size_t width) {
   std::size_t start = end, counted = 0;
   while (start > 0 && counted < width) {
     Character c = Before(text, start);
@@ -117,10 +117,10 @@ void AppendWrittenLeft(std::string& out, WrittenBytes text, std::size_t end, std
     start = c.at;
     if (!TakesNoWidth(c.c)) ++counted;
   }
-  AppendWritten(out, text.Part(start, end - start));
+  return start;
 }
 
-void AppendWrittenRight(std::string& out, WrittenBytes text, std::size_t start, std::size_t width) {
+std::size_t WrittenRightEnd(WrittenBytes text, std::size_t start, std::size_t width) {
   std::size_t end = start, counted = 0;
   while (end < text.bytes.size()) {
     const Character c = At(text, end);
@@ -128,7 +128,16 @@ void AppendWrittenRight(std::string& out, WrittenBytes text, std::size_t start, 
     end += SizeWithLf(text, c);
     if (!TakesNoWidth(c.c)) ++counted;
   }
+  return end;
+}
+
+void AppendWrittenLeft(std::string& out, WrittenBytes text, std::size_t end, std::size_t width) {
+  const std::size_t start = WrittenLeftStart(text, end, width);
   AppendWritten(out, text.Part(start, end - start));
+}
+
+void AppendWrittenRight(std::string& out, WrittenBytes text, std::size_t start, std::size_t width) {
+  AppendWritten(out, text.Part(start, WrittenRightEnd(text, start, width) - start));
 }
 
 void AppendWritten(std::string& out, WrittenBytes text) {

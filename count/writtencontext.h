@@ -26,6 +26,12 @@ struct WrittenBytes {
 // Where the text's bytes end: at the first NUL character, or their end.
 std::size_t WrittenEnd(WrittenBytes text);
 
+// Where up to `width` characters ending at `end` of the bytes start; `end`
+// is at a character's start.
+std::size_t WrittenLeftStart(WrittenBytes text, std::size_t end, std::size_t width);
+// Where up to `width` characters from `start` of the bytes on end, with the
+// marks that go with the last.
+std::size_t WrittenRightEnd(WrittenBytes text, std::size_t start, std::size_t width);
 // Up to `width` characters ending at `end` of the bytes; `end` is at a
 // character's start.
 void AppendWrittenLeft(std::string& out, WrittenBytes text, std::size_t end, std::size_t width);

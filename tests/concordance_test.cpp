@@ -122,13 +122,13 @@ TEST(Concordance, OrdersByPlaceOrByTheWordsEitherSide) {
   FindContexts(MemoryText(text), sought, {}, 5, [&](ContextLines&& found) { lines.Append(std::move(found)); });
   ASSERT_EQ(lines.size(), 4u);
   const auto order = [&](ContextOrder by) { return OrderedContexts(lines, by, {}); };
-  EXPECT_EQ(order(ContextOrder::Place), (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(order(ContextOrder::Place), (std::vector<std::uint32_t>{0, 1, 2, 3}));
   // The first word to the left: б, в, а and none, which comes first.
-  EXPECT_EQ(order(ContextOrder::Left1), (std::vector<std::size_t>{3, 2, 0, 1}));
+  EXPECT_EQ(order(ContextOrder::Left1), (std::vector<std::uint32_t>{3, 2, 0, 1}));
   // To the right: a (Latin before Cyrillic), б, в and none.
-  EXPECT_EQ(order(ContextOrder::Right1), (std::vector<std::size_t>{3, 0, 1, 2}));
+  EXPECT_EQ(order(ContextOrder::Right1), (std::vector<std::uint32_t>{3, 0, 1, 2}));
   // No second word anywhere: by place.
-  EXPECT_EQ(order(ContextOrder::Left2), (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(order(ContextOrder::Left2), (std::vector<std::uint32_t>{0, 1, 2, 3}));
 }
 
 TEST(Concordance, WritesLinesForAShellAndOtherPrograms) {

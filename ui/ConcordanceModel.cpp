@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "count/writtencontext.h"
 
@@ -10,49 +11,58 @@ void ConcordanceModel::Append(ContextLines&& lines) {
   if (lines.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
+  // A word has no more characters than bytes: only a longer one is cut.
+  ContextReader reader = lines.Reader();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines.WordBytes(i) > longestWord_) longestWord_ = std::max(longestWord_, WrittenWidth(lines.Written(i, reader).word));
+  }
+  lastLine_ = std::max(lastLine_, lines[lines.size() - 1].line);
   ContextLines& held = *lines_;
   const std::size_t before = held.size();
   held.Append(std::move(lines));
-  for (std::size_t i = before; i < held.size(); ++i) {
-    shown_.push_back(i);
-    longestWord_ = std::max(longestWord_, WrittenWidth(held.WrittenWord(i)));
-    lastLine_ = std::max(lastLine_, held[i].line);
+  if (ordered_) {
+    for (std::size_t i = before; i < held.size(); ++i) shown_.push_back(static_cast<std::uint32_t>(i));
   }
   endInsertRows();
 }
 
-void ConcordanceModel::Clear() {
+void ConcordanceModel::Clear(std::shared_ptr<const ContextBytes> bytes) {
   beginResetModel();
   lines_ = std::make_shared<ContextLines>();
+  if (bytes) lines_->CutFrom(std::move(bytes), TextEncoding::Auto);
   shown_.clear();
+  ordered_ = false;
+  cannotCutTold_ = false;
   longestWord_ = 0;
   lastLine_ = 0;
   endResetModel();
 }
 
-void ConcordanceModel::Show(const std::shared_ptr<const ContextLines>& lines, std::vector<std::size_t> order) {
+void ConcordanceModel::Show(const std::shared_ptr<const ContextLines>& lines, std::vector<std::uint32_t> order) {
   if (lines != lines_ || order.size() != lines_->size()) return;
   beginResetModel();
   shown_ = std::move(order);
+  ordered_ = true;
   endResetModel();
 }
 
 std::string ConcordanceModel::Written(std::vector<int> rows, ContextFormat format, std::size_t width) const {
   if (rows.empty()) {
-    rows.resize(shown_.size());
+    rows.resize(lines_->size());
     std::iota(rows.begin(), rows.end(), 0);
   }
   std::sort(rows.begin(), rows.end());
   std::string out;
+  ContextReader reader = lines_->Reader();
   for (int row : rows) {
-    AppendContextLine(out, *lines_, LineOf(row), format, width);
+    AppendContextLine(out, *lines_, LineOf(row), reader, format, width);
     if (format == ContextFormat::Json) out += '\n';
   }
   return out;
 }
 
 int ConcordanceModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+  return parent.isValid() ? 0 : static_cast<int>(lines_->size());
 }
 
 int ConcordanceModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
@@ -63,14 +73,28 @@ QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
   const ContextLines& lines = *lines_;
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+      if (index.column() == LineColumn) return QString::number(lines[i].line);
+      ContextLines::Texts texts;
+      try {
+        texts = lines.Written(i);  // a row's texts are cut as it is drawn
+      } catch (const std::exception& error) {
+        // Rather nothing than another text's words.
+        if (!std::exchange(cannotCutTold_, true)) {
+          QMetaObject::invokeMethod(const_cast<ConcordanceModel*>(this), [this, message = QString::fromUtf8(error.what())] {
+            emit const_cast<ConcordanceModel*>(this)->CannotCut(message);
+          }, Qt::QueuedConnection);
+        }
+        if (index.column() != WordColumn) return {};
+        return role == Qt::ToolTipRole ? QString::fromUtf8(error.what()) : QStringLiteral("?");
+      }
       switch (index.column()) {
-        case LineColumn: return QString::number(lines[i].line);
-        case LeftColumn: return QString::fromUtf8(lines.WrittenLeft(i));
-        case WordColumn: return QString::fromUtf8(lines.WrittenWord(i));
-        case RightColumn: return QString::fromUtf8(lines.WrittenRight(i));
+        case LeftColumn: return QString::fromUtf8(texts.left);
+        case WordColumn: return QString::fromUtf8(texts.word);
+        case RightColumn: return QString::fromUtf8(texts.right);
       }
       return {};
+    }
     case Qt::TextAlignmentRole:
       switch (index.column()) {
         case LineColumn:

@@ -173,8 +173,12 @@ void ConcordanceWindow::CreateControls() {
   connect(Spin_Width, &QSpinBox::valueChanged, widthChanged_, qOverload<>(&QTimer::start));
   connect(Combo_Order, &QComboBox::currentIndexChanged, this, &ConcordanceWindow::OrderChanged);
   connect(But_Save, &QPushButton::clicked, this, &ConcordanceWindow::SaveClick);
-  connect(&ordering_, &QFutureWatcher<std::vector<std::size_t>>::finished, this,
-          [this] { model_->Show(ordered_, ordering_.result()); });
+  connect(&ordering_, &QFutureWatcher<std::vector<std::uint32_t>>::finished, this, [this] {
+    model_->Show(ordered_, ordering_.result());
+    if (!orderingError_->empty()) dialogs_.Error(this, ErrorReportText(QString::fromStdString(*orderingError_)));
+  });
+  connect(model_, &ConcordanceModel::CannotCut, this,
+          [this](const QString& message) { Lab_Status->setText(ErrorReportText(message)); });
   auto* close = new QAction(this);
   close->setShortcut(QKeySequence::Close);
   connect(close, &QAction::triggered, this, &QWidget::close);
@@ -199,7 +203,7 @@ QString QuotedWords(const std::vector<std::string>& words) {
 }
 
 void ConcordanceWindow::Search() {
-  model_->Clear();
+  model_->Clear(BytesToCutFrom(source_));
   error_.clear();
   stopped_ = false;
   FitColumns();
@@ -230,11 +234,23 @@ void ConcordanceWindow::OrderChanged() {
   const auto order = static_cast<ContextOrder>(Combo_Order->currentIndex());
   std::shared_ptr<const ContextLines> lines = model_->SharedLines();
   if (lines->size() <= kOrderedAtOnce) {
-    model_->Show(lines, OrderedContexts(*lines, order, options_));
+    try {
+      model_->Show(lines, OrderedContexts(*lines, order, options_));
+    } catch (const std::exception& error) {  // the file changed since it was searched
+      dialogs_.Error(this, ErrorReportText(QString::fromUtf8(error.what())));
+    }
     return;
   }
   ordered_ = lines;
-  ordering_.setFuture(QtConcurrent::run([lines, order, options = options_] { return OrderedContexts(*lines, order, options); }));
+  orderingError_ = std::make_shared<std::string>();
+  ordering_.setFuture(QtConcurrent::run([lines, order, options = options_, error = orderingError_] {
+    try {
+      return OrderedContexts(*lines, order, options);
+    } catch (const std::exception& e) {
+      *error = e.what();
+      return std::vector<std::uint32_t>();
+    }
+  }));
 }
 
 void ConcordanceWindow::FitColumns() {
@@ -280,8 +296,12 @@ QString ConcordanceWindow::SelectedLines() const {
 }
 
 void ConcordanceWindow::CopySelection() const {
-  const QString lines = SelectedLines();
-  if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines);
+  try {
+    const QString lines = SelectedLines();
+    if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines);
+  } catch (const std::exception& error) {  // the file changed since it was searched
+    dialogs_.Error(const_cast<ConcordanceWindow*>(this), ErrorReportText(QString::fromUtf8(error.what())));
+  }
 }
 
 void ConcordanceWindow::SaveClick() {

@@ -66,7 +66,8 @@ class ConcordanceWindow : public QWidget {
   ContextSearch* search_;
   QTimer* widthChanged_;  // a new width is searched for once the typing stops
   // A long concordance is ordered off the window's thread; a newer order replaces one being made.
-  QFutureWatcher<std::vector<std::size_t>> ordering_;
+  QFutureWatcher<std::vector<std::uint32_t>> ordering_;
+  std::shared_ptr<std::string> orderingError_ = std::make_shared<std::string>();  // why the order being made could not be
   std::shared_ptr<const ContextLines> ordered_;  // the lines the order being made is of
   std::size_t width_ = 40;
   QString error_;   // why the search ended early

@@ -31,6 +31,15 @@ WrittenText HeldText(std::shared_ptr<const std::string> held, CountProgress& pro
 
 }  // namespace
 
+std::shared_ptr<const ContextBytes> BytesToCutFrom(const CountedSource& source) {
+  if (source.text) return std::make_shared<SharedBytes>(source.text);
+  try {
+    return std::make_shared<FileBytes>(source.path);
+  } catch (const FileError&) {
+    return nullptr;  // the search tells why it cannot read the file, if it cannot
+  }
+}
+
 ContextSearch::ContextSearch(QWidget* window) : QObject(window), window_(window) {
   pool_.setMaxThreadCount(1);
   connect(&watcher_, &QFutureWatcher<Batch>::resultsReadyAt, this, &ContextSearch::BatchesReady);

@@ -30,6 +30,11 @@ struct CountedSource {
   bool Kept() const { return text || !path.empty(); }
 };
 
+// What a concordance's lines are cut from as they are shown: the pasted
+// text, or the file, kept open; none where the file cannot be read again (a
+// FIFO), and the lines then hold the bytes of their contexts.
+std::shared_ptr<const ContextBytes> BytesToCutFrom(const CountedSource& source);
+
 class ContextSearch : public QObject {
   Q_OBJECT
 
