@@ -21,6 +21,7 @@ add_custom_target(compressed_docs ALL DEPENDS ${TALLYVANE_COMPRESSED})
 
 install(TARGETS tallyvane-count RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/stopwords/ru.txt data/stopwords/en.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyvane/stopwords)
+install(FILES data/lemmas/ru.txt data/lemmas/en.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tallyvane/lemmas)
 install(FILES ${CMAKE_BINARY_DIR}/compressed/tallyvane-count.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/doc/copyright ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tallyvane)
@@ -57,6 +58,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The dictionaries word forms are grouped by: without them the window greys
 # the option out and the counter names the package to install.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-ru, hunspell-en-us, fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-ru, wordnet-base, fonts-liberation, qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)
 include(CPack)

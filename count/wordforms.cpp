@@ -15,6 +15,9 @@
 #include "platform/syscalls.h"
 #include "encoding/codepage.h"
 #include "count/hunspell.h"
+#include "count/lemmachoice.h"
+#include "count/programlemmas.h"
+#include "count/wordnet.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ struct Dictionary {
   const char* commonWords[2];
 };
 constexpr Dictionary kRussian{"ru_RU", "hunspell-ru", {"и", "стол"}};
-constexpr Dictionary kEnglish{"en_US", "hunspell-en-us", {"the", "book"}};
+constexpr const char* kWordNetName = "WordNet";  // its name among the broken dictionaries
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
@@ -53,11 +56,13 @@ std::string BrokenMessage(const std::string& base, const Dictionary& which, cons
          which.package;
 }
 
+// The Hunspell dictionaries of the letters of `lang`: English has WordNet instead.
 std::vector<Dictionary> DictionariesFor(int lang) {
-  if (lang == lnRussian) return {kRussian};
-  if (lang == lnEnglish) return {kEnglish};
-  return {kRussian, kEnglish};
+  if (lang == lnEnglish) return {};
+  return {kRussian};
 }
+
+bool NeedsWordNet(int lang) { return lang != lnRussian; }
 
 std::string Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -139,12 +144,12 @@ LemmaList ReadLemmaList(const std::string& path) {
 // or when prepared.
 struct WordForms::Speller {
 #if defined(TALLYVANE_HUNSPELL)
-  std::unique_ptr<HunspellDictionary> russian, english;
+  std::unique_ptr<HunspellDictionary> russian;
 
   // The dictionary, loaded when first asked; throws DictionaryError, and
   // notes why in `forms`, where it cannot be used.
   HunspellDictionary* Loaded(WordForms& forms, const Dictionary& which) {
-    std::unique_ptr<HunspellDictionary>& loaded = std::string_view(which.name) == kRussian.name ? russian : english;
+    std::unique_ptr<HunspellDictionary>& loaded = russian;
     if (!loaded) {
       const std::optional<std::string> base = forms.DictionaryPath(which.name);
       if (!base) return nullptr;
@@ -169,6 +174,8 @@ struct WordForms::Speller {
 };
 
 WordForms::WordForms() {
+  const char* wordnet = std::getenv("WNSEARCHDIR");
+  wordnetFolder_ = wordnet && *wordnet ? wordnet : WordNet::kDefaultFolder;
   const char* path = std::getenv("DICPATH");
   for (std::string_view rest = path ? path : ""; !rest.empty();) {
     const std::size_t colon = std::min(rest.find(':'), rest.size());
@@ -178,25 +185,50 @@ WordForms::WordForms() {
   if (folders_.empty()) folders_.push_back(kDefaultFolder);
 }
 
-WordForms::WordForms(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+WordForms::WordForms(std::vector<std::string> folders, std::string wordnetFolder)
+    : folders_(std::move(folders)), wordnetFolder_(std::move(wordnetFolder)) {}
 
 WordForms::~WordForms() = default;
 
 void WordForms::Prepare(int lang) {
-#if defined(TALLYVANE_HUNSPELL)
   const std::lock_guard lock(mutex_);
   if (preparing_ || !idle_.empty()) return;
   // Stopped when the dictionaries are no longer wanted: what is not loaded
   // yet is loaded when a word first asks for it.
   preparing_.emplace([this, lang](std::stop_token stop) {
     prepared_ = std::make_unique<Speller>();
+    ProgramList();
+    if (NeedsWordNet(lang) && !stop.stop_requested()) LoadedWordNet();
+#if defined(TALLYVANE_HUNSPELL)
     for (const Dictionary& dictionary : DictionariesFor(lang)) {
       if (!stop.stop_requested()) prepared_->Loaded(*this, dictionary);
     }
-  });
-#else
-  (void)lang;
 #endif
+  });
+}
+
+const WordNet& WordForms::LoadedWordNet() {
+  const std::lock_guard lock(wordnetMutex_);
+  if (!wordnet_) {
+    try {
+      wordnet_ = std::make_unique<const WordNet>(wordnetFolder_);
+    } catch (const DictionaryError& error) {
+      NoteBroken(kWordNetName, error.what());
+      throw;
+    } catch (const FileError& error) {
+      const std::string message = "Cannot use WordNet: " + std::string(error.what()) +
+                                  "; install it again: sudo apt install --reinstall " + WordNet::kPackage;
+      NoteBroken(kWordNetName, message);
+      throw DictionaryError(message);
+    }
+  }
+  return *wordnet_;
+}
+
+const LemmaList& WordForms::ProgramList() {
+  const std::lock_guard lock(wordnetMutex_);
+  if (!programList_) programList_ = std::make_unique<const LemmaList>(ProgramLemmaList());
+  return *programList_;
 }
 
 std::optional<std::string> WordForms::DictionaryPath(const std::string& name) const {
@@ -218,27 +250,27 @@ std::optional<std::string> WordForms::Broken(int lang) const {
   for (const Dictionary& dictionary : DictionariesFor(lang)) {
     if (const auto found = broken_.find(dictionary.name); found != broken_.end()) return found->second;
   }
+  if (const auto found = broken_.find(kWordNetName); NeedsWordNet(lang) && found != broken_.end()) return found->second;
   return std::nullopt;
 }
 
 std::optional<std::string> WordForms::Missing(int lang) const {
 #if !defined(TALLYVANE_HUNSPELL)
-  (void)lang;
-  return std::string();
-#else
+  if (lang != lnEnglish) return std::string();
+#endif
   std::string packages;
   for (const Dictionary& dictionary : DictionariesFor(lang)) {
-    if (DictionaryPath(dictionary.name)) continue;
-    if (!packages.empty()) packages += ' ';
-    packages += dictionary.package;
+    if (!DictionaryPath(dictionary.name)) packages += std::string(packages.empty() ? "" : " ") + dictionary.package;
+  }
+  if (NeedsWordNet(lang) && !WordNet::IsIn(wordnetFolder_)) {
+    packages += std::string(packages.empty() ? "" : " ") + WordNet::kPackage;
   }
   if (packages.empty()) return std::nullopt;
   return packages;
-#endif
 }
 
 std::string MissingDictionaryMessage(const std::string& packages) {
-  if (packages.empty()) return "word forms are not grouped by this build: it was made without Hunspell";
+  if (packages.empty()) return "Russian word forms are not grouped by this build: it was made without Hunspell";
   return "word forms need the dictionaries of " + packages + ": sudo apt install " + packages;
 }
 
@@ -293,10 +325,12 @@ std::vector<std::string> StemsOf(HunspellDictionary& dictionary, const std::stri
   for (const std::string& variant : {withE, Capitalized(word), Capitalized(withE)}) {
     if (std::find(asked.begin(), asked.end(), variant) == asked.end()) asked.push_back(variant);
   }
+  // A word with ё is asked with е too: the dictionary may know its lemma only
+  // so (звёзды: звезды, звезда).
   std::vector<std::string> stems;
   for (const std::string& variant : asked) {
-    stems = dictionary.Stems(cp1251::ToUtf8(variant));
-    if (!stems.empty()) break;
+    for (std::string& stem : dictionary.Stems(cp1251::ToUtf8(variant))) stems.push_back(std::move(stem));
+    if (!stems.empty() && (variant != word || withE == word)) break;
   }
   std::vector<std::string> lemmas;
   for (const std::string& stem : stems) {
@@ -310,7 +344,6 @@ std::vector<std::string> StemsOf(HunspellDictionary& dictionary, const std::stri
 }  // namespace
 
 void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) {
-#if defined(TALLYVANE_HUNSPELL)
   std::vector<const std::string*> asked;
   {
     const std::lock_guard lock(mutex_);
@@ -319,6 +352,12 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
     }
   }
   if (asked.empty()) return;
+  const auto isLatin = [](const std::string& word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  const WordNet* wordnet = std::any_of(asked.begin(), asked.end(), [&](const std::string* word) { return isLatin(*word); })
+                               ? &LoadedWordNet()
+                               : nullptr;
   // Each thread takes the next few words as it is free; each has its own dictionaries.
   constexpr std::size_t kTaken = 256;
   std::atomic<std::size_t> next{0};
@@ -328,11 +367,16 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
     for (std::size_t from; (from = next.fetch_add(kTaken)) < asked.size();) {
       for (std::size_t i = from; i < std::min(from + kTaken, asked.size()); ++i) {
         const std::string& word = *asked[i];
-        const bool latin = std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (isLatin(word)) {
+          found[i] = wordnet->Lemmas(word);
+          continue;
+        }
+#if defined(TALLYVANE_HUNSPELL)
         const bool cyrillic = std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        HunspellDictionary* language = latin ? speller->Loaded(*this, kEnglish)
-                                             : cyrillic ? speller->Loaded(*this, kRussian) : nullptr;
-        if (language) found[i] = StemsOf(*language, word);
+        if (HunspellDictionary* russian = cyrillic ? speller->Loaded(*this, kRussian) : nullptr) {
+          found[i] = StemsOf(*russian, word);
+        }
+#endif
       }
     }
     GiveBack(std::move(speller));
@@ -341,10 +385,6 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
   RunInParallel(count, [&](unsigned) { work(); });
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < asked.size(); ++i) lemmas_.emplace(*asked[i], std::move(found[i]));
-#else
-  (void)words;
-  (void)threads;
-#endif
 }
 
 const std::vector<std::string>& WordForms::Lemmas(const std::string& word) const {
@@ -372,16 +412,25 @@ LemmaList WithEForYo(const LemmaList& list) {
 
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
                             const LemmaList* list, unsigned threads) {
-  std::optional<LemmaList> folded;
-  if (list && options.YoAsE) list = &folded.emplace(WithEForYo(*list));
-  const WordList& listed = words.Words();
+  // The user's list first, then the program's: each as the count writes words.
+  std::vector<LemmaList> folded;
+  folded.reserve(2);  // its lists are pointed to
+  std::vector<const LemmaList*> lists;
+  for (const LemmaList* each : {list, &dictionaries.ProgramList()}) {
+    if (each) lists.push_back(options.YoAsE ? &folded.emplace_back(WithEForYo(*each)) : each);
+  }
+  const auto listed = [&](const std::string& word) -> const std::string* {
+    for (const LemmaList* each : lists) {
+      if (const auto found = each->lemmaOf.find(word); found != each->lemmaOf.end()) return &found->second;
+    }
+    return nullptr;
+  };
+  const WordList& counted = words.Words();
   const std::vector<std::uint64_t>& counts = words.WordCounts();
   std::vector<std::string> asked;
-  std::unordered_map<std::string, std::uint64_t> countOf;
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    std::string word(listed[i]);
-    countOf.emplace(word, counts[i]);
-    if (!list || !list->lemmaOf.contains(word)) asked.push_back(std::move(word));
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    std::string word(counted[i]);
+    if (!listed(word)) asked.push_back(std::move(word));
   }
   dictionaries.LookUp(asked, threads);
 
@@ -391,31 +440,25 @@ GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options,
     AppendSmallWord(small, lemma, options.YoAsE);
     return small;
   };
-  std::vector<std::string> groupOf(listed.size());
-  GroupedWords grouped{WordTally(options), {}};
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    const std::string word(listed[i]);
-    std::string lemma = word;
-    const auto own = list ? list->lemmaOf.find(word) : std::unordered_map<std::string, std::string>::const_iterator();
-    if (list && own != list->lemmaOf.end()) {
-      lemma = asListed(own->second);
-    } else {
-      std::optional<std::string> best;
-      std::uint64_t bestCount = 0;
-      for (const std::string& found : dictionaries.Lemmas(word)) {
-        const std::string candidate = asListed(found);
-        const auto seen = countOf.find(candidate);
-        const std::uint64_t count = seen == countOf.end() ? 0 : seen->second;
-        if (!best || count > bestCount || (count == bestCount && cp1251::CompareLines(candidate, *best) < 0)) {
-          best = candidate;
-          bestCount = count;
-        }
-      }
-      if (best) lemma = *best;
+  std::vector<LemmaCandidates> candidates(counted.size());
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    LemmaCandidates& each = candidates[i];
+    each.word = std::string(counted[i]);
+    each.count = counts[i];
+    if (const std::string* own = listed(each.word)) {
+      each.lemmas.push_back(asListed(*own));
+      continue;
     }
-    grouped.forms[lemma].emplace_back(word, counts[i]);
-    groupOf[i] = std::move(lemma);
+    for (const std::string& found : dictionaries.Lemmas(each.word)) {
+      std::string lemma = asListed(found);
+      if (std::find(each.lemmas.begin(), each.lemmas.end(), lemma) == each.lemmas.end()) each.lemmas.push_back(lemma);
+    }
+    each.ordered = std::all_of(each.word.begin(), each.word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
+  std::vector<std::string> groupOf = ChooseLemmas(candidates);
+  OneSpellingForYo(groupOf, candidates);
+  GroupedWords grouped{WordTally(options), {}};
+  for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(candidates[i].word, counts[i]);
   for (auto& [lemma, forms] : grouped.forms) {
     std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? a.second > b.second : cp1251::CompareLines(a.first, b.first) < 0;

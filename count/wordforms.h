@@ -1,6 +1,7 @@
 // Word forms counted as one word: each word under its dictionary form (its
-// lemma), by Hunspell's stemming with the Russian and English dictionaries,
-// or by a list of the user's own.
+// lemma), by Hunspell's stemming with the Russian dictionary, by WordNet for
+// English, by the lists that come with the program, or by a list of the
+// user's own.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include "count/report.h"
 #include "count/tally.h"
 #include "platform/threads.h"
+
+class WordNet;
 
 // A user's lemma list: lines "lemma -> form, form, …" in UTF-8, as word-list
 // tools keep them; blank lines and lines starting with # are skipped. Each
@@ -43,17 +46,18 @@ class DictionaryError : public std::runtime_error {
 class WordForms {
  public:
   // The dictionaries are looked for in the folders of DICPATH, as Hunspell's
-  // own tools look, or in /usr/share/hunspell.
+  // own tools look, or in /usr/share/hunspell; WordNet in WNSEARCHDIR, as
+  // its own tools look, or in /usr/share/wordnet.
   WordForms();
   // In these folders instead.
-  explicit WordForms(std::vector<std::string> folders);
+  explicit WordForms(std::vector<std::string> folders, std::string wordnetFolder = "/usr/share/wordnet");
   ~WordForms();
   WordForms(const WordForms&) = delete;
   WordForms& operator=(const WordForms&) = delete;
 
   // Why words of the letters of `lang` cannot be grouped here: the packages
-  // of the dictionaries missing ("hunspell-ru hunspell-en-us"), or nothing
-  // for a build without Hunspell. None when they can.
+  // of the dictionaries missing ("hunspell-ru wordnet-base"), or nothing
+  // for Russian in a build without Hunspell. None when they can.
   std::optional<std::string> Missing(int lang) const;
   // The message of a dictionary of `lang` found unusable when it was loaded
   // (LookUp then throws DictionaryError); none while none was.
@@ -68,8 +72,10 @@ class WordForms {
   void LookUp(const std::vector<std::string>& words, unsigned threads);
   static constexpr std::size_t kWordsPerThread = 100000;
   // What they gave `word`, in small letters, once looked up; empty for a
-  // word they do not know.
+  // word they do not know. English ones come likeliest first.
   const std::vector<std::string>& Lemmas(const std::string& word) const;
+  // The lemma lists that come with the program, read when first asked.
+  const LemmaList& ProgramList();
 
   struct Speller;  // one thread's dictionaries
   // Notes why a dictionary, by its name, cannot be used; for Broken().
@@ -77,12 +83,18 @@ class WordForms {
 
  private:
   std::optional<std::string> DictionaryPath(const std::string& name) const;
+  // WordNet, read when first asked; throws DictionaryError, noted, where it cannot be used.
+  const WordNet& LoadedWordNet();
   std::unique_ptr<Speller> TakeSpeller();
   // The dictionaries Prepare loads, once loaded; under the mutex.
   std::unique_ptr<Speller> TakePrepared();
   void GiveBack(std::unique_ptr<Speller> speller);
 
   std::vector<std::string> folders_;
+  std::string wordnetFolder_;
+  std::mutex wordnetMutex_;
+  std::unique_ptr<const WordNet> wordnet_;
+  std::unique_ptr<const LemmaList> programList_;  // under wordnetMutex_ too
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::vector<std::string>> lemmas_;
   mutable std::mutex brokenMutex_;  // apart: noted while mutex_ may wait for the loading thread
@@ -102,10 +114,10 @@ struct GroupedWords {
 };
 
 // Groups the words of a tally counted without length limits: each word goes
-// to its lemma in `list` when it is there, else to the lemma the dictionaries
-// give (of several, the one that occurs most often in the text itself, then
-// the first in the list's alphabetical order), else stays as it is. The length
-// limits of `options` apply to the lemmas.
+// to its lemma in `list` when it is there, else in the program's lists, else
+// to the lemma the dictionaries give (of several, as ChooseLemmas chooses),
+// else stays as it is. A lemma written with ё and with е is one, written
+// with ё. The length limits of `options` apply to the lemmas.
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
                             const LemmaList* list, unsigned threads);
 

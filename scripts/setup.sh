@@ -3,9 +3,9 @@
 # fonts-liberation: narrow fallbacks for the Windows fonts the windows are laid out for;
 # qt6-translations-l10n: Russian texts for Qt's own dialogs and buttons;
 # libicu-dev: NFC composition of decoded texts;
-# libhunspell-dev, hunspell-ru, hunspell-en-us: word forms grouped under their dictionary form;
+# libhunspell-dev, hunspell-ru, wordnet-base: word forms grouped under their dictionary form;
 # libxcb1-dev: another program's clipboard read off the window's thread.
-PROGRAM_PACKAGES=(cmake g++ make pkgconf libicu-dev libhunspell-dev hunspell-ru hunspell-en-us libxcb1-dev qt6-base-dev
+PROGRAM_PACKAGES=(cmake g++ make pkgconf libicu-dev libhunspell-dev hunspell-ru wordnet-base libxcb1-dev qt6-base-dev
   qt6-translations-l10n fonts-liberation)
 # The tests, the fuzz targets, and the checks of the installed files and the package;
 # fortunes-ru: real Russian prose for the tests that read real texts; xclip: another program's clipboard.

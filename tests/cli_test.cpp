@@ -423,11 +423,12 @@ TEST_F(Cli, LemmasListEachWordOnceUnderItsDictionaryForm) {
   // Without the dictionaries: exit 2, naming the packages to install; with
   // --context too, which finds words as they are written.
   for (const char* context : {"", "--context=стол "}) {
-    const Outcome missing = Run(context + ("--lemmas " + (dir_ / "a.txt")), "", "DICPATH=/nonexistent ");
+    const Outcome missing =
+        Run(context + ("--lemmas " + (dir_ / "a.txt")), "", "DICPATH=/nonexistent WNSEARCHDIR=/nonexistent ");
     EXPECT_EQ(missing.status, 2) << context;
     EXPECT_EQ(missing.out, "") << context;
-    EXPECT_EQ(missing.err, "tallyvane-count: word forms need the dictionaries of hunspell-ru hunspell-en-us: "
-                           "sudo apt install hunspell-ru hunspell-en-us\n");
+    EXPECT_EQ(missing.err, "tallyvane-count: word forms need the dictionaries of hunspell-ru wordnet-base: "
+                           "sudo apt install hunspell-ru wordnet-base\n");
   }
   if (Run("--lemmas " + (dir_ / "a.txt")).status != 0) GTEST_SKIP() << "no dictionaries here";
 

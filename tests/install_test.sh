@@ -17,7 +17,8 @@ for file in bin/tallyvane bin/tallyvane-count \
     share/man/man1/tallyvane.1.gz share/man/man1/tallyvane-count.1.gz \
     share/doc/tallyvane/copyright share/doc/tallyvane/changelog.gz \
     share/bash-completion/completions/tallyvane-count \
-    share/tallyvane/stopwords/ru.txt share/tallyvane/stopwords/en.txt; do
+    share/tallyvane/stopwords/ru.txt share/tallyvane/stopwords/en.txt \
+    share/tallyvane/lemmas/ru.txt share/tallyvane/lemmas/en.txt; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 desktop-file-validate "$prefix/share/applications/tallyvane.desktop" || fail "desktop entry"
@@ -34,13 +35,18 @@ bash -n "$prefix/share/bash-completion/completions/tallyvane-count" || fail "com
 text='The cat and the dog и кот'
 counted=$(printf '%s' "$text" | "$prefix/bin/tallyvane-count" -q -f tsv -s alpha --stop-words=en --stop-words=ru)
 [ "$counted" = "$(printf 'cat\t1\ndog\t1\nкот\t1')" ] || fail "installed counter printed: $counted"
+# And its lemma lists, where WordNet is installed.
+if [ -f /usr/share/wordnet/index.noun ]; then
+  counted=$(printf 'his cats' | "$prefix/bin/tallyvane-count" -q -f tsv -s alpha --lang=en --lemmas)
+  [ "$counted" = "$(printf 'cat\t1\nhe\t1')" ] || fail "installed counter's lemmas: $counted"
+fi
 
 # The package: its files, its worked-out dependencies, and the counter run from it.
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
 deb=$(ls "$work"/package/tallyvane_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/tallyvane ./usr/bin/tallyvane-count ./usr/share/applications/tallyvane.desktop \
-    ./usr/share/man/man1/tallyvane-count.1.gz ./usr/share/tallyvane/stopwords/ru.txt \
+    ./usr/share/man/man1/tallyvane-count.1.gz ./usr/share/tallyvane/stopwords/ru.txt ./usr/share/tallyvane/lemmas/en.txt \
     ./usr/share/doc/tallyvane/copyright ./usr/share/doc/tallyvane/changelog.gz; do
   grep -qF " $file" <<<"$contents" || fail "not in the package: $file"
 done
@@ -50,7 +56,7 @@ for library in libicu libqt6widgets6 libstdc++6 libhunspell; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for package in hunspell-ru hunspell-en-us; do
+for package in hunspell-ru wordnet-base; do
   grep -q "$package" <<<"$recommends" || fail "$package not recommended: $recommends"
   ! grep -q "$package" <<<"$depends" || fail "$package is a dependency: $depends"
 done

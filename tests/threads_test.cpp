@@ -213,7 +213,7 @@ TEST(ThreadsNotStarted, TheCountIsTheSameOnTheCallingThread) {
 
 // Enough words for two threads to look them up in the dictionaries.
 TEST(ThreadsNotStarted, WordFormsAreGroupedTheSameOnTheCallingThread) {
-  if (WordForms().Missing(lnEnglish)) GTEST_SKIP() << "hunspell-en-us is not installed";
+  if (WordForms().Missing(lnEnglish)) GTEST_SKIP() << "wordnet-base is not installed";
   const std::string text = "Books, a book, cities and a city; he went.\n" + ManyWords(WordForms::kWordsPerThread + 1000);
   const CountOptions options{.Lang = lnEnglish, .Sort = soCount};
   const std::string onTwo = CountedOnTwoThreads(text, options, true);

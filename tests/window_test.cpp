@@ -829,7 +829,7 @@ class WindowTest : public QObject {
   }
 
   void wordFormsAreCountedAsOneWord() {
-    if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and hunspell-en-us are not installed");
+    if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and wordnet-base are not installed");
     Start();
     OpenText(QStringLiteral("Стол, стола и столу. Книга и книги."));
     form1_->Chk_Lemmas->click();
@@ -942,12 +942,14 @@ class WindowTest : public QObject {
 
   void wordFormsWithoutDictionariesAreGreyedOut() {
     qputenv("DICPATH", "/nonexistent");
+    qputenv("WNSEARCHDIR", "/nonexistent");
     Start();
     qunsetenv("DICPATH");
+    qunsetenv("WNSEARCHDIR");
     QVERIFY(!form1_->Chk_Lemmas->isEnabled());
-    QVERIFY(form1_->Chk_Lemmas->toolTip().contains(QStringLiteral("sudo apt install hunspell-ru hunspell-en-us")));
+    QVERIFY(form1_->Chk_Lemmas->toolTip().contains(QStringLiteral("sudo apt install hunspell-ru wordnet-base")));
     form1_->RGr1->SetItemIndex(lnEnglish);
-    QVERIFY(form1_->Chk_Lemmas->toolTip().contains(QStringLiteral("пакет hunspell-en-us ")));
+    QVERIFY(form1_->Chk_Lemmas->toolTip().contains(QStringLiteral("пакет wordnet-base ")));
   }
 
   void saveWritesTheCountersFormats_data() {

@@ -37,7 +37,7 @@ bool HaveDictionaries() { return !WordForms().Missing(lnBoth); }
 }  // namespace
 
 TEST(WordForms, GroupsRussianAndEnglishFormsUnderTheirDictionaryForm) {
-  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and hunspell-en-us are not installed";
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
   const std::string text =
       "Стол, стола, столу, столом. Делала, делают. Большая книга, большой дом; книги. "
       "Ёлки и ёлка. Москвы нет. Кракозябры. Books, a book, cities and a city; he went.";
@@ -47,7 +47,7 @@ TEST(WordForms, GroupsRussianAndEnglishFormsUnderTheirDictionaryForm) {
       {"делают", "делать"}, {"книги", "книга"},    {"ёлки", "ёлка"},    {"москвы", "москва"},  // a name, asked with a capital
       {"большая", "большой"},  // больший or большой: большой occurs in the text itself
       {"кракозябры", "кракозябры"},  // unknown: stays as it is
-      {"books", "book"},    {"cities", "city"},    {"went", "went"},
+      {"books", "book"},    {"cities", "city"},    {"went", "go"},
   };
   for (const auto& [form, lemma] : cases) EXPECT_EQ(lemmaOf.at(form), lemma) << form;
 
@@ -57,8 +57,39 @@ TEST(WordForms, GroupsRussianAndEnglishFormsUnderTheirDictionaryForm) {
   EXPECT_EQ(LemmaOfEachForm("ещё раз, еще раз", {}).at("ещё"), "ещё");
 }
 
+// The forms a reader looks for first: pronouns, irregular verbs, the words
+// the dictionaries cut wrongly, е and ё, names.
+TEST(WordForms, FormsThatMatterInEachLanguage) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  const std::string text =
+      "Мне и меня, нас и нам, его и ему, их и них, все и всех, эти, есть, лет, люди, шёл, пришли. "
+      "Чёрный и черный, ребёнок и ребенок, звёзды, звезды и звезда; какая книга; достаточно. Москвы. "
+      "Me, them, his, is, was, were, been, being, has, had, went, mice, as, the, things, bed, best, unto, "
+      "into, only, really, building, left, London.";
+  const std::map<std::string, std::string> lemmaOf = LemmaOfEachForm(text, {});
+  const std::pair<const char*, const char*> cases[] = {
+      {"мне", "я"},        {"меня", "я"},         {"нас", "мы"},       {"нам", "мы"},       {"его", "он"},
+      {"ему", "он"},       {"их", "они"},         {"них", "они"},      {"все", "весь"},     {"всех", "весь"},
+      {"эти", "этот"},     {"есть", "быть"},      {"лет", "год"},      {"люди", "человек"}, {"шёл", "идти"},
+      {"пришли", "прийти"},
+      // One lemma for е and ё, written with ё; a form in the dictionary is no lemma of its own.
+      {"черный", "чёрный"}, {"чёрный", "чёрный"}, {"ребенок", "ребёнок"}, {"звёзды", "звезда"},
+      {"звезды", "звезда"}, {"какая", "какой"},   // not какать: the ending is an adjective's
+      {"достаточно", "достаточно"},               // an adverb, not its adjective
+      {"москвы", "москва"},
+      {"me", "i"},   {"them", "they"}, {"his", "he"},     {"is", "be"},     {"was", "be"},      {"were", "be"},
+      {"been", "be"}, {"being", "be"},  {"has", "have"},   {"had", "have"},  {"went", "go"},     {"mice", "mouse"},
+      {"as", "as"},  {"the", "the"},   {"things", "thing"}, {"bed", "bed"},  {"best", "good"},   {"unto", "unto"},
+      {"into", "into"}, {"only", "only"}, {"really", "really"}, {"building", "building"}, {"left", "leave"},
+      {"london", "london"},
+  };
+  for (const auto& [form, lemma] : cases) EXPECT_EQ(lemmaOf.at(form), lemma) << form;
+  // With ё taken for е, one lemma written with е.
+  EXPECT_EQ(LemmaOfEachForm("Чёрный и черный", {.YoAsE = true}).at("черный"), "черный");
+}
+
 TEST(WordForms, AUsersListOverridesTheDictionaries) {
-  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and hunspell-en-us are not installed";
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
   TempDir dir;
   WriteBytes(dir / "lemmas.txt",
              "# my forms\n"
@@ -84,7 +115,7 @@ TEST(WordForms, AUsersListOverridesTheDictionaries) {
 }
 
 TEST(WordForms, LimitsApplyToLemmasAndTheirSummedCounts) {
-  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and hunspell-en-us are not installed";
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
   WordForms dictionaries;
   const std::string text = W("Столы стола стол. Кот коты. Дома, дом, домов. Лес.");
   const auto report = [&](const CountOptions& options) {
@@ -111,9 +142,10 @@ TEST(WordForms, LimitsApplyToLemmasAndTheirSummedCounts) {
 }
 
 TEST(WordForms, MissingDictionariesAreNamedByTheirPackages) {
-  const WordForms nowhere(std::vector<std::string>{"/nonexistent"});
-  EXPECT_EQ(nowhere.Missing(lnBoth), "hunspell-ru hunspell-en-us");
-  EXPECT_EQ(nowhere.Missing(lnEnglish), "hunspell-en-us");
+  const WordForms nowhere(std::vector<std::string>{"/nonexistent"}, "/nonexistent");
+  EXPECT_EQ(nowhere.Missing(lnBoth), "hunspell-ru wordnet-base");
+  EXPECT_EQ(nowhere.Missing(lnEnglish), "wordnet-base");
+  EXPECT_EQ(nowhere.Missing(lnRussian), "hunspell-ru");
   EXPECT_EQ(MissingDictionaryMessage("hunspell-ru"),
             "word forms need the dictionaries of hunspell-ru: sudo apt install hunspell-ru");
 }

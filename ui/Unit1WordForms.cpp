@@ -23,7 +23,7 @@ void TForm1::ShowLemmasAvailable() {
     tip += QStringLiteral("\nСвой список форм: %1").arg(QString::fromStdString(lemmaListPath_));
   }
   if (missing && missing->empty()) {
-    tip = QStringLiteral("Эта сборка программы не умеет объединять формы слова: она собрана без Hunspell");
+    tip = QStringLiteral("Эта сборка программы не умеет объединять формы русских слов: она собрана без Hunspell");
   } else if (missing) {
     tip = QStringLiteral("Нужны словари: установите пакет %1 (sudo apt install %1)").arg(QString::fromStdString(*missing));
   } else if (broken) {
