@@ -1,6 +1,8 @@
 // Lemmas of real prose against lemmas judged by hand: a few hundred running
-// words of Russian (Tolstoy and others, from fortunes-ru) and of English (the
-// GPL's preamble), each word's right lemma written in tests/lemmas/*.lemmas.
+// words of Russian (Tolstoy and others, from fortunes-ru; a second sample was
+// judged after the choice was made) and of English (the preambles of the GPL
+// and the GFDL, the second judged after), each word's right lemma written in
+// tests/lemmas/*.lemmas.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -92,14 +94,18 @@ void Report(const char* language, const Share& share) {
 
 TEST(LemmasOfProse, RussianWordsAreUnderTheRightLemma) {
   if (WordForms().Missing(lnRussian)) GTEST_SKIP() << "hunspell-ru is not installed";
-  const Share share = ShareRight("ru-prose", lnRussian);
-  Report("Russian", share);
-  EXPECT_GE(share.right, share.all * 95 / 100);
+  for (const char* sample : {"ru-prose", "ru-prose-2"}) {
+    const Share share = ShareRight(sample, lnRussian);
+    Report(sample, share);
+    EXPECT_GE(share.right, share.all * 95 / 100) << sample;
+  }
 }
 
 TEST(LemmasOfProse, EnglishWordsAreUnderTheRightLemma) {
   if (WordForms().Missing(lnEnglish)) GTEST_SKIP() << "wordnet-base is not installed";
-  const Share share = ShareRight("en-prose", lnEnglish);
-  Report("English", share);
-  EXPECT_GE(share.right, share.all * 95 / 100);
+  for (const char* sample : {"en-prose", "en-prose-2"}) {
+    const Share share = ShareRight(sample, lnEnglish);
+    Report(sample, share);
+    EXPECT_GE(share.right, share.all * 95 / 100) << sample;
+  }
 }
