@@ -15,6 +15,7 @@
 #include "platform/syscalls.h"
 #include "encoding/codepage.h"
 #include "count/hunspell.h"
+#include "count/lemmacache.h"
 #include "count/lemmachoice.h"
 #include "count/programlemmas.h"
 #include "count/wordnet.h"
@@ -174,6 +175,7 @@ struct WordForms::Speller {
 };
 
 WordForms::WordForms() {
+  cachePath_ = LemmaCache::DefaultPath();
   const char* wordnet = std::getenv("WNSEARCHDIR");
   wordnetFolder_ = wordnet && *wordnet ? wordnet : WordNet::kDefaultFolder;
   const char* path = std::getenv("DICPATH");
@@ -185,8 +187,8 @@ WordForms::WordForms() {
   if (folders_.empty()) folders_.push_back(kDefaultFolder);
 }
 
-WordForms::WordForms(std::vector<std::string> folders, std::string wordnetFolder)
-    : folders_(std::move(folders)), wordnetFolder_(std::move(wordnetFolder)) {}
+WordForms::WordForms(std::vector<std::string> folders, std::string wordnetFolder, std::string cachePath)
+    : folders_(std::move(folders)), wordnetFolder_(std::move(wordnetFolder)), cachePath_(std::move(cachePath)) {}
 
 WordForms::~WordForms() = default;
 
@@ -198,6 +200,8 @@ void WordForms::Prepare(int lang) {
   preparing_.emplace([this, lang](std::stop_token stop) {
     prepared_ = std::make_unique<Speller>();
     ProgramList();
+    // With what earlier runs found, the dictionaries are loaded only for a word they did not ask.
+    if (!Cache().Empty()) return;
     if (NeedsWordNet(lang) && !stop.stop_requested()) LoadedWordNet();
 #if defined(TALLYVANE_HUNSPELL)
     for (const Dictionary& dictionary : DictionariesFor(lang)) {
@@ -223,6 +227,39 @@ const WordNet& WordForms::LoadedWordNet() {
     }
   }
   return *wordnet_;
+}
+
+const LemmaCache& WordForms::Cache() {
+  const std::lock_guard lock(cacheMutex_);
+  if (!cache_) {
+    std::vector<std::string> files;
+    if (const std::optional<std::string> base = DictionaryPath(kRussian.name)) files = {*base + ".aff", *base + ".dic"};
+    for (const char* name : {"index.noun", "index.verb", "index.adj", "index.adv", "noun.exc", "verb.exc", "adj.exc",
+                             "adv.exc", "cntlist.rev"}) {
+      files.push_back(wordnetFolder_ + "/" + name);
+    }
+#if !defined(TALLYVANE_HUNSPELL)
+    files.push_back("without Hunspell");
+#endif
+    cache_ = std::make_unique<const LemmaCache>(cachePath_, LemmaCache::KeyOf(files));
+  }
+  return *cache_;
+}
+
+void WordForms::TakeFromCache(std::vector<const std::string*>& asked) {
+  const LemmaCache& cache = Cache();
+  if (cache.Empty()) return;
+  std::vector<const std::string*> left;
+  std::vector<std::string> lemmas;
+  const std::lock_guard lock(mutex_);
+  for (const std::string* word : asked) {
+    if (cache.Find(*word, lemmas)) {
+      lemmas_.emplace(*word, std::move(lemmas));
+    } else {
+      left.push_back(word);
+    }
+  }
+  asked = std::move(left);
 }
 
 const LemmaList& WordForms::ProgramList() {
@@ -351,6 +388,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
       if (!lemmas_.contains(word)) asked.push_back(&word);
     }
   }
+  TakeFromCache(asked);
   if (asked.empty()) return;
   const auto isLatin = [](const std::string& word) {
     return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -385,6 +423,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
   RunInParallel(count, [&](unsigned) { work(); });
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < asked.size(); ++i) lemmas_.emplace(*asked[i], std::move(found[i]));
+  Cache().Write(lemmas_);
 }
 
 const std::vector<std::string>& WordForms::Lemmas(const std::string& word) const {
@@ -394,84 +433,3 @@ const std::vector<std::string>& WordForms::Lemmas(const std::string& word) const
   return found == lemmas_.end() ? kNone : found->second;  // never moved: the map only grows
 }
 
-namespace {
-
-// A user's list as a count with ё taken for е meets its words: each form
-// with е; its lemmas stay as written, and are listed with е later.
-LemmaList WithEForYo(const LemmaList& list) {
-  LemmaList folded;
-  for (const auto& [form, lemma] : list.lemmaOf) {
-    std::string small;
-    AppendSmallWord(small, form, true);
-    folded.lemmaOf.emplace(std::move(small), lemma);
-  }
-  return folded;
-}
-
-}  // namespace
-
-GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                            const LemmaList* list, unsigned threads) {
-  // The user's list first, then the program's: each as the count writes words.
-  std::vector<LemmaList> folded;
-  folded.reserve(2);  // its lists are pointed to
-  std::vector<const LemmaList*> lists;
-  for (const LemmaList* each : {list, &dictionaries.ProgramList()}) {
-    if (each) lists.push_back(options.YoAsE ? &folded.emplace_back(WithEForYo(*each)) : each);
-  }
-  const auto listed = [&](const std::string& word) -> const std::string* {
-    for (const LemmaList* each : lists) {
-      if (const auto found = each->lemmaOf.find(word); found != each->lemmaOf.end()) return &found->second;
-    }
-    return nullptr;
-  };
-  const WordList& counted = words.Words();
-  const std::vector<std::uint64_t>& counts = words.WordCounts();
-  std::vector<std::string> asked;
-  for (std::size_t i = 0; i < counted.size(); ++i) {
-    std::string word(counted[i]);
-    if (!listed(word)) asked.push_back(std::move(word));
-  }
-  dictionaries.LookUp(asked, threads);
-
-  // A lemma is written as the list writes words: е for ё when asked.
-  const auto asListed = [&](const std::string& lemma) {
-    std::string small;
-    AppendSmallWord(small, lemma, options.YoAsE);
-    return small;
-  };
-  std::vector<LemmaCandidates> candidates(counted.size());
-  for (std::size_t i = 0; i < counted.size(); ++i) {
-    LemmaCandidates& each = candidates[i];
-    each.word = std::string(counted[i]);
-    each.count = counts[i];
-    if (const std::string* own = listed(each.word)) {
-      each.lemmas.push_back(asListed(*own));
-      continue;
-    }
-    for (const std::string& found : dictionaries.Lemmas(each.word)) {
-      std::string lemma = asListed(found);
-      if (std::find(each.lemmas.begin(), each.lemmas.end(), lemma) == each.lemmas.end()) each.lemmas.push_back(lemma);
-    }
-    each.ordered = std::all_of(each.word.begin(), each.word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  }
-  std::vector<std::string> groupOf = ChooseLemmas(candidates);
-  OneSpellingForYo(groupOf, candidates);
-  GroupedWords grouped{WordTally(options), {}};
-  for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(candidates[i].word, counts[i]);
-  for (auto& [lemma, forms] : grouped.forms) {
-    std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
-      return a.second != b.second ? a.second > b.second : cp1251::CompareLines(a.first, b.first) < 0;
-    });
-  }
-  grouped.tally = WordTally::Grouped(words, options, groupOf);
-  return grouped;
-}
-
-CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                        const LemmaList* list, unsigned threads) {
-  GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads);
-  CountReport report = MakeReport(grouped.tally, options);
-  report.Forms = std::move(grouped.forms);
-  return report;
-}

@@ -17,6 +17,7 @@
 #include "count/tally.h"
 #include "platform/threads.h"
 
+class LemmaCache;
 class WordNet;
 
 // A user's lemma list: lines "lemma -> form, form, …" in UTF-8, as word-list
@@ -49,8 +50,10 @@ class WordForms {
   // own tools look, or in /usr/share/hunspell; WordNet in WNSEARCHDIR, as
   // its own tools look, or in /usr/share/wordnet.
   WordForms();
-  // In these folders instead.
-  explicit WordForms(std::vector<std::string> folders, std::string wordnetFolder = "/usr/share/wordnet");
+  // What they said is kept in LemmaCache::DefaultPath() for later runs.
+  // In these folders instead, kept in `cachePath` (none: not kept).
+  explicit WordForms(std::vector<std::string> folders, std::string wordnetFolder = "/usr/share/wordnet",
+                     std::string cachePath = {});
   ~WordForms();
   WordForms(const WordForms&) = delete;
   WordForms& operator=(const WordForms&) = delete;
@@ -85,6 +88,10 @@ class WordForms {
   std::optional<std::string> DictionaryPath(const std::string& name) const;
   // WordNet, read when first asked; throws DictionaryError, noted, where it cannot be used.
   const WordNet& LoadedWordNet();
+  // What earlier runs found, opened when first asked.
+  const LemmaCache& Cache();
+  // The words of `asked` the cache holds, taken to lemmas_ and out of `asked`.
+  void TakeFromCache(std::vector<const std::string*>& asked);
   std::unique_ptr<Speller> TakeSpeller();
   // The dictionaries Prepare loads, once loaded; under the mutex.
   std::unique_ptr<Speller> TakePrepared();
@@ -95,6 +102,9 @@ class WordForms {
   std::mutex wordnetMutex_;
   std::unique_ptr<const WordNet> wordnet_;
   std::unique_ptr<const LemmaList> programList_;  // under wordnetMutex_ too
+  std::string cachePath_;
+  std::mutex cacheMutex_;
+  std::unique_ptr<const LemmaCache> cache_;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::vector<std::string>> lemmas_;
   mutable std::mutex brokenMutex_;  // apart: noted while mutex_ may wait for the loading thread

@@ -1,6 +1,7 @@
 #include "platform/syscalls.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,3 +86,11 @@ std::string ReadToEnd(int fd) {
   }
   return data;
 }
+
+const char* MapFile(int fd, std::size_t size) {
+  void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (bytes == MAP_FAILED) throw LastSystemError();
+  return static_cast<const char*>(bytes);
+}
+
+void UnmapFile(const char* bytes, std::size_t size) { ::munmap(const_cast<char*>(bytes), size); }

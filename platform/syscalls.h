@@ -59,3 +59,9 @@ void ReserveRoom(int fd, std::uint64_t size);
 
 // A descriptor's whole content from its position on.
 std::string ReadToEnd(int fd);
+
+// The first `size` bytes of an open file mapped read-only into memory (a
+// private mapping: the file's later changes may or may not show); unmapped
+// with UnmapFile.
+const char* MapFile(int fd, std::size_t size);
+void UnmapFile(const char* bytes, std::size_t size);

@@ -184,7 +184,7 @@ std::string CountedOnTwoThreads(const std::string& text, const CountOptions& opt
   TempDir dir;
   WriteBytes(dir / "text.txt", text);
   const CountReading reading{.jobs = 2, .encoding = {}, .progress = nullptr, .partSizes = {.leastBytes = 1 << 14}};
-  WordForms dictionaries;
+  WordForms dictionaries(std::vector<std::string>{"/usr/share/hunspell"});  // no cache: each run asks them
   if (lemmas) dictionaries.Prepare(options.Lang);
   CountOptions counting = options;
   if (lemmas) counting.Min = counting.Max = 0;

@@ -1,0 +1,89 @@
+// Words grouped under their lemmas: the user's list, the program's, then the
+// dictionaries' choice.
+#include <algorithm>
+
+#include "count/lemmachoice.h"
+#include "count/wordforms.h"
+#include "encoding/codepage.h"
+
+namespace {
+
+// A user's list as a count with ё taken for е meets its words: each form
+// with е; its lemmas stay as written, and are listed with е later.
+LemmaList WithEForYo(const LemmaList& list) {
+  LemmaList folded;
+  for (const auto& [form, lemma] : list.lemmaOf) {
+    std::string small;
+    AppendSmallWord(small, form, true);
+    folded.lemmaOf.emplace(std::move(small), lemma);
+  }
+  return folded;
+}
+
+}  // namespace
+
+GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                            const LemmaList* list, unsigned threads) {
+  // The user's list first, then the program's: each as the count writes words.
+  std::vector<LemmaList> folded;
+  folded.reserve(2);  // its lists are pointed to
+  std::vector<const LemmaList*> lists;
+  for (const LemmaList* each : {list, &dictionaries.ProgramList()}) {
+    if (each) lists.push_back(options.YoAsE ? &folded.emplace_back(WithEForYo(*each)) : each);
+  }
+  const auto listed = [&](const std::string& word) -> const std::string* {
+    for (const LemmaList* each : lists) {
+      if (const auto found = each->lemmaOf.find(word); found != each->lemmaOf.end()) return &found->second;
+    }
+    return nullptr;
+  };
+  const WordList& counted = words.Words();
+  const std::vector<std::uint64_t>& counts = words.WordCounts();
+  std::vector<std::string> asked;
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    std::string word(counted[i]);
+    if (!listed(word)) asked.push_back(std::move(word));
+  }
+  dictionaries.LookUp(asked, threads);
+
+  // A lemma is written as the list writes words: е for ё when asked.
+  const auto asListed = [&](const std::string& lemma) {
+    std::string small;
+    AppendSmallWord(small, lemma, options.YoAsE);
+    return small;
+  };
+  std::vector<LemmaCandidates> candidates(counted.size());
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    LemmaCandidates& each = candidates[i];
+    each.word = std::string(counted[i]);
+    each.count = counts[i];
+    if (const std::string* own = listed(each.word)) {
+      each.lemmas.push_back(asListed(*own));
+      continue;
+    }
+    for (const std::string& found : dictionaries.Lemmas(each.word)) {
+      std::string lemma = asListed(found);
+      if (std::find(each.lemmas.begin(), each.lemmas.end(), lemma) == each.lemmas.end()) each.lemmas.push_back(lemma);
+    }
+    each.ordered = std::all_of(each.word.begin(), each.word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+  std::vector<std::string> groupOf = ChooseLemmas(candidates);
+  OneSpellingForYo(groupOf, candidates);
+  GroupedWords grouped{WordTally(options), {}};
+  for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(candidates[i].word, counts[i]);
+  for (auto& [lemma, forms] : grouped.forms) {
+    std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : cp1251::CompareLines(a.first, b.first) < 0;
+    });
+  }
+  grouped.tally = WordTally::Grouped(words, options, groupOf);
+  return grouped;
+}
+
+CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                        const LemmaList* list, unsigned threads) {
+  GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads);
+  CountReport report = MakeReport(grouped.tally, options);
+  report.Forms = std::move(grouped.forms);
+  return report;
+}
