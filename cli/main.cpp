@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/comparison.h"
 #include "cli/contextprint.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "Usage: tallyvane-count [OPTION]... [FILE]...\n"
     "Count the words of the FILEs, taken as one text, and list the distinct words\n"
     "with their counts. With no FILE, or when FILE is -, read standard input.\n"
+    "A FILE that is a folder stands for the text files in it and below.\n"
     "\n"
     "  -l, --lang=LANG          letters that make words: ru, en or both (0, 1, 2;\n"
     "                           -1 is both); default both\n"
@@ -71,6 +73,15 @@ constexpr const char* kUsage =
     "      --context=WORD       print each place WORD occurs instead of the list, with\n"
     "                           the text either side (repeat for several words)\n"
     "      --width=N            characters of context either side (default 40)\n"
+    "      --per-file           a column for each file: tsv, csv and json give the\n"
+    "                           count, the number of files the word occurs in,\n"
+    "                           then its count in each FILE\n"
+    "      --keyness=REF        the keywords of the FILEs against REF (a text, a\n"
+    "                           folder, or a list written with -f tsv, csv or json;\n"
+    "                           repeat for several, taken together), by G2\n"
+    "      --keyness-min=G2     list keywords of G2 at least this: 3.84 (the\n"
+    "                           default, p < 0.05), 6.63 (p < 0.01), 10.83\n"
+    "                           (p < 0.001), 15.13 (p < 0.0001); 0 lists all\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
     "\n"
@@ -112,7 +123,9 @@ constexpr const char* kUsage =
     "  tallyvane-count -f tsv --stop-words=ru *.txt   word TAB count, no stop words\n"
     "  tallyvane-count --context=стол book.txt         where «стол» occurs\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written (a file\n"
+    "in a folder that cannot be read is named, the others counted, and the status\n"
+    "is 1: the list is not the whole folder's),\n"
     "2 on bad usage or --lemmas without its dictionaries. With --context, as grep: 0 when a WORD occurs, 1 when none\n"
     "does, 2 on bad usage or a file that cannot be read or written.\n";
 
@@ -138,6 +151,7 @@ struct Arguments {
   std::optional<std::string> lemmaList;
   std::vector<std::string> contexts;  // --context words, as typed
   std::size_t width = 40;
+  ComparisonOptions comparison;  // --per-file, --keyness
 };
 
 class UsageError : public std::runtime_error {
@@ -212,6 +226,8 @@ Arguments Parse(int argc, char** argv) {
       {"jobs", required_argument, nullptr, 'j'},
       {"context", required_argument, nullptr, kContext}, {"width", required_argument, nullptr, kWidth},
       {"lemmas", no_argument, nullptr, kLemmas},   {"lemma-list", required_argument, nullptr, kLemmaList},
+      {"per-file", no_argument, nullptr, kPerFileOption}, {"keyness", required_argument, nullptr, kKeynessOption},
+      {"keyness-min", required_argument, nullptr, kKeynessMinOption},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
@@ -284,12 +300,22 @@ Arguments Parse(int argc, char** argv) {
       case 'q': args.quiet = true; break;
       case kProgress: args.progress = true; break;
       case kNoProgress: args.progress = false; break;
+      case kPerFileOption:
+      case kKeynessOption:
+      case kKeynessMinOption:
+        try {
+          TakeComparisonOption(c, value, args.comparison);
+        } catch (const std::invalid_argument& error) {
+          throw UsageError(error.what());
+        }
+        break;
       case 'h': PrintAndExit(kUsage);
       case 'V': PrintAndExit(kVersion);
       default: throw UsageError("");  // getopt has said what is wrong
     }
   }
   if (optind < argc) args.inputs.assign(argv + optind, argv + argc);
+  if (const auto misuse = ComparisonMisuse(args.comparison, args.format)) throw UsageError(*misuse);
   return args;
 }
 
@@ -358,14 +384,17 @@ int RunContexts(const Arguments& args) {
   if (args.format == ListFormat::Tsv) format = ContextFormat::Tsv;
   if (args.format == ListFormat::Json) format = ContextFormat::Json;
   if (!format) throw UsageError("--context is written as text, tsv or json");
+  bool failed = false;
+  const std::vector<std::string> contextFiles = InputFiles(args.inputs, args.quiet, failed);
   const ContextRequest request{.sought = SoughtOf(args), .format = *format, .options = args.options,
-                               .encoding = args.encoding, .width = args.width, .inputs = args.inputs,
+                               .encoding = args.encoding, .width = args.width, .inputs = contextFiles,
                                .output = args.output};
   LemmaListOf(args, WordForms());  // unused, but checked
   const auto warn = [&](const TextRead& read) {
     if (!args.quiet) WarnOfBrokenBytes(read);
   };
-  return PrintContexts(request, {.read = warn, .unreadable = PrintFileError});
+  const int status = PrintContexts(request, {.read = warn, .unreadable = PrintFileError});
+  return failed ? 2 : status;
 }
 
 int Run(const Arguments& args) {
@@ -373,6 +402,15 @@ int Run(const Arguments& args) {
   WordForms dictionaries;
   const std::optional<LemmaList> lemmaList = LemmaListOf(args, dictionaries);
   if (args.lemmas) dictionaries.Prepare(args.options.Lang);  // loaded while the text is counted
+  if (args.comparison.Any()) {
+    return RunComparison(args.comparison, {.options = args.options, .limits = args.limits, .format = args.format,
+                                           .encoding = args.encoding, .inputs = args.inputs, .output = args.output,
+                                           .jobs = args.jobs, .quiet = args.quiet, .lemmas = args.lemmas,
+                                           .lemmaList = lemmaList ? &*lemmaList : nullptr,
+                                           .dictionaries = &dictionaries});
+  }
+  bool failed = false;  // a file of a folder could not be read: the others are counted
+  const std::vector<std::string> files = InputFiles(args.inputs, args.quiet, failed);
   CountProgress progress;
   std::optional<CountedText> counted;
   std::optional<CountReport> report;
@@ -386,7 +424,7 @@ int Run(const Arguments& args) {
     // Word forms are grouped before the length limits, which apply to their lemmas.
     CountOptions counting = args.options;
     if (args.lemmas) counting.Min = counting.Max = 0;
-    counted = Tally(CountSource::Files(args.inputs), counting, reading);
+    counted = Tally(CountSource::Files(files), counting, reading);
   }
   if (!args.quiet && counted) WarnOfBrokenBytes(counted->read);
   if (args.lemmas && counted) {
@@ -421,7 +459,7 @@ int Run(const Arguments& args) {
     WriteStandardOutput(out);
   }
   if (!args.quiet && !empty) std::fprintf(stderr, "%s\n", summary.c_str());
-  return 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace

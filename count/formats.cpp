@@ -22,6 +22,12 @@ void AppendCsvField(std::string& out, std::string_view field) {
 
 }  // namespace
 
+std::string CsvField(std::string_view field) {
+  std::string out;
+  AppendCsvField(out, field);
+  return out;
+}
+
 void AppendJsonString(std::string& out, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';

@@ -23,5 +23,9 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name);
 //   each lemma with "forms": {"form": N, ...} when the report groups word forms.
 std::string FormattedList(CountReport report, ListFormat format, ReportEncoding reportEncoding);
 
+// A CSV field as RFC 4180 writes it: quoted when it holds a comma, a quote
+// or a line break.
+std::string CsvField(std::string_view field);
+
 // A JSON string of UTF-8 text, quoted and escaped.
 void AppendJsonString(std::string& out, std::string_view utf8);

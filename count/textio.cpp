@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "count/filetallies.h"
 #include "count/partcount.h"
 #include "encoding/encodingguess.h"
 #include "platform/filedescriptor.h"
@@ -297,6 +298,8 @@ std::optional<CountedText> Tally(const CountSource& source, const CountOptions& 
     const std::string& file = source.files.front();
     return TallyFile(file, options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
   }
+  const bool stdinAmong = std::find(source.files.begin(), source.files.end(), "-") != source.files.end();
+  if (source.files.size() > 1 && !stdinAmong) return TallyFiles(source.files, options, reading, false).counted;
   std::vector<Text> texts;
   for (const std::string& file : source.files) texts.push_back(InputText(file, reading.encoding, reading.progress));
   return TallyText(JoinedTexts(std::move(texts)), options);

@@ -52,6 +52,8 @@ class WordList {
   // Adds `count` occurrences of `word`, appending it when it is new; returns
   // the word's place in the list.
   std::size_t Add(std::string_view word, const Key& key, std::uint64_t count);
+  // The same for a word whose key is not yet made, as lists are joined.
+  std::size_t Add(std::string_view word, std::uint64_t count) { return Add(word, MakeKey(word), count); }
   // The count of every word, in list order.
   std::vector<std::uint64_t> Counts() const;
   // Calls visit(i, key, count) for every word i, in no particular order.

@@ -1,10 +1,15 @@
 #include "platform/syscalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -94,3 +99,36 @@ const char* MapFile(int fd, std::size_t size) {
 }
 
 void UnmapFile(const char* bytes, std::size_t size) { ::munmap(const_cast<char*>(bytes), size); }
+
+PathStatus StatusOf(const std::string& path, bool followLink) {
+  struct stat info {};
+  if ((followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) throw LastSystemError();
+  PathStatus status;
+  status.size = static_cast<std::uint64_t>(info.st_size);
+  if (S_ISREG(info.st_mode)) status.kind = PathStatus::File;
+  if (S_ISDIR(info.st_mode)) status.kind = PathStatus::Folder;
+  if (S_ISLNK(info.st_mode)) status.kind = PathStatus::Link;
+  return status;
+}
+
+std::vector<std::string> FolderNames(const std::string& path) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
+  if (!folder) throw LastSystemError();
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;  // readdir tells its end from a failure only by errno
+    const dirent* entry = ::readdir(folder.get());
+    if (!entry) {
+      if (errno != 0) throw LastSystemError();
+      return names;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+}
+
+std::string CanonicalPath(const std::string& path) {
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), std::free);
+  if (!resolved) throw LastSystemError();
+  return resolved.get();
+}

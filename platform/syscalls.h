@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // The calls underneath, as pointers that a test may point elsewhere to
 // simulate a disk that fails (a write that stops after N bytes, a read that
@@ -65,3 +66,14 @@ std::string ReadToEnd(int fd);
 // with UnmapFile.
 const char* MapFile(int fd, std::size_t size);
 void UnmapFile(const char* bytes, std::size_t size);
+
+// What a path is, as lstat (`followLink` false) or stat tells it.
+struct PathStatus {
+  enum Kind { File, Folder, Link, Other } kind = Other;
+  std::uint64_t size = 0;
+};
+PathStatus StatusOf(const std::string& path, bool followLink);
+// The names in a folder but . and .., in the order the system gives them.
+std::vector<std::string> FolderNames(const std::string& path);
+// A path with every symbolic link, . and .. resolved.
+std::string CanonicalPath(const std::string& path);

@@ -42,22 +42,24 @@ TEST_F(Cli, ContextPrintsEachPlaceAWordOccursAndExitsAsGrepDoes) {
 // holds what standard output would.
 TEST_F(Cli, ContextReadsOnPastAFileThatCannotBeRead) {
   const std::string a = dir_ / "a.txt", b = dir_ / "b.txt", missing = dir_ / "missing.txt";
-  const std::string folder = dir_.path().string();
+  // A folder stands for its files.
+  const std::string folder = dir_ / "more", c = dir_ / "more/c.txt";
+  std::filesystem::create_directory(folder);
   WriteBytes(a, "a cat\n");
   WriteBytes(b, "the cat");
+  WriteBytes(c, "cat");
   const std::string noFile = "tallyvane-count: Cannot open file " + missing + ": No such file or directory\n";
-  const std::string isFolder = "tallyvane-count: Cannot open file " + folder + ": Is a directory\n";
   struct Case {
     std::string arguments;
     int status;
     std::string out, err;
   };
   const Case cases[] = {
-      {a + " " + missing + " " + folder + " " + b, 2, a + ":1:a \tcat\t\u21B5\n" + b + ":1:the \tcat\t\n",
-       noFile + isFolder},
+      {a + " " + missing + " " + folder + " " + b, 2,
+       a + ":1:a \tcat\t\u21B5\n" + c + ":1:\tcat\t\n" + b + ":1:the \tcat\t\n", noFile},
       {"-f json " + missing + " " + b, 2,
        "[\n{\"file\": \"" + b + "\", \"line\": 1, \"left\": \"the \", \"word\": \"cat\", \"right\": \"\"}\n]\n", noFile},
-      {"-f tsv " + missing + " " + folder, 2, "", noFile + isFolder},
+      {"-f tsv " + missing + " " + folder, 2, c + "\t1\t\tcat\t\n", noFile},
       {"-f tsv " + a + " " + b, 0, a + "\t1\ta \tcat\t\u21B5\n" + b + "\t1\tthe \tcat\t\n", ""},
   };
   for (const Case& c : cases) {

@@ -205,9 +205,13 @@ TEST_F(Cli, ReportsAnEmptyTextAndErrors) {
   EXPECT_EQ(Run(dir_ / "utf32.txt").err, "Файл не содержит текста.\n" + warning);
   EXPECT_EQ(Run("-f tsv -e UTF-32BE " + (dir_ / "utf32.txt")).out, "hello\t1\nworld\t1\n");
 
-  const Outcome folder = Run(dir_.path().string());
-  EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "tallyvane-count: Cannot open file " + dir_.path().string() + ": Is a directory\n");
+  // A folder of no text: its file that is not text is named, and left out.
+  std::filesystem::create_directory(dir_ / "images");
+  WriteBytes(dir_ / "images/a.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  const Outcome folder = Run(dir_ / "images");
+  EXPECT_EQ(folder.status, 0);
+  EXPECT_EQ(folder.err, "tallyvane-count: " + (dir_ / "images/a.png") + ": not a text, left out\n"
+                        "Файл не содержит текста.\n");
 
   const Outcome unwritable = Run("-o " + (dir_ / "no/report.txt"), "word");
   EXPECT_EQ(unwritable.status, 1);

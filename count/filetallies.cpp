@@ -1,0 +1,161 @@
+#include "count/filetallies.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <utility>
+
+#include "platform/threads.h"
+
+namespace {
+
+using FileWords = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+
+// A run of files in a row, counted by one thread: their words in one list,
+// in order of first appearance, and what each file holds of them.
+struct Batch {
+  WordList words;
+  std::vector<FileWords> files;
+  std::vector<std::uint64_t> fileTotals;
+  std::vector<TextRead> reads;
+  std::uint64_t totalWords = 0, textLength = 0;
+  std::size_t texts = 0;  // files that were not empty
+};
+
+void CountBatch(std::span<const std::string> files, const CountOptions& options, const CountReading& reading,
+                bool perFile, Batch& batch) {
+  const CountReading one{.jobs = 1, .encoding = reading.encoding, .progress = reading.progress, .partSizes = {}};
+  for (const std::string& file : files) {
+    std::optional<CountedText> counted = Tally(CountSource::Files({file}), options, one);
+    FileWords words;
+    std::uint64_t total = 0;
+    if (counted) {
+      const WordTally& tally = counted->tally;
+      const std::vector<std::uint64_t>& counts = tally.WordCounts();
+      if (perFile) words.reserve(counts.size());
+      for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::size_t at = batch.words.Add(tally.Words()[i], counts[i]);
+        if (perFile) words.emplace_back(static_cast<std::uint32_t>(at), counts[i]);
+      }
+      total = tally.TotalWords();
+      batch.totalWords += total;
+      batch.textLength += tally.TextLength();
+      ++batch.texts;
+      batch.reads.push_back(std::move(counted->read));
+    }
+    if (perFile) {
+      batch.files.push_back(std::move(words));
+      batch.fileTotals.push_back(total);
+    }
+  }
+}
+
+// What reading the texts in turn found, as several files read as one tell it.
+TextRead JoinedRead(std::vector<Batch>& batches) {
+  TextRead joined;
+  bool decoded = false;
+  for (Batch& batch : batches) {
+    for (TextRead& read : batch.reads) {
+      if (read.report == ReportEncoding::Utf8) joined.report = ReportEncoding::Utf8;
+      if (!decoded && read.encoding.kind != TextEncoding::Cp1251) {
+        joined.encoding = read.encoding;
+        decoded = true;
+      }
+      std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joined.broken));
+    }
+  }
+  return joined;
+}
+
+}  // namespace
+
+PerFileCounts::PerFileCounts(const WordList& words, const std::vector<FileWords>& byFile,
+                             std::vector<std::uint64_t> fileTotals)
+    : fileTotals_(std::move(fileTotals)) {
+  // Turned from file by file to word by word: counted first, then placed.
+  std::vector<std::size_t> perWord(words.size() + 1, 0);
+  for (const FileWords& file : byFile) {
+    for (const auto& [word, count] : file) ++perWord[word + 1];
+  }
+  for (std::size_t i = 1; i < perWord.size(); ++i) perWord[i] += perWord[i - 1];
+  starts_ = perWord;
+  entries_.resize(starts_.back());
+  for (std::uint32_t f = 0; f < byFile.size(); ++f) {
+    for (const auto& [word, count] : byFile[f]) entries_[perWord[word]++] = {f, count};
+  }
+  index_.reserve(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) index_.emplace(words[i], static_cast<std::uint32_t>(i));
+}
+
+std::span<const PerFileCounts::Entry> PerFileCounts::Of(std::string_view word) const {
+  const auto found = index_.find(std::string(word));
+  if (found == index_.end()) return {};
+  return std::span(entries_).subspan(starts_[found->second], starts_[found->second + 1] - starts_[found->second]);
+}
+
+std::vector<std::uint64_t> PerFileCounts::Row(std::string_view word, const FormCounts* forms) const {
+  std::vector<std::uint64_t> row(Files(), 0);
+  const auto add = [&](std::string_view form) {
+    for (const Entry& entry : Of(form)) row[entry.file] += entry.count;
+  };
+  if (!forms) {
+    add(word);
+  } else {
+    for (const auto& form : *forms) add(form.first);
+  }
+  return row;
+}
+
+std::size_t PerFileCounts::FilesOf(std::string_view word, const FormCounts* forms) const {
+  if (!forms) return Of(word).size();
+  const std::vector<std::uint64_t> row = Row(word, forms);
+  return static_cast<std::size_t>(std::count_if(row.begin(), row.end(), [](std::uint64_t n) { return n > 0; }));
+}
+
+FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOptions& options,
+                        const CountReading& reading, bool perFile) {
+  // Runs of a few files, taken by whichever thread is free, and joined in
+  // their order: the list is that of one thread, in any number of them.
+  const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{8} * std::max(reading.jobs, 1u));
+  std::vector<Batch> batches(runs);
+  std::atomic<std::size_t> next{0};
+  const auto run = [&](unsigned) {
+    for (std::size_t b; (b = next.fetch_add(1)) < runs;) {
+      const std::size_t from = files.size() * b / runs, to = files.size() * (b + 1) / runs;
+      CountBatch(std::span(files).subspan(from, to - from), options, reading, perFile, batches[b]);
+    }
+  };
+  RunInParallel(static_cast<unsigned>(std::min<std::size_t>(std::max(reading.jobs, 1u), std::max<std::size_t>(runs, 1))),
+                run);
+
+  WordList words;
+  std::vector<FileWords> byFile;
+  std::vector<std::uint64_t> fileTotals;
+  std::uint64_t totalWords = 0, textLength = 0;
+  std::size_t texts = 0;
+  for (Batch& batch : batches) {
+    const std::vector<std::uint64_t> counts = batch.words.Counts();
+    std::vector<std::uint32_t> place(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      place[i] = static_cast<std::uint32_t>(words.Add(batch.words[i], counts[i]));
+    }
+    for (FileWords& file : batch.files) {
+      for (auto& entry : file) entry.first = place[entry.first];
+      byFile.push_back(std::move(file));
+    }
+    fileTotals.insert(fileTotals.end(), batch.fileTotals.begin(), batch.fileTotals.end());
+    totalWords += batch.totalWords;
+    textLength += batch.textLength;
+    texts += batch.texts;
+    batch.words = WordList(1);
+  }
+  FilesCounted out;
+  if (perFile) out.perFile = PerFileCounts(words, byFile, std::move(fileTotals));
+  if (texts == 0) return out;
+  textLength += texts - 1;  // the separator read between two texts
+  TextRead read = JoinedRead(batches);
+  std::vector<std::uint64_t> counts = words.Counts();
+  out.counted = CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength),
+                            std::move(read)};
+  return out;
+}

@@ -1,0 +1,62 @@
+#include "count/perfileformats.h"
+
+#include "encoding/codepage.h"
+
+namespace {
+
+const FormCounts* FormsOf(const CountReport& report, std::string_view word) {
+  const auto found = report.Forms.find(std::string(word));
+  return found == report.Forms.end() ? nullptr : &found->second;
+}
+
+std::string Separated(const CountReport& report, const PerFileCounts& perFile, const std::vector<std::string>& names,
+                      char separator, const char* lineEnd, bool quoted) {
+  const auto field = [&](std::string_view text) { return quoted ? CsvField(text) : std::string(text); };
+  std::string out = std::string("word") + separator + "count" + separator + "files";
+  for (const std::string& name : names) out += separator + field(name);
+  out += lineEnd;
+  for (std::size_t i = 0; i < report.Words.size(); ++i) {
+    const std::string_view word = report.Words.Word(i);
+    const FormCounts* forms = FormsOf(report, word);
+    const std::vector<std::uint64_t> row = perFile.Row(word, forms);
+    out += field(cp1251::ToUtf8(word));
+    out += separator + std::to_string(report.Words.Count(i));
+    out += separator + std::to_string(perFile.FilesOf(word, forms));
+    for (std::uint64_t count : row) out += separator + std::to_string(count);
+    out += lineEnd;
+  }
+  return out;
+}
+
+std::string Json(const CountReport& report, const PerFileCounts& perFile, const std::vector<std::string>& names) {
+  std::string out = "{\"total\": " + std::to_string(report.TotalWords) +
+                    ", \"shown\": " + std::to_string(report.ShownCount) + ", \"files\": [";
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    if (f > 0) out += ", ";
+    AppendJsonString(out, names[f]);
+  }
+  out += "], \"words\": [";
+  for (std::size_t i = 0; i < report.Words.size(); ++i) {
+    const std::string_view word = report.Words.Word(i);
+    const FormCounts* forms = FormsOf(report, word);
+    out += i == 0 ? "\n  {\"word\": " : ",\n  {\"word\": ";
+    AppendJsonString(out, cp1251::ToUtf8(word));
+    out += ", \"count\": " + std::to_string(report.Words.Count(i));
+    out += ", \"files\": " + std::to_string(perFile.FilesOf(word, forms));
+    out += ", \"per_file\": [";
+    const std::vector<std::uint64_t> row = perFile.Row(word, forms);
+    for (std::size_t f = 0; f < row.size(); ++f) out += (f > 0 ? ", " : "") + std::to_string(row[f]);
+    out += "]}";
+  }
+  out += report.Words.empty() ? "]}\n" : "\n]}\n";
+  return out;
+}
+
+}  // namespace
+
+std::string FormattedPerFile(const CountReport& report, const PerFileCounts& perFile,
+                             const std::vector<std::string>& names, ListFormat format) {
+  if (format == ListFormat::Csv) return Separated(report, perFile, names, ',', "\r\n", true);
+  if (format == ListFormat::Json) return Json(report, perFile, names);
+  return Separated(report, perFile, names, '\t', "\n", false);
+}

@@ -1,0 +1,270 @@
+// Texts compared: folders, a column a file, keywords.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "count/filetallies.h"
+#include "count/inputs.h"
+#include "count/keyness.h"
+#include "count/savedlist.h"
+#include "encoding/codepage.h"
+#include "cli_run.h"
+#include "failing_calls.h"
+#include "files.h"
+
+namespace {
+
+std::string Cp(const std::string& utf8) { return cp1251::FromUtf8(utf8); }
+
+// G2 and the log ratio as worked out by hand from their definitions, to two
+// decimals: E1 = c(a+b)/(c+d), E2 = d(a+b)/(c+d), G2 = 2(a ln(a/E1) + b ln(b/E2)),
+// log2((a/c)/(b/d)) with a zero count as 0.5.
+TEST(Keyness, StatisticsMatchTheirDefinitions) {
+  struct Case {
+    std::uint64_t a, b, c, d;
+    const char *g2, *logRatio;
+  };
+  const Case cases[] = {
+      {10, 2, 1000, 1000, "5.82", "2.32"},
+      {0, 30, 5000, 20000, "13.39", "-3.91"},  // only in the reference: its term alone, a negative ratio
+      {25, 0, 10000, 10000, "34.66", "5.64"},  // only in the target
+      {120, 40, 100000, 200000, "116.16", "2.58"},
+      {3, 3, 1000, 1000, "0.00", "0.00"},  // no difference at all
+      {1, 0, 50, 1000000, "19.81", "15.29"},
+      {500, 1500, 1000000, 1000000, "523.25", "-1.58"},
+      {7, 1, 100, 250, "12.18", "4.13"},
+  };
+  for (const Case& c : cases) {
+    WordFrequencies target, reference;
+    target.Add("w", c.a);
+    target.AddUnlisted(c.c - c.a);
+    reference.Add("w", c.b);
+    reference.AddUnlisted(c.d - c.b);
+    const std::vector<Keyword> keywords = Keywords(target, reference, {.minG2 = 0, .top = {}});
+    ASSERT_EQ(keywords.size(), 1u);
+    const std::string tsv = FormattedKeywords(keywords, ListFormat::Tsv, c.c, c.d);
+    const std::string line = tsv.substr(tsv.find('\n') + 1);
+    char perMillion[32], refPerMillion[32];
+    std::snprintf(perMillion, sizeof perMillion, "%.2f", c.a * 1e6 / c.c);
+    std::snprintf(refPerMillion, sizeof refPerMillion, "%.2f", c.b * 1e6 / c.d);
+    EXPECT_EQ(line, "w\t" + std::to_string(c.a) + "\t" + std::to_string(c.b) + "\t" + perMillion + "\t" +
+                        refPerMillion + "\t" + c.g2 + "\t" + c.logRatio + "\n")
+        << c.a << " " << c.b << " " << c.c << " " << c.d;
+  }
+}
+
+// Ordered by G2, words below the threshold left out, the length and repeat
+// limits taken to the target's count once G2 is known, then --top.
+TEST(Keyness, KeywordsAreOrderedAndLimited) {
+  WordFrequencies target, reference;
+  for (const auto& [word, a, b] : {std::tuple{"alpha", 50, 5}, {"be", 40, 40}, {"gamma", 2, 60}, {"delta", 30, 2}}) {
+    target.Add(word, a);
+    reference.Add(word, b);
+  }
+  reference.Add("omega", 40);  // the reference's own
+  target.AddUnlisted(1000);
+  reference.AddUnlisted(1000);
+  const auto words = [](const std::vector<Keyword>& keywords) {
+    std::string out;
+    for (const Keyword& keyword : keywords) out += keyword.word + (keyword.logRatio < 0 ? "- " : "+ ");
+    return out;
+  };
+  EXPECT_EQ(words(Keywords(target, reference, {})), "gamma- omega- alpha+ delta+ ");
+  EXPECT_EQ(words(Keywords(target, reference, {.minG2 = 0, .top = {}})), "gamma- omega- alpha+ delta+ be+ ");
+  EXPECT_EQ(words(Keywords(target, reference, {.minG2 = 50, .top = {}})), "gamma- omega- ");
+  EXPECT_EQ(words(Keywords(target, reference, {.Repeat = 2, .top = {}})), "alpha+ delta+ ");  // more than twice in the target
+  EXPECT_EQ(words(Keywords(target, reference, {.Min = 4, .Max = 6, .top = {}})), "gamma- omega- alpha+ delta+ ");
+  EXPECT_EQ(words(Keywords(target, reference, {.Min = 0, .Max = 5, .top = {}})), "");
+  EXPECT_EQ(words(Keywords(target, reference, {.top = 1})), "gamma- ");
+}
+
+// A list written by the counter is read back to the counts it holds, out of
+// the total it gives (JSON) or the sum of its counts.
+TEST(SavedList, ReadsWhatTheCounterWrites) {
+  CountReport report;
+  report.Words.Append(Cp("ёж"), 3);
+  report.Words.Append("comma,quote\"", 2);
+  report.Words.Append(Cp("еж"), 1);
+  report.TotalWords = 10;
+  report.ShownCount = 3;
+  struct Case {
+    ListFormat format;
+    std::uint64_t total;
+  };
+  for (const Case& c : {Case{ListFormat::Tsv, 6}, {ListFormat::Csv, 6}, {ListFormat::Json, 10}}) {
+    const std::string written = FormattedList(report, c.format, ReportEncoding::Utf8);
+    const std::optional<WordFrequencies> read = ParseSavedList(written, false);
+    ASSERT_TRUE(read) << written;
+    EXPECT_EQ(read->Total(), c.total) << written;
+    EXPECT_EQ(read->CountOf(Cp("ёж")), 3u) << written;
+    EXPECT_EQ(read->CountOf(Cp("еж")), 1u) << written;
+    const std::optional<WordFrequencies> folded = ParseSavedList(written, true);
+    EXPECT_EQ(folded->CountOf(Cp("еж")), 4u) << written;  // ё as е
+  }
+  EXPECT_EQ(ParseSavedList("word\tcount\tfiles\ta.txt\nкот\t3\t1\t3\n", false)->CountOf(Cp("кот")), 3u);
+  for (const char* text : {"", "The cat\tsat on the mat.\n", "word\t12\nand then some prose\n", "кот\t3x\n"}) {
+    EXPECT_FALSE(ParseSavedList(text, false)) << text;
+  }
+}
+
+class Folders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_ / "texts/b/c");
+    WriteBytes(dir_ / "texts/b/c/deep.txt", "cat dog");
+    WriteBytes(dir_ / "texts/b.txt", "dog");
+    WriteBytes(dir_ / "texts/a.txt", "cat cat bird");
+    WriteBytes(dir_ / "texts/empty.txt", "");
+    WriteBytes(dir_ / "texts/image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    WriteBytes(dir_ / "texts/utf16.txt", std::string("\xFF\xFE" "c\0a\0t\0", 8));  // NULs, but a text
+    WriteBytes(dir_ / "outside.txt", "secret");
+    std::filesystem::create_symlink(dir_ / "outside.txt", dir_ / "texts/link-out.txt");
+    std::filesystem::create_directory_symlink(dir_.path(), dir_ / "texts/b/loop");
+  }
+  TempDir dir_;
+};
+
+// Nested folders in path order; a link out of the folder and a link to a
+// folder are not followed; a file of no text is told of and left out.
+TEST_F(Folders, AreOpenedIntoTheirTextFiles) {
+  const ExpandedInputs inputs = ExpandInputs({dir_ / "texts", dir_ / "outside.txt"});
+  EXPECT_EQ(inputs.Names(), (std::vector<std::string>{"a.txt", "b.txt", "b/c/deep.txt", "empty.txt", "utf16.txt",
+                                                       dir_ / "outside.txt"}));
+  EXPECT_EQ(inputs.Paths().front(), dir_ / "texts/a.txt");
+  EXPECT_EQ(inputs.notText, std::vector<std::string>{dir_ / "texts/image.png"});
+  EXPECT_TRUE(inputs.unreadable.empty());
+}
+
+int NoReadingB(const char* path, int flags, mode_t mode) {
+  if (std::string_view(path).ends_with("/b.txt")) {
+    errno = EACCES;
+    return -1;
+  }
+  return RealCalls().open(path, flags, mode);
+}
+
+// A file of a folder that cannot be read is named with the system's reason,
+// and the others are counted.
+TEST_F(Folders, AFileThatCannotBeReadIsNamedAndLeftOut) {
+  SimulatedCalls simulated;
+  Calls().open = NoReadingB;
+  const ExpandedInputs inputs = ExpandInputs({dir_ / "texts"});
+  ASSERT_EQ(inputs.unreadable.size(), 1u);
+  EXPECT_EQ(std::string(inputs.unreadable[0].what()), "Cannot open file " + (dir_ / "texts/b.txt") +
+                                                          ": Permission denied");
+  EXPECT_EQ(inputs.Names(), (std::vector<std::string>{"a.txt", "b/c/deep.txt", "empty.txt", "utf16.txt"}));
+}
+
+// Counted a file a thread, the files give the list reading them in turn
+// gives; each file's column sums to the word's count, and the files column
+// counts the files it occurs in.
+TEST_F(Folders, PerFileColumnsSumToTheCount) {
+  const std::vector<std::string> files = ExpandInputs({dir_ / "texts"}).Paths();
+  for (unsigned jobs : {1u, 2u, 7u}) {
+    const FilesCounted counted = TallyFiles(files, {}, {.jobs = jobs}, true);
+    ASSERT_TRUE(counted.counted);
+    const WordTally& tally = counted.counted->tally;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < tally.Words().size(); ++i) {
+      const std::string word(tally.Words()[i]);
+      words.push_back(word + " " + std::to_string(tally.WordCounts()[i]));
+      const std::vector<std::uint64_t> row = counted.perFile.Row(word);
+      std::uint64_t sum = 0, in = 0;
+      for (std::uint64_t n : row) {
+        sum += n;
+        in += n > 0;
+      }
+      EXPECT_EQ(sum, tally.WordCounts()[i]) << word;
+      EXPECT_EQ(in, counted.perFile.FilesOf(word)) << word;
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"cat 4", "bird 1", "dog 2"})) << jobs;
+    EXPECT_EQ(counted.perFile.Row("cat"), (std::vector<std::uint64_t>{2, 0, 1, 0, 1}));
+    EXPECT_EQ(tally.TotalWords(), 7u);
+    EXPECT_EQ(counted.perFile.FileTotal(0), 3u);
+  }
+  // The same as the files read in turn into one tally, word for word.
+  std::optional<CountedText> inTurn = TallyText(
+      [&](const PieceSink& sink) {
+        TextRead read;
+        for (const std::string& file : files) {
+          FileText(file)(sink);
+          sink("\n");
+        }
+        return read;
+      },
+      {});
+  EXPECT_EQ(inTurn->tally.TotalWords(), 7u);
+  EXPECT_EQ(inTurn->tally.Words().size(), 3u);
+}
+
+// The counter: a folder's files in columns named from the folder; formats
+// that have no columns refused; a file that cannot be read named and the
+// status 1, the list being short of it.
+TEST_F(Cli, ListsAColumnForEachFile) {
+  std::filesystem::create_directories(dir_ / "texts/sub");
+  WriteBytes(dir_ / "texts/sub/b.txt", "Кот и пёс");
+  WriteBytes(dir_ / "texts/a.txt", "кот, кот");
+  const Outcome tsv = Run("-q -f tsv --per-file -s count " + (dir_ / "texts"));
+  EXPECT_EQ(tsv.status, 0);
+  EXPECT_EQ(tsv.out, "word\tcount\tfiles\ta.txt\tsub/b.txt\nкот\t3\t2\t2\t1\nи\t1\t1\t0\t1\nпёс\t1\t1\t0\t1\n");
+  const Outcome json = Run("-q -f json --per-file --top=1 --yo=e " + (dir_ / "texts/a.txt") + " " + (dir_ / "texts"));
+  EXPECT_EQ(json.out, "{\"total\": 7, \"shown\": 1, \"files\": [\"" + (dir_ / "texts/a.txt") +
+                          "\", \"a.txt\", \"sub/b.txt\"], \"words\": [\n"
+                          "  {\"word\": \"кот\", \"count\": 5, \"files\": 3, \"per_file\": [2, 2, 1]}\n]}\n");
+  EXPECT_EQ(Run("-f csv --per-file " + (dir_ / "texts")).out, "word,count,files,a.txt,sub/b.txt\r\nкот,3,2,2,1\r\n"
+                                                             "и,1,1,0,1\r\nпёс,1,1,0,1\r\n");
+  for (const char* format : {"text", "report"}) {
+    const Outcome refused = Run(std::string("--per-file -f ") + format + " " + (dir_ / "texts"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("--per-file is written as tsv, csv or json"), std::string::npos) << refused.err;
+  }
+  if (::geteuid() == 0) GTEST_SKIP() << "a file the superuser cannot read is not to be had";
+  std::filesystem::permissions(dir_ / "texts/a.txt", std::filesystem::perms::none);
+  const Outcome partial = Run("-q -f tsv " + (dir_ / "texts"));
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_EQ(partial.out, "кот\t1\nи\t1\nпёс\t1\n");
+  EXPECT_EQ(partial.err, "tallyvane-count: Cannot open file " + (dir_ / "texts/a.txt") + ": Permission denied\n");
+}
+
+// Keywords against a text, a folder, or the list written of it: a saved
+// list gives the figures the text gives.
+TEST_F(Cli, ComparesWithAReference) {
+  std::filesystem::create_directories(dir_ / "ref");
+  std::string target, reference;
+  for (int i = 0; i < 40; ++i) target += "кот ловит мышь ";
+  for (int i = 0; i < 40; ++i) reference += "пёс ловит мяч и кость ";
+  WriteBytes(dir_ / "target.txt", target);
+  WriteBytes(dir_ / "ref/one.txt", reference);
+  WriteBytes(dir_ / "ref/two.txt", reference);
+  const std::string expected =
+      "word\tcount\tref_count\tper_million\tref_per_million\tg2\tlog_ratio\n"
+      "кот\t40\t0\t333333.33\t0.00\t117.31\t8.06\n"
+      "мышь\t40\t0\t333333.33\t0.00\t117.31\t8.06\n"
+      "пёс\t0\t80\t0.00\t200000.00\t41.98\t-5.58\n"
+      "мяч\t0\t80\t0.00\t200000.00\t41.98\t-5.58\n"
+      "и\t0\t80\t0.00\t200000.00\t41.98\t-5.58\n"
+      "кость\t0\t80\t0.00\t200000.00\t41.98\t-5.58\n"
+      "ловит\t40\t80\t333333.33\t200000.00\t6.52\t0.74\n";
+  const Outcome folder = Run("-q -f tsv --keyness=" + (dir_ / "ref") + " " + (dir_ / "target.txt"));
+  EXPECT_EQ(folder.status, 0);
+  EXPECT_EQ(folder.out, expected);
+  for (const char* format : {"tsv", "csv", "json"}) {
+    const std::string list = dir_ / (std::string("ref.") + format);
+    Run(std::string("-q -f ") + format + " -o " + list + " " + (dir_ / "ref"));
+    EXPECT_EQ(Run("-q -f tsv --keyness=" + list + " " + (dir_ / "target.txt")).out, expected) << format;
+  }
+  // Stop words leave the totals too: without «и», 400 words of reference.
+  WriteBytes(dir_ / "stop.txt", "и\n");
+  const Outcome stopped =
+      Run("-q -f tsv --keyness-min=60 --stop-words=" + (dir_ / "stop.txt") + " --keyness=" + (dir_ / "ref") + " " +
+          (dir_ / "target.txt"));
+  EXPECT_EQ(stopped.out.substr(stopped.out.find('\n') + 1), "кот\t40\t0\t333333.33\t0.00\t103.94\t7.74\n"
+                                                           "мышь\t40\t0\t333333.33\t0.00\t103.94\t7.74\n");
+  EXPECT_EQ(Run("-f report --keyness=" + (dir_ / "ref") + " " + (dir_ / "target.txt")).status, 2);
+  EXPECT_EQ(Run("--keyness-min=many --keyness=" + (dir_ / "ref") + " " + (dir_ / "target.txt")).status, 2);
+}
+
+}  // namespace
