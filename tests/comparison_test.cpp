@@ -206,7 +206,7 @@ TEST_F(Cli, ListsAColumnForEachFile) {
   std::filesystem::create_directories(dir_ / "texts/sub");
   WriteBytes(dir_ / "texts/sub/b.txt", "Кот и пёс");
   WriteBytes(dir_ / "texts/a.txt", "кот, кот");
-  const Outcome tsv = Run("-q -f tsv --per-file -s count " + (dir_ / "texts"));
+  const Outcome tsv = Run("-q -f tsv --per-file " + (dir_ / "texts"));
   EXPECT_EQ(tsv.status, 0);
   EXPECT_EQ(tsv.out, "word\tcount\tfiles\ta.txt\tsub/b.txt\nкот\t3\t2\t2\t1\nи\t1\t1\t0\t1\nпёс\t1\t1\t0\t1\n");
   const Outcome json = Run("-q -f json --per-file --top=1 --yo=e " + (dir_ / "texts/a.txt") + " " + (dir_ / "texts"));
