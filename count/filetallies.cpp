@@ -22,8 +22,21 @@ struct Batch {
   std::size_t texts = 0;  // files that were not empty
 };
 
+// Files read in turn into one tally, as one thread reads several files.
+void CountJoined(std::span<const std::string> files, const CountOptions& options, const CountReading& reading,
+                 Batch& batch) {
+  std::optional<CountedText> counted = TallyText(JoinedInputs(files, reading.encoding, reading.progress), options);
+  if (!counted) return;
+  batch.totalWords = counted->tally.TotalWords();
+  batch.textLength = counted->tally.TextLength();
+  batch.texts = 1;
+  batch.words = counted->tally.TakeWords();
+  batch.reads.push_back(std::move(counted->read));
+}
+
 void CountBatch(std::span<const std::string> files, const CountOptions& options, const CountReading& reading,
                 bool perFile, Batch& batch) {
+  if (!perFile) return CountJoined(files, options, reading, batch);
   const CountReading one{.jobs = 1, .encoding = reading.encoding, .progress = reading.progress, .partSizes = {}};
   for (const std::string& file : files) {
     std::optional<CountedText> counted = Tally(CountSource::Files({file}), options, one);
@@ -116,7 +129,10 @@ FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOption
                         const CountReading& reading, bool perFile) {
   // Runs of a few files, taken by whichever thread is free, and joined in
   // their order: the list is that of one thread, in any number of them.
-  const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{8} * std::max(reading.jobs, 1u));
+  // Without the files' own counts, a run a thread: joining lists costs what
+  // counting them does, and files of a folder are much alike.
+  const std::size_t runs =
+      std::min<std::size_t>(files.size(), std::size_t{perFile ? 8u : 1u} * std::max(reading.jobs, 1u));
   std::vector<Batch> batches(runs);
   std::atomic<std::size_t> next{0};
   const auto run = [&](unsigned) {
@@ -134,13 +150,18 @@ FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOption
   std::uint64_t totalWords = 0, textLength = 0;
   std::size_t texts = 0;
   for (Batch& batch : batches) {
+    // The first list of words is the start of the joined one, as it is.
+    const bool first = words.size() == 0;
+    if (first) std::swap(words, batch.words);
     const std::vector<std::uint64_t> counts = batch.words.Counts();
     std::vector<std::uint32_t> place(counts.size());
     for (std::size_t i = 0; i < counts.size(); ++i) {
       place[i] = static_cast<std::uint32_t>(words.Add(batch.words[i], counts[i]));
     }
     for (FileWords& file : batch.files) {
-      for (auto& entry : file) entry.first = place[entry.first];
+      if (!first) {
+        for (auto& entry : file) entry.first = place[entry.first];
+      }
       byFile.push_back(std::move(file));
     }
     fileTotals.insert(fileTotals.end(), batch.fileTotals.begin(), batch.fileTotals.end());

@@ -299,10 +299,16 @@ std::optional<CountedText> Tally(const CountSource& source, const CountOptions& 
     return TallyFile(file, options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
   }
   const bool stdinAmong = std::find(source.files.begin(), source.files.end(), "-") != source.files.end();
-  if (source.files.size() > 1 && !stdinAmong) return TallyFiles(source.files, options, reading, false).counted;
+  if (source.files.size() > 1 && reading.jobs > 1 && !stdinAmong) {
+    return TallyFiles(source.files, options, reading, false).counted;
+  }
+  return TallyText(JoinedInputs(source.files, reading.encoding, reading.progress), options);
+}
+
+Text JoinedInputs(std::span<const std::string> files, const TextEncoding& encoding, CountProgress* progress) {
   std::vector<Text> texts;
-  for (const std::string& file : source.files) texts.push_back(InputText(file, reading.encoding, reading.progress));
-  return TallyText(JoinedTexts(std::move(texts)), options);
+  for (const std::string& file : files) texts.push_back(InputText(file, encoding, progress));
+  return JoinedTexts(std::move(texts));
 }
 
 std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, const CountOptions& options,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -105,6 +106,11 @@ std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, c
 
 // A file's text as FileText reads it, or standard input's for "-".
 Text InputText(const std::string& file, TextEncoding encoding = {}, CountProgress* progress = nullptr);
+
+// Files (or standard input, "-") read in turn as one text; a word never runs
+// from one into the next.
+Text JoinedInputs(std::span<const std::string> files, const TextEncoding& encoding = {},
+                  CountProgress* progress = nullptr);
 
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);
