@@ -16,6 +16,7 @@
 #include "cli/comparison.h"
 #include "cli/contextprint.h"
 #include "cli/output.h"
+#include "cli/phrases.h"
 #include "cli/progressline.h"
 #include "cli/shellquote.h"
 #include "count/concordance.h"
@@ -152,6 +153,7 @@ struct Arguments {
   std::vector<std::string> contexts;  // --context words, as typed
   std::size_t width = 40;
   ComparisonOptions comparison;  // --per-file, --keyness
+  PhraseArguments phrases;  // --ngrams, --collocates
 };
 
 class UsageError : public std::runtime_error {
@@ -228,6 +230,10 @@ Arguments Parse(int argc, char** argv) {
       {"lemmas", no_argument, nullptr, kLemmas},   {"lemma-list", required_argument, nullptr, kLemmaList},
       {"per-file", no_argument, nullptr, kPerFileOption}, {"keyness", required_argument, nullptr, kKeynessOption},
       {"keyness-min", required_argument, nullptr, kKeynessMinOption},
+      {"ngrams", required_argument, nullptr, kNgramsOption},
+      {"collocates", required_argument, nullptr, kCollocatesOption},
+      {"span", required_argument, nullptr, kSpanOption},
+      {"collocates-min", required_argument, nullptr, kCollocatesMinOption},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
@@ -244,7 +250,16 @@ Arguments Parse(int argc, char** argv) {
       case kMin: args.options.Min = Limit(value, "min"); break;
       case kMax: args.options.Max = Limit(value, "max"); break;
       case kRepeat: args.options.Repeat = Limit(value, "repeat"); break;
-      case 's': args.options.Sort = Choice(value, "sort", kSorts); break;
+      case 's':
+        if (CollocateOrderNamed(SmallLetters(value))) {  // a measure of --collocates
+          ParsePhraseOption(c, SmallLetters(value), args.phrases);
+          break;
+        }
+        args.options.Sort = Choice(value, "sort", kSorts);
+        break;
+      case kNgramsOption: case kCollocatesOption: case kSpanOption: case kCollocatesMinOption:
+        if (const std::string wrong = ParsePhraseOption(c, value, args.phrases); !wrong.empty()) throw UsageError(wrong);
+        break;
       case kYo:
         if (SmallLetters(value) != "e" && value != "е" && SmallLetters(value) != "yo" && value != "ё") {
           throw UsageError("invalid value for --yo: '" + value + "'");
@@ -316,6 +331,9 @@ Arguments Parse(int argc, char** argv) {
   }
   if (optind < argc) args.inputs.assign(argv + optind, argv + argc);
   if (const auto misuse = ComparisonMisuse(args.comparison, args.format)) throw UsageError(*misuse);
+  if (const std::string wrong = CheckPhraseOptions(args.phrases, args.lemmas, !args.contexts.empty()); !wrong.empty()) {
+    throw UsageError(wrong);
+  }
   return args;
 }
 
@@ -397,8 +415,42 @@ int RunContexts(const Arguments& args) {
   return failed ? 2 : status;
 }
 
+// --ngrams and --collocates: their list in place of the words'.
+int RunPhrases(const Arguments& args) {
+  CountProgress progress;
+  PhraseList list;
+  {
+    std::optional<ProgressLine> line;
+    if (args.progress.value_or(::isatty(STDERR_FILENO) == 1)) {
+      line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
+    }
+    const PhraseRequest request{.phrases = args.phrases, .options = args.options, .limits = args.limits,
+                                .format = args.format, .reportEncoding = args.reportEncoding,
+                                .encoding = args.encoding, .inputs = args.inputs, .progress = &progress};
+    try {
+      list = ListPhrases(request, [&](const TextRead& read) {
+        if (!args.quiet) WarnOfBrokenBytes(read);
+      });
+    } catch (const std::invalid_argument& error) {
+      throw UsageError(error.what());
+    }
+  }
+  if (list.summary.empty() && !args.quiet) {
+    std::fputs("Файл не содержит текста.\n", stderr);
+    WarnOfNulStarts(args);
+  }
+  if (args.output) {
+    WriteReportFile(*args.output, list.out);
+  } else {
+    WriteStandardOutput(list.out);
+  }
+  if (!args.quiet && !list.summary.empty()) std::fprintf(stderr, "%s\n", list.summary.c_str());
+  return 0;
+}
+
 int Run(const Arguments& args) {
   if (!args.contexts.empty()) return RunContexts(args);
+  if (args.phrases.Any()) return RunPhrases(args);
   WordForms dictionaries;
   const std::optional<LemmaList> lemmaList = LemmaListOf(args, dictionaries);
   if (args.lemmas) dictionaries.Prepare(args.options.Lang);  // loaded while the text is counted

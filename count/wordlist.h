@@ -98,6 +98,7 @@ class WordList {
 
   // The tally makes keys and adds words inline, where it finds them.
   friend class WordTally;
+  friend class SentenceWords;  // numbers the words of phrases as the tally counts words
   // The key of a word of up to 16 letters with 16 bytes to read from its
   // start, made without branches.
   static Key ShortKey(std::string_view word);

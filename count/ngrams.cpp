@@ -1,0 +1,146 @@
+#include "count/ngrams.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "count/tally.h"
+
+namespace {
+
+constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;  // odd, its bits spread: the golden ratio's
+
+bool PassesLimits(std::size_t length, const CountOptions& options) {
+  if (options.Min > 0 && length <= static_cast<std::size_t>(options.Min)) return false;
+  return options.Max == 0 || (options.Max > 0 && length < static_cast<std::size_t>(options.Max));
+}
+
+}  // namespace
+
+NgramTable::NgramTable(int n) : n_(n), shift_(64 - 16), slots_(std::size_t{1} << 16) {}
+
+std::uint64_t NgramTable::KeyOf(const std::uint32_t* words) const {
+  // Two numbers are their own key, so that a bigram is found without reading its words.
+  if (n_ == 2) return std::uint64_t{words[0]} << 32 | words[1];
+  std::uint64_t key = 0;
+  for (int i = 0; i < n_; ++i) key = std::rotl((key ^ words[i]) * kMix, 29);
+  return key;
+}
+
+bool NgramTable::Holds(const Slot& slot, std::uint64_t key, const std::uint32_t* words) const {
+  if (slot.key != key) return false;
+  return n_ == 2 || std::memcmp(Words(slot.entry), words, sizeof(std::uint32_t) * static_cast<std::size_t>(n_)) == 0;
+}
+
+void NgramTable::Add(const std::uint32_t* words) {
+  ++total_;
+  const std::uint64_t key = KeyOf(words);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t pos = (key * kMix) >> shift_;; pos = (pos + 1) & mask) {
+    Slot& slot = slots_[pos];
+    if (slot.entry == kFree) {
+      slot = {key, static_cast<std::uint32_t>(counts_.size())};
+      words_.insert(words_.end(), words, words + n_);
+      counts_.push_back(1);
+      if (2 * counts_.size() > slots_.size()) Grow();  // at most half full: runs of probes stay short
+      return;
+    }
+    if (Holds(slot, key, words)) {
+      ++counts_[slot.entry];
+      return;
+    }
+  }
+}
+
+void NgramTable::Grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  --shift_;
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == kFree) continue;
+    std::size_t pos = (slot.key * kMix) >> shift_;
+    while (slots_[pos].entry != kFree) pos = (pos + 1) & mask;
+    slots_[pos] = slot;
+  }
+}
+
+NgramTally::NgramTally(const CountOptions& options, int n) : words_(options), ngrams_(n) {}
+
+void NgramTally::Feed(std::string_view piece) {
+  words_.Feed(piece, numbers_);
+  Take();
+}
+
+void NgramTally::EndText() {
+  words_.EndText(numbers_);
+  Take();
+}
+
+void NgramTally::Take() {
+  const int n = ngrams_.N();
+  // The sentence's last words lie in a row, each new one at its end: an
+  // n-gram is the row's last n, read in place; a full row keeps its last n - 1.
+  for (const std::uint32_t number : numbers_) {
+    if (number == SentenceWords::kSentenceEnd) {
+      run_ = 0;
+      continue;
+    }
+    if (run_ == static_cast<int>(last_.size())) {
+      std::copy(last_.end() - (n - 1), last_.end(), last_.begin());
+      run_ = n - 1;
+    }
+    last_[static_cast<std::size_t>(run_++)] = number;
+    if (run_ >= n) ngrams_.Add(&last_[static_cast<std::size_t>(run_ - n)]);
+  }
+  numbers_.clear();
+}
+
+std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, std::uint64_t shown) {
+  return "Всего слов - " + std::to_string(totalWords) + ", словосочетаний из " + std::to_string(n) + " слов - " +
+         std::to_string(ngrams) + ", из них показано - " + std::to_string(shown);
+}
+
+CountReport NgramReport(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
+                        const CountProgress* progress) {
+  const WordList& words = tally.Words().Words();
+  // Each word's fate once: whether it passes the length limits, whether it is a stop word.
+  std::vector<unsigned char> passes(words.size()), stop(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    passes[i] = PassesLimits(words[i].size(), options);
+    stop[i] = stopWords.contains(std::string(words[i]));
+  }
+  const NgramTable& ngrams = tally.Ngrams();
+  const int n = ngrams.N();
+  WordList phrases(1);
+  phrases.DropLookup();
+  std::vector<std::uint64_t> counts;
+  std::string phrase;
+  for (std::size_t i = 0; i < ngrams.size(); ++i) {
+    if (options.Repeat > 0 && ngrams.Count(i) <= static_cast<std::uint64_t>(options.Repeat)) continue;
+    const std::uint32_t* run = ngrams.Words(i);
+    if (!std::all_of(run, run + n, [&](std::uint32_t w) { return passes[w]; })) continue;
+    if (std::all_of(run, run + n, [&](std::uint32_t w) { return stop[w]; })) continue;
+    phrase.clear();
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) phrase += ' ';
+      phrase += words[run[k]];
+    }
+    phrases.PushBack(phrase);
+    counts.push_back(ngrams.Count(i));
+  }
+  const WordTally listed(options, std::move(phrases), std::move(counts), tally.Words().TotalWords(),
+                         tally.Words().TextLength());
+  CountReport report = MakeReport(listed, options, progress);
+  report.Summary = NgramSummary(report.TotalWords, n, ngrams.Total(), report.ShownCount);
+  return report;
+}
+
+std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n) {
+  CountedNgrams counted{NgramTally(options, n), {}};
+  counted.read = ReadInTurn(texts, [&](std::string_view piece) { counted.tally.Feed(piece); },
+                            [&] { counted.tally.EndText(); });
+  if (counted.tally.Words().TextLength() == 0) return std::nullopt;
+  return counted;
+}

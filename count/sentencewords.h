@@ -1,0 +1,60 @@
+// A text's words as numbers, in sentences: what phrases are counted from.
+// Words are found and made small exactly as the count finds them; a sentence
+// ends at . ! ? …, at a blank line and at the end of a text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "count/counted.h"
+#include "count/options.h"
+#include "count/textio.h"
+#include "count/wordlist.h"
+#include "count/wordscan.h"
+
+class SentenceWords {
+ public:
+  // Stands between two sentences in the numbers Feed gives.
+  static constexpr std::uint32_t kSentenceEnd = UINT32_MAX;
+
+  explicit SentenceWords(const CountOptions& options);
+
+  // Appends to `out` the number of each word the piece ends, and
+  // kSentenceEnd between sentences; a word may run on into the next piece.
+  void Feed(std::string_view piece, std::vector<std::uint32_t>& out);
+  // Ends a text (a file of several): its last word, then kSentenceEnd.
+  void EndText(std::vector<std::uint32_t>& out);
+
+  // The number a word in small letters has, given it now if it has none yet.
+  std::uint32_t Number(std::string_view smallWord);
+
+  // The distinct words, numbered in order of first appearance, with counts.
+  const WordList& Words() const { return words_; }
+  std::vector<std::uint64_t> Counts() const { return words_.Counts(); }
+  std::uint64_t TotalWords() const { return totalWords_; }
+  std::uint64_t TextLength() const { return textLength_; }
+
+ private:
+  void Between(const unsigned char* begin, const unsigned char* end);
+  void Word(std::string_view word, bool rare, bool readable, std::vector<std::uint32_t>& out);
+
+  WordScanner scanner_;
+  bool yoAsE_;
+  WordList words_;
+  std::string openWord_;  // the letters that end the last piece
+  std::string rareWord_;
+  // What lies between the last word and the next.
+  bool ended_ = false;       // a sentence ended
+  bool lineBroken_ = false;  // a line broke, and only blanks followed
+  bool afterCr_ = false;     // the last byte was CR: an LF after it breaks no new line
+  std::uint64_t totalWords_ = 0;
+  std::uint64_t textLength_ = 0;
+};
+
+// Reads texts in turn into `feed`, calling `endText` after each: what
+// reading found, joined as for a count of words (the report in UTF-8 when
+// any text was decoded).
+TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const std::function<void()>& endText);

@@ -1,0 +1,292 @@
+// N-grams and collocates: runs of words inside a sentence, and the words
+// near a word, checked against texts worked by hand and a model of their own.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "count/collocates.h"
+#include "count/ngrams.h"
+#include "cp.h"
+
+namespace {
+
+using Listed = std::vector<std::pair<std::string, std::uint64_t>>;
+
+Listed ListOf(const CountReport& report) {
+  Listed listed;
+  for (std::size_t i = 0; i < report.Words.size(); ++i) {
+    listed.emplace_back(cp1251::ToUtf8(report.Words.Word(i)), report.Words.Count(i));
+  }
+  return listed;
+}
+
+// The n-grams of UTF-8 texts, each a file of its own, fed in pieces of `piece` bytes.
+Listed Ngrams(const std::vector<std::string>& texts, int n, const CountOptions& options = {},
+              const StopWords& stopWords = {}, std::size_t piece = 1 << 20) {
+  NgramTally tally(options, n);
+  for (const std::string& text : texts) {
+    const std::string bytes = W(text);
+    for (std::size_t at = 0; at < bytes.size(); at += piece) tally.Feed(std::string_view(bytes).substr(at, piece));
+    tally.EndText();
+  }
+  return ListOf(NgramReport(tally, options, stopWords));
+}
+
+}  // namespace
+
+TEST(Ngrams, EndAtSentencesBlankLinesAndFilesButNotAtALineBreak) {
+  struct Case {
+    std::vector<std::string> texts;
+    int n;
+    Listed expected;
+  };
+  const Case cases[] = {
+      {{"Старый кот спал. Старый кот ел"}, 2, {{"старый кот", 2}, {"кот спал", 1}, {"кот ел", 1}}},
+      {{"один два!три четыре?пять шесть…семь восемь"}, 2,
+       {{"один два", 1}, {"три четыре", 1}, {"пять шесть", 1}, {"семь восемь", 1}}},
+      // A line break inside a sentence joins; a blank line, of blanks too, ends it.
+      {{"один\nдва\n\nтри\r\nчетыре\r\n \t\r\nпять\rшесть\r\rсемь"}, 2,
+       {{"один два", 1}, {"три четыре", 1}, {"пять шесть", 1}}},
+      {{"кот спал", "кот спал"}, 2, {{"кот спал", 2}}},  // never from one file into the next
+      {{"a b c d. e f g"}, 3, {{"a b c", 1}, {"b c d", 1}, {"e f g", 1}}},
+      {{"a b c d e f"}, 5, {{"a b c d e", 1}, {"b c d e f", 1}}},
+      {{"a b c d. e f g h"}, 5, {}},
+      // Commas, dashes, digits and quotes are no sentence end.
+      {{"«Мама, — 12 мыла» раму"}, 2, {{"мама мыла", 1}, {"мыла раму", 1}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ngrams(c.texts, c.n), c.expected) << c.texts.front();
+    EXPECT_EQ(Ngrams(c.texts, c.n, {}, {}, 1), c.expected) << c.texts.front() << ", a byte at a time";
+  }
+}
+
+TEST(Ngrams, TakeTheWordsAsTheCountMakesThemAndFilterEachWord) {
+  struct Case {
+    std::string text;
+    CountOptions options;
+    StopWords stopWords;
+    Listed expected;
+  };
+  const Case cases[] = {
+      {"Ещё раз. Еще РАЗ", {.YoAsE = true}, {}, {{"еще раз", 2}}},
+      {"Ещё раз. Еще раз", {}, {}, {{"ещё раз", 1}, {"еще раз", 1}}},
+      {"ко\xC2\xAD" "шка спит", {}, {}, {{"кошка спит", 1}}},
+      // Each word must pass the length limits.
+      {"a big cat sat", {.Min = 1}, {}, {{"big cat", 1}, {"cat sat", 1}}},
+      {"a big cat sat", {.Max = 4}, {}, {{"a big", 1}, {"big cat", 1}, {"cat sat", 1}}},
+      // Only n-grams made of stop words alone are left out.
+      {"the cat and the dog", {}, {"the", "and"}, {{"the cat", 1}, {"cat and", 1}, {"the dog", 1}}},
+      // The repetition limit is the n-gram's count.
+      {"a b a b a b", {.Repeat = 2}, {}, {{"a b", 3}}},
+      // Letters of the other language are no words of this one.
+      {"кот cat спит", {.Lang = lnRussian}, {}, {{"кот спит", 1}}},
+  };
+  for (const Case& c : cases) {
+    StopWords stop;
+    for (const std::string& word : c.stopWords) stop.insert(W(word));
+    EXPECT_EQ(Ngrams({c.text}, 2, c.options, stop), c.expected) << c.text;
+  }
+}
+
+TEST(Ngrams, AreOrderedAsWordsAre) {
+  const std::string text = "b a. b a. a b. кот а. кота б. b c. b c";
+  EXPECT_EQ(Ngrams({text}, 2, {.Sort = soAlphabet}),
+            (Listed{{"a b", 1}, {"b a", 2}, {"b c", 2}, {"кот а", 1}, {"кота б", 1}}));
+  // Most frequent first, ties in reverse alphabetical order.
+  EXPECT_EQ(Ngrams({text}, 2, {.Sort = soCount}),
+            (Listed{{"b c", 2}, {"b a", 2}, {"кота б", 1}, {"кот а", 1}, {"a b", 1}}));
+  EXPECT_EQ(Ngrams({text}, 2, {.Sort = soNone}),
+            (Listed{{"b a", 2}, {"a b", 1}, {"кот а", 1}, {"кота б", 1}, {"b c", 2}}));
+}
+
+namespace {
+
+// A model of n-grams of texts of a, b, c, blanks and punctuation, written
+// apart from the count: the text cut into sentences first, then into words.
+std::map<std::string, std::uint64_t> ModelNgrams(const std::vector<std::string>& texts, int n) {
+  std::map<std::string, std::uint64_t> ngrams;
+  for (const std::string& text : texts) {
+    std::vector<std::vector<std::string>> sentences(1);
+    std::string word;
+    std::string line;  // the current line, to tell a blank one
+    bool lineSeen = false;
+    const auto endWord = [&] {
+      if (!word.empty()) sentences.back().push_back(word);
+      word.clear();
+    };
+    const auto endLine = [&] {
+      const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+      if (blank && lineSeen) sentences.emplace_back();
+      lineSeen = true;
+      line.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= 'a' && c <= 'c') {
+        word += c;
+        line += c;
+        continue;
+      }
+      endWord();
+      if (c == '.' || c == '!' || c == '?') sentences.emplace_back();
+      if (c == '\r' || c == '\n') {
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        endLine();
+      } else {
+        line += c;
+      }
+    }
+    endWord();
+    for (const auto& sentence : sentences) {
+      for (std::size_t i = 0; i + n <= sentence.size(); ++i) {
+        std::string phrase = sentence[i];
+        for (int k = 1; k < n; ++k) phrase += " " + sentence[i + k];
+        ++ngrams[phrase];
+      }
+    }
+  }
+  return ngrams;
+}
+
+}  // namespace
+
+TEST(Ngrams, AgreeWithAModelOnRandomTextsInRandomPieces) {
+  std::mt19937 random(43);
+  const std::string pieces[] = {"a", "b", "c", "ab", "ca", " ", " ", "  ", "\t", ".", "!", "?", "\n", "\r\n", "\r", ",", "-"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> texts(1 + random() % 3);
+    for (std::string& text : texts) {
+      for (int k = random() % 40; k > 0; --k) text += pieces[random() % std::size(pieces)];
+    }
+    const int n = 2 + static_cast<int>(random() % 4);
+    const std::map<std::string, std::uint64_t> expected = ModelNgrams(texts, n);
+    NgramTally tally({}, n);
+    for (const std::string& text : texts) {
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t size = 1 + random() % 9;
+        tally.Feed(std::string_view(text).substr(at, size));
+        at += size;
+      }
+      tally.EndText();
+    }
+    const Listed listed = ListOf(NgramReport(tally, {}, {}));
+    const std::map<std::string, std::uint64_t> counted(listed.begin(), listed.end());
+    ASSERT_EQ(counted, expected) << "n = " << n << ", texts: " << ::testing::PrintToString(texts);
+  }
+}
+
+namespace {
+
+// Each collocate's times together, in the order listed.
+Listed Together(const std::string& text, const std::string& node, CollocateSpan span, CollocateOrder order = CollocateOrder::Together,
+                std::uint64_t fewest = 1) {
+  CollocateTally tally({}, W(node), span);
+  const std::string bytes = W(text);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) tally.Feed(std::string_view(bytes).substr(at, 3));
+  tally.EndText();
+  Listed listed;
+  for (const Collocate& c : ListCollocates(tally, {}, {}, fewest, order).collocates) {
+    listed.emplace_back(cp1251::ToUtf8(c.word), c.together);
+  }
+  return listed;
+}
+
+}  // namespace
+
+TEST(Collocates, AreTheWordsWithinTheSpanInsideTheSentence) {
+  struct Case {
+    std::string text;
+    CollocateSpan span;
+    Listed expected;
+  };
+  const Case cases[] = {
+      {"b a c d. a b", {2, 1}, {{"b", 2}, {"c", 1}}},
+      {"b a c d. a b", {1, 2}, {{"b", 2}, {"c", 1}, {"d", 1}}},
+      {"b a c d\n\na b", {0, 3}, {{"b", 1}, {"c", 1}, {"d", 1}}},
+      {"b a c d\na b", {0, 3}, {{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}}},  // a line break is no sentence end
+      // The word near itself: each of its places counts the others within its span.
+      {"a a a", {1, 1}, {{"a", 4}}},
+      {"x y z", {5, 5}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Together(c.text, "a", c.span), c.expected) << c.text << " " << c.span.left << "," << c.span.right;
+  }
+  // Pairs seen fewer times than asked are left out.
+  EXPECT_EQ(Together("b a c d. a b", "a", {2, 1}, CollocateOrder::Together, 2), (Listed{{"b", 2}}));
+}
+
+TEST(Collocates, MeasuresAreThoseWorkedByHand) {
+  // O = 10 together; f(node) = 50, f(word) = 40 in N = 10000 words; span 2 + 2.
+  // E = 50·40·4 / 10000 = 0.8; MI = log2(10 / 0.8) = log2 12.5; T = (10 − 0.8) / √10.
+  // G2's table: inside the 200 places of the spans 10 and 190, outside 30
+  // and 9770; expected 0.8, 199.2, 39.2 and 9760.8:
+  // 2 (10 ln 12.5 + 190 ln(190/199.2) + 30 ln(30/39.2) + 9770 ln(9770/9760.8)).
+  const CollocateMeasures m = MeasuresOf(10, 50, 40, 10000, 4);
+  EXPECT_NEAR(m.mi, 3.6439, 1e-4);
+  EXPECT_NEAR(m.t, 2.9093, 1e-4);
+  EXPECT_NEAR(m.g2, 34.9061, 1e-4);
+  // As often together as chance has it: no information, no strength.
+  const CollocateMeasures chance = MeasuresOf(8, 100, 100, 5000, 4);
+  EXPECT_NEAR(chance.mi, 0, 1e-12);
+  EXPECT_NEAR(chance.t, 0, 1e-12);
+  EXPECT_NEAR(chance.g2, 0, 1e-9);
+}
+
+TEST(Collocates, AreOrderedByTheMeasureAsked) {
+  // «b» is rare and always beside «a»; «c» common and often beside it.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "a b. c c c c c c a c. x y z w. ";
+  for (int i = 0; i < 10; ++i) text += "c a c. ";
+  const auto words = [](const Listed& listed) {
+    std::vector<std::string> out;
+    for (const auto& entry : listed) out.push_back(entry.first);
+    return out;
+  };
+  EXPECT_EQ(words(Together(text, "a", {1, 1})), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(words(Together(text, "a", {1, 1}, CollocateOrder::Mi)), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(Cli, ListsNgramsAndCollocates) {
+  WriteBytes(dir_ / "one.txt", "Старый кот спал. Старый кот ел!\nстарый\nкот спал\n");
+  WriteBytes(dir_ / "two.txt", W("кот спал"));
+  const std::string files = (dir_ / "one.txt") + " " + (dir_ / "two.txt");
+  Outcome run = Run("--ngrams=2 -s count -f tsv " + files);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "старый кот\t3\nкот спал\t3\nкот ел\t1\n");
+  EXPECT_EQ(run.err, "Всего слов - 11, словосочетаний из 2 слов - 7, из них показано - 3\n");
+  EXPECT_EQ(Run("--ngrams=2 -s count -f tsv -j 1 " + files).out, run.out);
+  run = Run("--ngrams 2 --top=1 -s count " + files);
+  EXPECT_EQ(run.out, "старый кот" + std::string(10 + 2 + 2, ' ') + "3\n");  // padded like a word
+  EXPECT_EQ(run.err, "Всего слов - 11, словосочетаний из 2 слов - 7, из них показано - 1\n");
+
+  // N = 11 words, f(кот) = 4, f(старый) = 3, together 3, span 1: MI = log2(3·11 / (4·3·1)) = log2 2.75,
+  // E = 12/11, T = (3 − 12/11) / √3.
+  run = Run("--collocates=КОТ --span=1,0 --collocates-min=2 -f json " + files);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"word\": \"кот\", \"count\": 4, \"total\": 11, \"span\": {\"left\": 1, \"right\": 0}, \"collocates\": "
+            "[{\"word\": \"старый\", \"together\": 3, \"count\": 3, \"mi\": 1.46, \"t_score\": 1.10, \"g2\": 8.39}]}\n");
+  run = Run("--collocates=кот --span=1,0 --collocates-min=2 -f csv " + files);
+  EXPECT_EQ(run.out, "word,together,count,mi,t_score,g2\r\nстарый,3,3,1.46,1.10,8.39\r\n");
+}
+
+TEST_F(Cli, RefusesPhraseOptionsThatMakeNoSense) {
+  WriteBytes(dir_ / "text.txt", "a b");
+  const std::string cases[] = {"--ngrams=1",        "--ngrams=6",           "--ngrams=two",
+                               "--span=3",          "--sort=mi",            "--collocates=a --span=0",
+                               "--collocates=a --span=1,x", "--collocates='a b'", "--collocates=a --ngrams=2",
+                               "--ngrams=2 --lemmas", "--ngrams=2 --context=a", "--collocates=a --collocates-min=-1"};
+  for (const std::string& arguments : cases) {
+    const Outcome run = Run(arguments + " " + (dir_ / "text.txt"));
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_NE(run.err, "") << arguments;
+  }
+}
