@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;  // odd, its bits spread: the golden ratio's
-
 bool PassesLimits(std::size_t length, const CountOptions& options) {
   if (options.Min > 0 && length <= static_cast<std::size_t>(options.Min)) return false;
   return options.Max == 0 || (options.Max > 0 && length < static_cast<std::size_t>(options.Max));
@@ -40,17 +38,24 @@ void NgramTable::Add(const std::uint32_t* words) {
   for (std::size_t pos = (key * kMix) >> shift_;; pos = (pos + 1) & mask) {
     Slot& slot = slots_[pos];
     if (slot.entry == kFree) {
-      slot = {key, static_cast<std::uint32_t>(counts_.size())};
+      slot = {key, 1, static_cast<std::uint32_t>(size_++)};
       words_.insert(words_.end(), words, words + n_);
-      counts_.push_back(1);
-      if (2 * counts_.size() > slots_.size()) Grow();  // at most half full: runs of probes stay short
+      if (2 * size_ > slots_.size()) Grow();  // at most half full: runs of probes stay short
       return;
     }
     if (Holds(slot, key, words)) {
-      ++counts_[slot.entry];
+      ++slot.count;
       return;
     }
   }
+}
+
+std::vector<std::uint64_t> NgramTable::Counts() const {
+  std::vector<std::uint64_t> counts(size_);
+  for (const Slot& slot : slots_) {
+    if (slot.entry != kFree) counts[slot.entry] = slot.count;
+  }
+  return counts;
 }
 
 void NgramTable::Grow() {
@@ -80,13 +85,21 @@ void NgramTally::EndText() {
 
 void NgramTally::Take() {
   const int n = ngrams_.N();
-  // The sentence's last words lie in a row, each new one at its end: an
-  // n-gram is the row's last n, read in place; a full row keeps its last n - 1.
-  for (const std::uint32_t number : numbers_) {
+  // The n-gram counted kAhead words later is asked for now: mostly the same
+  // run of numbers, or else a slot loaded in vain.
+  constexpr std::size_t kAhead = 16;
+  const std::size_t size = numbers_.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i + kAhead < size && i + kAhead + 1 >= static_cast<std::size_t>(n)) {
+      ngrams_.Prefetch(&numbers_[i + kAhead + 1 - static_cast<std::size_t>(n)]);
+    }
+    const std::uint32_t number = numbers_[i];
     if (number == SentenceWords::kSentenceEnd) {
       run_ = 0;
       continue;
     }
+    // The sentence's last words lie in a row, each new one at its end: an
+    // n-gram is the row's last n, read in place; a full row keeps its last n - 1.
     if (run_ == static_cast<int>(last_.size())) {
       std::copy(last_.end() - (n - 1), last_.end(), last_.begin());
       run_ = n - 1;
@@ -112,13 +125,14 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
     stop[i] = stopWords.contains(std::string(words[i]));
   }
   const NgramTable& ngrams = tally.Ngrams();
+  const std::vector<std::uint64_t> ngramCounts = ngrams.Counts();
   const int n = ngrams.N();
   WordList phrases(1);
   phrases.DropLookup();
   std::vector<std::uint64_t> counts;
   std::string phrase;
   for (std::size_t i = 0; i < ngrams.size(); ++i) {
-    if (options.Repeat > 0 && ngrams.Count(i) <= static_cast<std::uint64_t>(options.Repeat)) continue;
+    if (options.Repeat > 0 && ngramCounts[i] <= static_cast<std::uint64_t>(options.Repeat)) continue;
     const std::uint32_t* run = ngrams.Words(i);
     if (!std::all_of(run, run + n, [&](std::uint32_t w) { return passes[w]; })) continue;
     if (std::all_of(run, run + n, [&](std::uint32_t w) { return stop[w]; })) continue;
@@ -128,7 +142,7 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
       phrase += words[run[k]];
     }
     phrases.PushBack(phrase);
-    counts.push_back(ngrams.Count(i));
+    counts.push_back(ngramCounts[i]);
   }
   const WordTally listed(options, std::move(phrases), std::move(counts), tally.Words().TotalWords(),
                          tally.Words().TextLength());

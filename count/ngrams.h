@@ -28,20 +28,29 @@ class NgramTable {
 
   // Counts the run of n numbers at `words`.
   void Add(const std::uint32_t* words);
+  // Starts loading the slot where that run is looked up first: a table of
+  // millions of runs lies far out of the cache.
+  void Prefetch(const std::uint32_t* words) const {
+    __builtin_prefetch(&slots_[(KeyOf(words) * kMix) >> shift_]);
+  }
 
   int N() const { return n_; }
-  std::size_t size() const { return counts_.size(); }
+  std::size_t size() const { return size_; }
   const std::uint32_t* Words(std::size_t i) const { return &words_[i * static_cast<std::size_t>(n_)]; }
-  std::uint64_t Count(std::size_t i) const { return counts_[i]; }
+  // Each run's count, in order of first appearance.
+  std::vector<std::uint64_t> Counts() const;
   // Every run counted, repeats too.
   std::uint64_t Total() const { return total_; }
 
  private:
+  // The count is kept in the slot: a run is counted where it is found.
   struct Slot {
     std::uint64_t key = 0;  // two numbers themselves, or the hash of more
+    std::uint64_t count = 0;
     std::uint32_t entry = kFree;
   };
   static constexpr std::uint32_t kFree = UINT32_MAX;
+  static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;  // odd, its bits spread: the golden ratio's
 
   std::uint64_t KeyOf(const std::uint32_t* words) const;
   bool Holds(const Slot& slot, std::uint64_t key, const std::uint32_t* words) const;
@@ -51,7 +60,7 @@ class NgramTable {
   int shift_;  // 64 less the table's bits: a key's slot is its mixed key's top bits
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> words_;
-  std::vector<std::uint64_t> counts_;
+  std::size_t size_ = 0;
   std::uint64_t total_ = 0;
 };
 

@@ -14,7 +14,9 @@ constexpr unsigned char kNoBreakSpace = 0xA0;
 }  // namespace
 
 SentenceWords::SentenceWords(const CountOptions& options)
-    : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {}
+    : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {
+  pending_.reserve(kBatch);
+}
 
 std::uint32_t SentenceWords::Number(std::string_view smallWord) {
   return static_cast<std::uint32_t>(words_.Add(smallWord, WordList::MakeKey(smallWord), 0));
@@ -48,22 +50,36 @@ void SentenceWords::Between(const unsigned char* begin, const unsigned char* end
 }
 
 void SentenceWords::Word(std::string_view word, bool rare, bool readable, std::vector<std::uint32_t>& out) {
-  std::uint32_t number;
-  if (rare) {
-    rareWord_.clear();
-    AppendSmallWord(rareWord_, word, yoAsE_);
-    if (rareWord_.empty()) return;  // soft hyphens alone are no word
-    number = static_cast<std::uint32_t>(words_.Add(rareWord_, WordList::MakeKey(rareWord_), 1));
-  } else if (readable && word.size() <= WordList::kInSlot) {
-    WordList::SlotView table = words_.Slots();
-    number = static_cast<std::uint32_t>(words_.AddInline(table, word, WordList::ShortKey(word), 1));
-  } else {
-    number = static_cast<std::uint32_t>(words_.Add(word, WordList::MakeKey(word), 1));
-  }
-  if (ended_) out.push_back(kSentenceEnd);
+  const bool sentenceBefore = ended_;
   ended_ = lineBroken_ = afterCr_ = false;
-  out.push_back(number);
+  if (!rare) {
+    const WordList::Key key = readable && word.size() <= WordList::kInSlot ? WordList::ShortKey(word)
+                                                                           : WordList::MakeKey(word);
+    words_.Prefetch(key.hash);
+    pending_.push_back({word, key, sentenceBefore});
+    ++totalWords_;
+    if (pending_.size() == kBatch) NumberPending(out);
+    return;
+  }
+  NumberPending(out);  // the words before it first, for the order of first appearance
+  rareWord_.clear();
+  AppendSmallWord(rareWord_, word, yoAsE_);
+  if (rareWord_.empty()) {  // soft hyphens alone are no word
+    ended_ = sentenceBefore;
+    return;
+  }
+  if (sentenceBefore) out.push_back(kSentenceEnd);
+  out.push_back(static_cast<std::uint32_t>(words_.Add(rareWord_, WordList::MakeKey(rareWord_), 1)));
   ++totalWords_;
+}
+
+void SentenceWords::NumberPending(std::vector<std::uint32_t>& out) {
+  WordList::SlotView table = words_.Slots();
+  for (const Pending& word : pending_) {
+    if (word.sentenceBefore) out.push_back(kSentenceEnd);
+    out.push_back(static_cast<std::uint32_t>(words_.AddInline(table, word.word, word.key, 1)));
+  }
+  pending_.clear();
 }
 
 void SentenceWords::Feed(std::string_view piece, std::vector<std::uint32_t>& out) {
@@ -79,6 +95,7 @@ void SentenceWords::Feed(std::string_view piece, std::vector<std::uint32_t>& out
     const auto* bytes = reinterpret_cast<const unsigned char*>(openWord_.data());
     Word(openWord_, std::any_of(bytes, bytes + openWord_.size(), [this](unsigned char c) { return scanner_.IsRare(c); }),
          false, out);
+    NumberPending(out);  // before the open word's letters go
     openWord_.clear();
   }
   const unsigned char* gap = p;
@@ -94,6 +111,7 @@ void SentenceWords::Feed(std::string_view piece, std::vector<std::uint32_t>& out
   const auto* const blocksEnd = end - p > 16 ? p + (end - p - 16) / 64 * 64 : p;
   WordScanner::OpenWord open = scanner_.Scan(p, blocksEnd, {}, counter(std::true_type{}));
   open = scanner_.Scan(blocksEnd, end, open, counter(std::false_type{}));
+  NumberPending(out);  // before the piece's bytes go away
   if (open.start) {
     Between(gap, open.start);
     openWord_.assign(reinterpret_cast<const char*>(open.start), static_cast<std::size_t>(end - open.start));
@@ -107,6 +125,7 @@ void SentenceWords::EndText(std::vector<std::uint32_t>& out) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(openWord_.data());
     Word(openWord_, std::any_of(bytes, bytes + openWord_.size(), [this](unsigned char c) { return scanner_.IsRare(c); }),
          false, out);
+    NumberPending(out);
     openWord_.clear();
   }
   out.push_back(kSentenceEnd);

@@ -38,14 +38,25 @@ class SentenceWords {
   std::uint64_t TextLength() const { return textLength_; }
 
  private:
+  // A word found, its number looked up with others: a large table's slots
+  // are asked for ahead, as the tally asks for them.
+  struct Pending {
+    std::string_view word;
+    WordList::Key key;
+    bool sentenceBefore;  // a sentence ended before it
+  };
+  static constexpr std::size_t kBatch = 32;
+
   void Between(const unsigned char* begin, const unsigned char* end);
   void Word(std::string_view word, bool rare, bool readable, std::vector<std::uint32_t>& out);
+  void NumberPending(std::vector<std::uint32_t>& out);
 
   WordScanner scanner_;
   bool yoAsE_;
   WordList words_;
   std::string openWord_;  // the letters that end the last piece
   std::string rareWord_;
+  std::vector<Pending> pending_;
   // What lies between the last word and the next.
   bool ended_ = false;       // a sentence ended
   bool lineBroken_ = false;  // a line broke, and only blanks followed
