@@ -32,6 +32,9 @@ expected["tallyvane-count -f json --top=20 -s count book.txt"]=$(printf '%s\n' '
   '  {"word": "и", "count": 3},' '  {"word": "слово", "count": 2},' '  {"word": "knowledge", "count": 1}' ']}')
 expected["zcat book.txt.gz | tallyvane-count --min 5 -s alpha"]=$(line knowledge 1)
 expected["tallyvane-count --context=Knowledge book.txt"]=$(printf '1:rld world world world и и и слово слово \tknowledge\t\u21b5')
+expected["tallyvane-count --ngrams=2 -s count book.txt | head -3"]=$(line 'the the' 1000; line 'hello hello' 999; line 'world world' 4)
+# слово's two places see и 6 times and world 3 times within 5 words: MI = log2(6·2012 / (2·3·10)).
+expected["tallyvane-count --collocates=слово -f tsv book.txt"]=$(printf 'и\t6\t3\t7.65\t2.44\t65.66\nworld\t3\t5\t5.92\t1.70\t21.44')
 
 # The README's examples: the indented lines of the counter's section, less
 # their comments.
