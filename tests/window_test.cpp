@@ -355,7 +355,7 @@ class WindowTest : public QObject {
     WriteFile(QStringLiteral("Tallyvane.ini"), "[Option]\r\nLang=1\r\nSort=0\r\n");
     Start();
     QCOMPARE(QApplication::focusWidget(), form1_->RGr1->Item(1));  // the checked item
-    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->Chk_Yo,        form1_->Chk_Lemmas,
+    const QList<QWidget*> chain = {form1_->RGr1->Item(1), form1_->Cmb_Phrases,   form1_->Chk_Yo,        form1_->Chk_Lemmas,
                                    form1_->But_LemmaList, form1_->Chk_Stop,      form1_->But_StopList,
                                    form1_->RSpin_Min,     form1_->RSpin_Max,     form1_->RSpin_Rep,
                                    form1_->RGr2->Item(0), form1_->Edit_Find,     form1_->LBox};
@@ -826,6 +826,35 @@ class WindowTest : public QObject {
     QTRY_VERIFY(!window->Searching());
     QCOMPARE(window->Lab_Status->text(), QStringLiteral("Поиск «ждать» остановлен: найдено 0 из 2"));
     QVERIFY(dialogs_.errors.isEmpty());
+  }
+
+  // Phrases are made from the last text, kept: a limit or the order lists
+  // them again with the file gone; their length reads the text again.
+  void phrasesAreListedFromTheLastText() {
+    Start();
+    OpenText(QStringLiteral("Старый кот спал. Старый кот ел! Старый\nкот пил.\n\nКот спал"));
+    const auto line = [](const QString& phrase, int count) {
+      return QString::fromStdString(cp1251::ToUtf8(ReportLine(cp1251::FromUtf8(phrase.toStdString()), count)));
+    };
+    QCOMPARE(Shown().first(), line(QStringLiteral("старый"), 3));
+    form1_->Cmb_Phrases->setCurrentIndex(1);
+    QCOMPARE(form1_->Cmb_Phrases->currentText(), QStringLiteral("Словосочетания из 2 слов"));
+    QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("старый кот"), 3), line(QStringLiteral("кот спал"), 2),
+                                       line(QStringLiteral("кот ел"), 1), line(QStringLiteral("кот пил"), 1)}));
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 11, словосочетаний из 2 слов показано - 4"));
+
+    QVERIFY(QFile::remove(Path(QStringLiteral("text.txt"))));
+    form1_->RSpin_Rep->SetValue(1);
+    QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("старый кот"), 3), line(QStringLiteral("кот спал"), 2)}));
+    QVERIFY(dialogs_.errors.isEmpty());
+    form1_->Cmb_Phrases->setCurrentIndex(2);
+    QTRY_COMPARE(dialogs_.errors.size(), 1);
+    QVERIFY(dialogs_.errors.first().startsWith(QStringLiteral("Cannot open file")));
+
+    // Words again, from the words kept.
+    form1_->Cmb_Phrases->setCurrentIndex(0);
+    QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("старый"), 3), line(QStringLiteral("кот"), 4),
+                                       line(QStringLiteral("спал"), 2)}));
   }
 
   void wordFormsAreCountedAsOneWord() {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-inline constexpr std::array<const char16_t*, 51> kHelpLines = {
+inline constexpr std::array<const char16_t*, 53> kHelpLines = {
     u"",
     u"",
     u"",
@@ -46,6 +46,8 @@ inline constexpr std::array<const char16_t*, 51> kHelpLines = {
     u"       слово «стол», «мне» — «я», «was» — «be».",
     u"     - «Без служебных слов» не показывает «и», «в», ",
     u"       «the» и подобные; «…» — свой список.",
+    u"     - «Словосочетания из N слов» показывает цепочки ",
+    u"       из 2–5 слов внутри предложения вместо слов.",
     u"     - В меню «Файл» — десять недавних файлов.",
     u"",
     u"",

@@ -218,7 +218,7 @@ void TForm1::PreobrDone() {
   // Kept by its full name: the next start may be in another folder.
   if (pending.source == tsFile) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.path)).absoluteFilePath());
   ShowReport(std::move(*outcome.report));
-  if (GatheredOptions() != pending.options) OptionsChanged();  // changed while the count ran
+  if (GatheredOptions() != pending.options || PhraseLength() > 0) OptionsChanged();  // changed while the count ran, or phrases
 }
 
 void TForm1::CancelCount() {
@@ -230,7 +230,12 @@ void TForm1::CancelCount() {
 
 void TForm1::OptionsChanged() {
   ShowLemmasAvailable();
-  if (!countJob_->Running()) relister_->Relist(GatheredOptions());  // else once the count is shown
+  if (countJob_->Running()) return;  // once the count is shown
+  if (PhraseLength() > 0) {
+    ListPhrases();
+  } else {
+    relister_->Relist(GatheredOptions());
+  }
 }
 
 void TForm1::ShowReport(CountReport report) {
@@ -269,8 +274,10 @@ void TForm1::ShowSummary() {
   const bool counted = !summary_.isEmpty();
   QString summary;
   if (counted) {
-    summary = QStringLiteral("Всего слов - %1, из них показано - %2")
-                  .arg(GroupedDigits(totalWords_), GroupedDigits(shownCount_));
+    summary = PhraseLength() > 0 ? QStringLiteral("Всего слов - %1, словосочетаний из %2 слов показано - %3")
+                                       .arg(GroupedDigits(totalWords_)).arg(PhraseLength()).arg(GroupedDigits(shownCount_))
+                                 : QStringLiteral("Всего слов - %1, из них показано - %2")
+                                       .arg(GroupedDigits(totalWords_), GroupedDigits(shownCount_));
   }
   if (finder_->Active() && counted) {
     summary += finder_->Searching() ? QStringLiteral(", поиск…")

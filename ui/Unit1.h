@@ -14,6 +14,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -27,6 +28,7 @@ class QToolButton;
 class WordForms;
 struct LemmaList;
 class Relister;
+class PhraseLister;
 class WordFinder;
 class WordListView;
 class CountJob;
@@ -66,6 +68,7 @@ class TForm1 : public QWidget {
   TRxSpinEdit* RSpin_Max;
   TRxSpinEdit* RSpin_Rep;
   TRadioGroup* RGr1;
+  QComboBox* Cmb_Phrases;  // «Слова», «Словосочетания из N слов» (N 2-5)
   QCheckBox* Chk_Yo;  // «е и ё — одна буква»
   QCheckBox* Chk_Lemmas;  // «Объединять формы слова», greyed where the dictionaries are missing
   QToolButton* But_LemmaList;  // the user's own lemma list: «Свой список форм…», «Без своего списка»
@@ -173,6 +176,12 @@ class TForm1 : public QWidget {
   void LemmaListRead();
   // An option changed: the kept words' list is made again for the options.
   void OptionsChanged();
+  // Phrases: the words of a phrase chosen (0 for words), the choice made,
+  // and the list of the last text's phrases made and shown.
+  int PhraseLength() const;
+  QWidget* CreatePhraseChoice();
+  void ListPhrases();
+  void PhrasesListed();
   // Runs a command; an error escaping it is reported and the command abandoned.
   void RunCommand(const std::function<void()>& command);
   void ReportError(const std::exception& error);
@@ -185,6 +194,7 @@ class TForm1 : public QWidget {
   bool shownOnce_ = false;
   WordFinder* finder_;
   Relister* relister_;
+  PhraseLister* phraseLister_;
   RecentFiles* recentFiles_;
   std::optional<WindowPlace> storedPlace_;  // where the window stood when it last closed
   // The shown report's encoding, total and shown count, for Save and the summary.

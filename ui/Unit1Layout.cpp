@@ -1,5 +1,6 @@
 // The main window's controls, built in one place: their layout, keys and
 // connections to the commands.
+#include <QComboBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
@@ -36,6 +37,7 @@ void TForm1::CreateControls() {
                           QStringLiteral("Русские и Английские")},
                          this);
   RGr1->SetItemIndex(2);
+  QWidget* phraseChoice = CreatePhraseChoice();
   Chk_Yo = new QCheckBox(QStringLiteral("е и ё — одна буква"), this);
   Chk_Yo->setToolTip(QStringLiteral("Считать «ещё» и «еще» одним словом"));
   // Word forms as one word, and stop words left out: each with a list of the user's own.
@@ -91,7 +93,7 @@ void TForm1::CreateControls() {
 
   auto* left = new QVBoxLayout;
   left->setSpacing(0);
-  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, Chk_Yo, lemmaRow, stopRow, GBox, RGr2, GBox_Open, GBox_Paste,
+  for (QWidget* control : std::initializer_list<QWidget*>{RGr1, phraseChoice, Chk_Yo, lemmaRow, stopRow, GBox, RGr2, GBox_Open, GBox_Paste,
                                                           GBox_Save, GBox_Help, GBox_Close}) {
     left->addWidget(control);
   }
@@ -186,7 +188,9 @@ void TForm1::CreateControls() {
   });
   connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
   relister_ = new Relister(this);
-  connect(relister_, &Relister::Relisted, this, [this] { ShowReport(relister_->TakeReport()); });
+  connect(relister_, &Relister::Relisted, this, [this] {
+    if (PhraseLength() == 0) ShowReport(relister_->TakeReport());  // else a list of words made before phrases were chosen
+  });
   for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
   connect(Chk_Yo, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
   connect(Chk_Lemmas, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
@@ -208,7 +212,7 @@ void TForm1::CreateControls() {
   // Tab: the language, the three fields, the order, the find field, the
   // list; each group is entered by its checked item (the others are out of
   // the chain).
-  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Chk_Yo,        Chk_Lemmas,
+  QWidget* const chain[] = {RGr1->Item(0), RGr1->Item(1), RGr1->Item(2), Cmb_Phrases, Chk_Yo,       Chk_Lemmas,
                             But_LemmaList, Chk_Stop,      But_StopList,  RSpin_Min,     RSpin_Max,
                             RSpin_Rep,     RGr2->Item(0), RGr2->Item(1), RGr2->Item(2), Edit_Find,
                             LBox};

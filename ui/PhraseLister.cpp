@@ -1,0 +1,86 @@
+#include "ui/PhraseLister.h"
+
+#include <QtConcurrent>
+
+#include "encoding/decode.h"
+
+namespace {
+
+bool SameText(const CountedSource& source, const std::string& path, const std::shared_ptr<const std::string>& text) {
+  return source.text ? source.text == text : !text && source.path == path;
+}
+
+}  // namespace
+
+PhraseLister::PhraseLister(QObject* parent) : QObject(parent) {
+  connect(&watcher_, &QFutureWatcher<std::shared_ptr<Made>>::finished, this, &PhraseLister::Done);
+}
+
+PhraseLister::~PhraseLister() { watcher_.waitForFinished(); }
+
+void PhraseLister::List(const CountedSource& source, int n, const CountOptions& options,
+                        std::shared_ptr<const StopWords> stopWords) {
+  Request request{source, n, options, std::move(stopWords)};
+  if (watcher_.isRunning()) {
+    wanted_ = std::move(request);
+    return;
+  }
+  Start(std::move(request));
+}
+
+void PhraseLister::Forget() { kept_.reset(); }
+
+void PhraseLister::Start(Request request) {
+  std::shared_ptr<Kept> kept = kept_;
+  const bool reuse = kept && SameText(request.source, kept->path, kept->text) && kept->n == request.n &&
+                     kept->lang == request.options.Lang && kept->yoAsE == request.options.YoAsE;
+  if (!reuse) kept.reset();
+  watcher_.setFuture(QtConcurrent::run([request = std::move(request), kept]() mutable {
+    auto made = std::make_shared<Made>();
+    try {
+      if (!kept) {
+        const CountedSource& source = request.source;
+        const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
+                                      : InputText(source.path, source.encoding);
+        std::optional<CountedNgrams> counted = CountNgrams({text}, request.options, request.n);
+        kept = std::make_shared<Kept>();
+        kept->path = source.path;
+        kept->text = source.text;
+        kept->n = request.n;
+        kept->lang = request.options.Lang;
+        kept->yoAsE = request.options.YoAsE;
+        if (counted) {
+          kept->encoding = counted->read.report;
+          kept->tally = std::make_shared<const NgramTally>(std::move(counted->tally));
+        }
+      }
+      made->kept = kept;
+      if (kept->tally) {
+        static const StopWords kNone;
+        const StopWords& stop = request.stopWords ? *request.stopWords : kNone;
+        made->report = NgramReport(*kept->tally, request.options,
+                                   request.options.YoAsE ? WithEForYo(stop) : stop);
+        made->report->Encoding = kept->encoding;
+      }
+    } catch (const std::bad_alloc&) {
+      made->error = "Out of memory";
+    } catch (const std::exception& error) {
+      made->error = error.what();
+    }
+    return made;
+  }));
+}
+
+void PhraseLister::Done() {
+  const std::shared_ptr<Made> made = watcher_.result();
+  if (made->kept) kept_ = made->kept;
+  if (wanted_) {  // a newer list is wanted: this one is not shown
+    Request request = std::move(*wanted_);
+    wanted_.reset();
+    Start(std::move(request));
+    return;
+  }
+  error_ = made->error;
+  report_ = made->report ? std::move(*made->report) : CountReport{};
+  emit Listed();
+}
