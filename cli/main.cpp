@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/comparison.h"
+#include "cli/chart.h"
 #include "cli/contextprint.h"
 #include "cli/output.h"
 #include "cli/phrases.h"
@@ -21,6 +22,7 @@
 #include "cli/shellquote.h"
 #include "count/concordance.h"
 #include "count/contextformats.h"
+#include "count/dispersion.h"
 #include "count/formats.h"
 #include "count/limits.h"
 #include "count/textio.h"
@@ -90,6 +92,11 @@ constexpr const char* kUsage =
     "      --span=N[,R]         words either side of WORD, or N left and R right\n"
     "                           (default 5)\n"
     "      --collocates-min=N   leave out those together fewer than N times (3)\n"
+    "      --chart=CHART        draw into -o FILE.svg or FILE.png instead of the list:\n"
+    "                           top (the first --top words of the order, default 20,\n"
+    "                           as bars), zipf (every word's count against its rank,\n"
+    "                           log-log, with the fitted slope) or dispersion (where\n"
+    "                           the --context WORD occurs in each FILE)\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
     "\n"
@@ -162,6 +169,7 @@ struct Arguments {
   std::size_t width = 40;
   ComparisonOptions comparison;  // --per-file, --keyness
   PhraseArguments phrases;  // --ngrams, --collocates
+  std::optional<ChartKind> chart;
 };
 
 class UsageError : public std::runtime_error {
@@ -222,7 +230,7 @@ int Choice(const std::string& text, const char* option, const char* const names[
 }
 
 Arguments Parse(int argc, char** argv) {
-  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo, kContext, kWidth, kLemmas, kLemmaList };
+  enum { kMin = 256, kMax, kRepeat, kTop, kStopWords, kReportEncoding, kProgress, kNoProgress, kYo, kContext, kWidth, kLemmas, kLemmaList, kChart };
   static const option kLong[] = {
       {"lang", required_argument, nullptr, 'l'},   {"min", required_argument, nullptr, kMin},
       {"max", required_argument, nullptr, kMax},   {"repeat", required_argument, nullptr, kRepeat},
@@ -242,6 +250,7 @@ Arguments Parse(int argc, char** argv) {
       {"collocates", required_argument, nullptr, kCollocatesOption},
       {"span", required_argument, nullptr, kSpanOption},
       {"collocates-min", required_argument, nullptr, kCollocatesMinOption},
+      {"chart", required_argument, nullptr, kChart},
       {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
@@ -320,6 +329,10 @@ Arguments Parse(int argc, char** argv) {
         args.lemmaList = value;
         break;
       case kWidth: args.width = static_cast<std::size_t>(WholeNumber(value, "width", 0, 10000)); break;
+      case kChart:
+        args.chart = ChartKindNamed(value);
+        if (!args.chart) throw UsageError("invalid chart '" + value + "' (top, zipf or dispersion)");
+        break;
       case 'q': args.quiet = true; break;
       case kProgress: args.progress = true; break;
       case kNoProgress: args.progress = false; break;
@@ -341,6 +354,9 @@ Arguments Parse(int argc, char** argv) {
   if (const auto misuse = ComparisonMisuse(args.comparison, args.format)) throw UsageError(*misuse);
   if (const std::string wrong = CheckPhraseOptions(args.phrases, args.lemmas, !args.contexts.empty()); !wrong.empty()) {
     throw UsageError(wrong);
+  }
+  if (args.chart) {
+    if (const auto problem = ChartUsageProblem(*args.chart, args.output, args.contexts.size())) throw UsageError(*problem);
   }
   return args;
 }
@@ -456,7 +472,21 @@ int RunPhrases(const Arguments& args) {
   return 0;
 }
 
+// --chart=dispersion: the places of the word in each file, drawn; 1 when a
+// file could not be read, as for the list.
+int RunDispersionChart(const Arguments& args) {
+  bool unreadable = false;
+  std::vector<DispersionStrip> strips =
+      FindDispersion(args.inputs, args.encoding, SoughtOf(args), args.options, [&](const FileError& error) {
+        PrintFileError(error);
+        unreadable = true;
+      });
+  WriteDispersionChart(*args.output, args.contexts.front(), std::move(strips));
+  return unreadable ? 1 : 0;
+}
+
 int Run(const Arguments& args) {
+  if (args.chart == ChartKind::Dispersion) return RunDispersionChart(args);
   if (!args.contexts.empty()) return RunContexts(args);
   if (args.phrases.Any()) return RunPhrases(args);
   WordForms dictionaries;
@@ -509,6 +539,12 @@ int Run(const Arguments& args) {
     LimitReport(*report, limits);
   } else {
     LimitReport(*report, args.limits);
+  }
+  if (args.chart) {
+    WriteListChart(*args.chart, *args.output, report->Words, args.limits.top.value_or(kChartTopWords),
+                   args.options.Sort == 1);
+    if (!args.quiet && !empty) std::fprintf(stderr, "%s\n", report->Summary.c_str());
+    return 0;
   }
   const std::string summary = report->Summary;
   const ReportEncoding encoding = args.reportEncoding.value_or(report->Encoding);

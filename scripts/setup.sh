@@ -5,8 +5,9 @@
 # libicu-dev: NFC composition of decoded texts;
 # libhunspell-dev, hunspell-ru, wordnet-base: word forms grouped under their dictionary form;
 # libxcb1-dev: another program's clipboard read off the window's thread.
+# qt6-svg-dev: charts written as SVG, their words as text.
 PROGRAM_PACKAGES=(cmake g++ make pkgconf libicu-dev libhunspell-dev hunspell-ru wordnet-base libxcb1-dev qt6-base-dev
-  qt6-translations-l10n fonts-liberation)
+  qt6-translations-l10n fonts-liberation qt6-svg-dev)
 # The tests, the fuzz targets, and the checks of the installed files and the package;
 # fortunes-ru: real Russian prose for the tests that read real texts; xclip: another program's clipboard.
 TEST_PACKAGES=(libgtest-dev xvfb xauth xclip clang libclang-rt-14-dev dpkg-dev desktop-file-utils mandoc lintian fortunes-ru)
