@@ -21,6 +21,22 @@ TopChart TopChartOf(const ListedWords& words, std::size_t first, bool byCount) {
   return chart;
 }
 
+TopChart MostFrequentChartOf(const ListedWords& words, std::size_t first) {
+  std::vector<std::size_t> order(words.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const std::size_t shown = std::min(first, words.size());
+  // The list's own order among equal counts.
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                    [&](std::size_t a, std::size_t b) { return words.Count(a) > words.Count(b) || (words.Count(a) == words.Count(b) && a < b); });
+  TopChart chart;
+  chart.title = QStringLiteral("Самые частые слова: %1").arg(shown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    chart.words.push_back(QString::fromStdString(cp1251::ToUtf8(words.Word(order[i]))));
+    chart.counts.push_back(words.Count(order[i]));
+  }
+  return chart;
+}
+
 ZipfChart ZipfChartOf(const ListedWords& words) {
   ZipfChart chart{CountsByRank(words), std::nullopt};
   chart.fit = FitZipf(chart.counts);

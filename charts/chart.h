@@ -38,8 +38,11 @@ struct DispersionChart {
 
 using Chart = std::variant<TopChart, ZipfChart, DispersionChart>;
 
-// The charts made of a list and of the places a word occurs.
+// The charts made of a list and of the places a word occurs. TopChartOf
+// takes the list's first words in its order (`byCount`: ordered by count);
+// MostFrequentChartOf its most frequent, whatever the order.
 TopChart TopChartOf(const ListedWords& words, std::size_t first, bool byCount);
+TopChart MostFrequentChartOf(const ListedWords& words, std::size_t first);
 ZipfChart ZipfChartOf(const ListedWords& words);
 DispersionChart DispersionChartOf(const QString& word, std::vector<DispersionStrip> strips);
 

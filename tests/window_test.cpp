@@ -51,6 +51,8 @@
 #include "ui/WordFinder.h"
 #include "ui/WordListView.h"
 #include "ui/Unit2.h"
+#include "ui/ChartView.h"
+#include "ui/ChartWindow.h"
 
 namespace {
 
@@ -91,6 +93,11 @@ class FakeDialogs : public UserDialogs {
     return answer;
   }
   ListFormat saveFormat = ListFormat::Report;
+  QString SaveChartFileName(QWidget*, const QString& offered) override {
+    chartOffered = offered;
+    return Next(saveAnswers);
+  }
+  QString chartOffered;
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat& format) override {
     format = contextsFormat;
     return Next(saveAnswers);
@@ -1570,6 +1577,54 @@ class WindowTest : public QObject {
     QCOMPARE(dialogs_.urls, (QStringList{QStringLiteral("http://www.tallyvane.example.org"),
                                          QStringLiteral("mailto:author@tallyvane.example.org?subject=Tallyvane  ver 1.0")}));
     QCOMPARE(form2_->SText_Site->toolTip(), QStringLiteral("Посетить сайт:\nwww.Tallyvane.example.org"));
+  }
+
+  // «График» draws the list shown now and follows its options at once; it
+  // is saved as SVG or PNG by the name's extension and copied as both.
+  void theChartFollowsTheListAndIsSavedAndCopied() {
+    Start();
+    form1_->RGr2->SetItemIndex(soAlphabet);
+    OpenText(QStringLiteral("окно стул стол стол стул стол и"));
+    form1_->chart1->trigger();
+    auto* window = form1_->findChild<ChartWindow*>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const auto shownTop = [window]() -> std::vector<QString> {
+      const auto* top = window->View->Shown() ? std::get_if<TopChart>(window->View->Shown().get()) : nullptr;
+      return top ? top->words : std::vector<QString>{};
+    };
+    // The most frequent first, whatever order the list is in.
+    QCOMPARE(shownTop(), (std::vector<QString>{"стол", "стул", "и", "окно"}));
+    window->Spin_Top->setValue(2);
+    QCOMPARE(shownTop(), (std::vector<QString>{"стол", "стул"}));
+    form1_->RSpin_Min->SetValue(2);  // longer than two letters
+    QTRY_COMPARE(shownTop(), (std::vector<QString>{"стол", "стул"}));
+    window->Spin_Top->setValue(20);
+    QCOMPARE(shownTop(), (std::vector<QString>{"стол", "стул", "окно"}));
+
+    window->Combo_Kind->setCurrentIndex(ChartWindow::Zipf);
+    QTRY_VERIFY(window->View->Shown() && std::holds_alternative<ZipfChart>(*window->View->Shown()));
+    QCOMPARE(std::get<ZipfChart>(*window->View->Shown()).counts, (std::vector<std::uint64_t>{3, 2, 1}));
+    QVERIFY(!window->Spin_Top->isVisible());
+
+    dialogs_.saveAnswers = {Path(QStringLiteral("zipf.svg")), Path(QStringLiteral("zipf.PNG")),
+                            Path(QStringLiteral("no/zipf.png"))};
+    QTest::mouseClick(window->But_Save, Qt::LeftButton);
+    QCOMPARE(dialogs_.chartOffered, QString());
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs_.chartOffered, Path(QStringLiteral("zipf.svg")));
+    QVERIFY(ReadFile(QStringLiteral("zipf.svg")).contains("<svg"));
+    QVERIFY(QString::fromUtf8(ReadFile(QStringLiteral("zipf.svg"))).contains(QStringLiteral("наклон −")));
+    QVERIFY(!QImage::fromData(ReadFile(QStringLiteral("zipf.PNG")), "PNG").isNull());
+    QTest::mouseClick(window->But_Save, Qt::LeftButton);
+    QCOMPARE(dialogs_.errors, QStringList{QStringLiteral("Cannot create file ") + Path(QStringLiteral("no/zipf.png")) +
+                                          QStringLiteral(": No such file or directory.")});
+
+    QTest::mouseClick(window->But_Copy, Qt::LeftButton);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied->hasImage());
+    QVERIFY(copied->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    window->close();
   }
 };
 

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include "charts/chartfile.h"
+
 namespace {
 
 const QString kAllFiles = QStringLiteral("Все файлы (*.*)");
@@ -33,6 +35,10 @@ const SaveFilter<ContextFormat> kContextsFilters[] = {
     {QStringLiteral("Текст, выровненный по слову (*.txt)"), ContextFormat::Aligned, QStringLiteral("txt")},
     {QStringLiteral("TSV: строка, слева, слово, справа (*.tsv)"), ContextFormat::Tsv, QStringLiteral("tsv")},
     {kAllFiles, ContextFormat::Aligned, QStringLiteral("txt")},
+};
+const SaveFilter<ChartFormat> kChartFilters[] = {
+    {QStringLiteral("Рисунок PNG (*.png)"), ChartFormat::Png, QStringLiteral("png")},
+    {QStringLiteral("Рисунок SVG, слова текстом (*.svg)"), ChartFormat::Svg, QStringLiteral("svg")},
 };
 
 // The save filters' texts, and the suffix a name without one takes from the filter chosen.
@@ -142,6 +148,17 @@ QString QtDialogs::SaveContextsFileName(QWidget* parent, const QString& lastFile
   const QString name = RunFileDialog(parent, lastFileName, QFileDialog::AcceptSave, contextsFilter_, true);
   format = ContextsFormatOf(contextsFilter_);
   return name;
+}
+
+QString QtDialogs::SaveChartFileName(QWidget* parent, const QString& lastFileName) {
+  QFileDialog dialog(parent);
+  ConfigureFileDialog(dialog, QFileDialog::AcceptSave);
+  dialog.setNameFilters(UseSaveFilters(dialog, kChartFilters));
+  if (!lastFileName.isEmpty()) dialog.selectFile(lastFileName);
+  if (!chartFilter_.isEmpty()) dialog.selectNameFilter(chartFilter_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  chartFilter_ = dialog.selectedNameFilter();
+  return dialog.selectedFiles().first();
 }
 
 int QtDialogs::Choice(QWidget* parent, const QString& text, const QStringList& buttons) {

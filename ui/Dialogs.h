@@ -22,6 +22,8 @@ class UserDialogs {
   virtual QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) = 0;
   // Where to save a concordance's lines, and as what: aligned text or TSV.
   virtual QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) = 0;
+  // Where to save a chart: a name ending .png or .svg, as the dialog's file type chose.
+  virtual QString SaveChartFileName(QWidget* parent, const QString& lastFileName) = 0;
   // The encoding the user picks from `names` or types, or an empty string
   // when they cancel.
   virtual QString EncodingName(QWidget* parent, const QStringList& names) = 0;
@@ -38,6 +40,7 @@ class QtDialogs : public UserDialogs {
   QString OpenFileName(QWidget* parent, const QString& lastFileName) override;
   QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
   QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) override;
+  QString SaveChartFileName(QWidget* parent, const QString& lastFileName) override;
   QString EncodingName(QWidget* parent, const QStringList& names) override;
   int Choice(QWidget* parent, const QString& text, const QStringList& buttons) override;
   void Information(QWidget* parent, const QString& text) override;
@@ -48,7 +51,7 @@ class QtDialogs : public UserDialogs {
   QString RunFileDialog(QWidget* parent, const QString& lastFileName, QFileDialog::AcceptMode mode,
                         QString& filter, bool contexts = false);
 
-  QString openFilter_, saveFilter_, contextsFilter_;  // each dialog offers the filter chosen last
+  QString openFilter_, saveFilter_, contextsFilter_, chartFilter_;  // each dialog offers the filter chosen last
 };
 
 // The open and save dialogs' settings: the filters (Save's choose the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -101,6 +102,7 @@ class TForm1 : public QWidget {
   QAction* about1;
   QAction* openEncoding1;  // «Открыть в кодировке…», Shift+F3 and the Open button's and summary's menus
   QAction* where1;  // «Где встречается»: Enter, a double click or the list's menu
+  QAction* chart1;  // «График…»: the list as a picture, Ctrl+G
   TForm2* Form2 = nullptr;
 
   void SBut_OpenClick();
@@ -111,6 +113,8 @@ class TForm1 : public QWidget {
   void SBut_CloseClick();
   // A concordance of the words selected in the list, in a window of its own.
   void ShowConcordance();
+  // «График»: the list as a chart, in a window of its own (one, raised when open).
+  void ShowChart();
   // The user's lemma list: chosen in the Open dialog, or let go.
   void ChooseLemmaList();
   void DropLemmaList();
@@ -216,6 +220,7 @@ class TForm1 : public QWidget {
   };
   QFutureWatcher<ReadList> lemmaListReading_;
   QString lastOpenName_;
+  QPointer<QWidget> chartWindow_;
   QString saveOffer_;  // the name Save offers: beside the text counted, then the name saved to
   ListFormat saveFormat_ = ListFormat::Report;
 };

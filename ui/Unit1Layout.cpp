@@ -270,6 +270,8 @@ void TForm1::CreateMenus(QVBoxLayout* outer) {
   connect(recentFiles_, &RecentFiles::Chosen, this, &TForm1::CountFileCommand);
   paste1 = CommandKey(MainMenu1, "paste1", QStringLiteral("&Вставить из буфера"), Qt::Key_F4);
   save1 = CommandKey(MainMenu1, "save1", QStringLiteral("&Сохранить…"), Qt::Key_F2);
+  chart1 = CommandKey(MainMenu1, "chart1", QStringLiteral("&График…"), QKeySequence(Qt::CTRL | Qt::Key_G));
+  connect(chart1, &QAction::triggered, this, [this] { RunCommand([this] { ShowChart(); }); });
   MainMenu1->addSeparator();
   close1 = CommandKey(MainMenu1, "close1", QStringLiteral("В&ыход"), Qt::Key_F5);
 
