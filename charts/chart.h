@@ -32,7 +32,7 @@ struct ZipfChart {
 
 // A strip per text, a tick per occurrence of the word.
 struct DispersionChart {
-  QString word;
+  QString word;  // the words sought, quoted: «стол»
   std::vector<DispersionStrip> strips;
 };
 

@@ -52,7 +52,7 @@ double TickX(const StripsLayout& layout, const DispersionStrip& strip, std::size
 void Paint(QPainter& painter, const QRectF& area, const DispersionChart& chart, const QFont& font) {
   const QFontMetricsF metrics(font);
   const double line = metrics.height();
-  PaintTitle(painter, area, QStringLiteral("Где в тексте: «%1»").arg(chart.word), font);
+  PaintTitle(painter, area, QStringLiteral("Где в тексте: %1").arg(chart.word), font);
   if (chart.strips.empty()) return;
   const StripsLayout layout = LayoutOf(chart, area, font);
   for (std::size_t s = 0; s < chart.strips.size(); ++s) {

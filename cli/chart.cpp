@@ -36,5 +36,5 @@ void WriteListChart(ChartKind kind, const std::string& path, const ListedWords& 
 }
 
 void WriteDispersionChart(const std::string& path, const std::string& word, std::vector<DispersionStrip> strips) {
-  Draw(path, DispersionChartOf(QString::fromStdString(word), std::move(strips)));
+  Draw(path, DispersionChartOf(QStringLiteral("«%1»").arg(QString::fromStdString(word)), std::move(strips)));
 }

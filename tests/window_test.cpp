@@ -53,6 +53,7 @@
 #include "ui/Unit2.h"
 #include "ui/ChartView.h"
 #include "ui/ChartWindow.h"
+#include "ui/DispersionWindow.h"
 
 namespace {
 
@@ -1625,6 +1626,48 @@ class WindowTest : public QObject {
     QVERIFY(copied->hasImage());
     QVERIFY(copied->data(QStringLiteral("image/svg+xml")).contains("<svg"));
     window->close();
+  }
+
+  // «Где в тексте» from a concordance: a tick for each occurrence at its
+  // place in the text; a click on one shows its line.
+  void aConcordanceShowsWhereInTheTextItsWordOccurs() {
+    Start();
+    OpenText(QStringLiteral("Стол стоял.\r\nНа столе — СТОЛ\rи стол, и стул\n"));
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("стол")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ConcordanceWindow* concordance = FinishedConcordance();
+    QVERIFY(concordance);
+    QTest::mouseClick(concordance->But_Where, Qt::LeftButton);
+    auto* window = concordance->findChild<DispersionWindow*>();
+    QVERIFY(window);
+    QTRY_VERIFY(!window->Finding() && window->View->Shown());
+    const auto& chart = std::get<DispersionChart>(*window->View->Shown());
+    QCOMPARE(chart.word, QStringLiteral("«стол»"));
+    QCOMPARE(chart.strips.size(), std::size_t(1));
+    const DispersionStrip& strip = chart.strips[0];
+    QCOMPARE(strip.name, std::string("text.txt"));
+    QCOMPARE(strip.occurrences.size(), std::size_t(3));
+    QCOMPARE(strip.occurrences[1].line, std::uint64_t(2));
+    QVERIFY(strip.occurrences[0].at < strip.occurrences[1].at && strip.occurrences[1].at < strip.occurrences[2].at);
+    QVERIFY(strip.occurrences[2].at < strip.length);
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->View->rect();
+    std::optional<QPoint> second;
+    for (int y = 0; y < area.height() && !second; ++y) {
+      for (int x = 0; x < area.width() && !second; ++x) {
+        const auto hit = DispersionTickAt(chart, area, ChartFont(), QPointF(x, y));
+        if (hit && hit->occurrence == 1) second = QPoint(x, y);
+      }
+    }
+    QVERIFY(second);
+    QTest::mouseClick(window->View, Qt::LeftButton, {}, *second);
+    QVERIFY2(window->Lab_Line->text().startsWith(QStringLiteral("Строка 2: ")), qPrintable(window->Lab_Line->text()));
+    QVERIFY(window->Lab_Line->text().contains(QStringLiteral("«СТОЛ»")));
+    concordance->close();
   }
 };
 

@@ -157,6 +157,7 @@ void ConcordanceWindow::CreateControls() {
   top->addWidget(Combo_Order);
   top->addStretch(1);
   top->addWidget(But_Save);
+  AddDispersionButton(top);
   auto* window = new QVBoxLayout(this);
   window->addLayout(top);
   window->addWidget(View, 1);

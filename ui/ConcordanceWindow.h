@@ -12,6 +12,7 @@
 #include "ui/ContextSearch.h"
 
 class ConcordanceModel;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -45,9 +46,13 @@ class ConcordanceWindow : public QWidget {
   QString SelectedLines() const;
   void CopySelection() const;
   void SaveClick();
+  // «Где в тексте»: the occurrences as ticks on a strip of the text, in a window of its own.
+  QPushButton* But_Where = nullptr;
+  void ShowDispersion();
 
  private:
   void CreateControls();
+  void AddDispersionButton(QBoxLayout* row);
   void FitToScreen(QWidget* over);
   void Search();
   void LinesFound(ContextLines&& lines);
