@@ -15,7 +15,7 @@
 #include "count/textio.h"
 
 // getopt's codes for the options, past those of the word list.
-enum PhraseOption : int { kNgramsOption = 512, kCollocatesOption, kSpanOption, kCollocatesMinOption };
+enum PhraseOption : int { kNgramsOption = 544, kCollocatesOption, kSpanOption, kCollocatesMinOption };
 
 struct PhraseArguments {
   int ngrams = 0;  // 0: words, not n-grams
