@@ -106,7 +106,7 @@ void ContextFinder::Feed(std::string_view piece) {
 }
 
 void ContextFinder::Feed(const WrittenPiece& piece) {
-  if (piece.encoding != TextEncoding::Auto) encoding_ = piece.encoding;
+  if (piece.encoding != TextEncoding::Auto) encoding_ = {piece.encoding, std::string(piece.iconvName)};
   if (written_ && !piece.sources && !piece.text.empty()) {  // then shown as read
     written_ = false;
     bytes_.clear();
@@ -199,18 +199,22 @@ void ContextFinder::CompletePending(bool ended) {
       found_.Add(place, left_, text.substr(p.start, p.stop - p.start), right_);
       continue;
     }
-    const WrittenBytes bytes{bytes_, encoding_};
+    // Characters are told apart, as written, in UTF-8, UTF-16 and
+    // Windows-1251; iconv's encodings are cut where the characters read are.
+    const bool iconv = encoding_.kind == TextEncoding::Iconv;
+    const WrittenBytes bytes{bytes_, iconv ? TextEncoding::Cp1251 : encoding_.kind};
     // Where a character of the text starts in the bytes; past the last, the
     // bytes' end, at a NUL or their end.
     const auto source = [&](std::size_t i) {
-      return i < sources_.size() ? sources_[i] - bytesAt_ : WrittenEnd(bytes);
+      if (i < sources_.size()) return static_cast<std::size_t>(sources_[i] - bytesAt_);
+      return iconv ? bytes_.size() : WrittenEnd(bytes);
     };
     const std::size_t from = source(p.start), to = source(p.stop);
     // The bytes kept hold both the contexts as read and as written, which
     // count characters apart: a mark takes no width as written.
     constexpr std::size_t kMost = ContextLines::kMostContextBytes;
-    std::size_t start = std::min(source(readStart), WrittenLeftStart(bytes, from, width_));
-    std::size_t end = std::max(source(readEnd), WrittenRightEnd(bytes, to, width_));
+    std::size_t start = iconv ? source(readStart) : std::min(source(readStart), WrittenLeftStart(bytes, from, width_));
+    std::size_t end = iconv ? source(readEnd) : std::max(source(readEnd), WrittenRightEnd(bytes, to, width_));
     for (std::size_t w = width_; from - start > kMost && w > 0;) start = WrittenLeftStart(bytes, from, --w);
     for (std::size_t w = width_; end - to > kMost && w > 0;) end = WrittenRightEnd(bytes, to, --w);
     held_->Keep(bytesAt_ + start, bytes.bytes.substr(start, end - start));

@@ -87,7 +87,7 @@ class ContextFinder {
   std::string left_, right_;     // room for the contexts of an occurrence, as read
   // The text's bytes, while each piece has come with them.
   bool written_ = true;
-  TextEncoding::Kind encoding_ = TextEncoding::Cp1251;  // of the bytes
+  TextEncoding encoding_{TextEncoding::Cp1251, {}};  // of the bytes
   bool started_ = false;         // the text has begun: the bytes before it (a byte-order mark) are dropped
   std::string bytes_;            // the bytes from bytesAt_ on
   std::uint64_t bytesAt_ = 0;

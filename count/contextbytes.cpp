@@ -31,9 +31,8 @@ void HeldBytes::Keep(std::uint64_t at, std::string_view bytes) {
   bytes_.append(bytes);
 }
 
-void HeldBytes::Take(HeldBytes&& more, std::uint64_t shift) {
+void HeldBytes::KeepAll(const HeldBytes& more, std::uint64_t shift) {
   for (const Run& run : more.runs_) Keep(run.at + shift, std::string_view(more.bytes_).substr(run.from, run.size));
-  more = HeldBytes();
 }
 
 std::string_view SharedBytes::Read(std::uint64_t at, std::size_t n, std::string&) const {

@@ -30,9 +30,9 @@ class HeldBytes : public ContextBytes {
   std::string_view Read(std::uint64_t at, std::size_t n, std::string& room) const override;
   // Holds the bytes from `at` on, as far as they are not held yet.
   void Keep(std::uint64_t at, std::string_view bytes);
-  // Holds what `more` holds, its stretches lying `shift` bytes further on
-  // and after these.
-  void Take(HeldBytes&& more, std::uint64_t shift = 0);
+  // Holds what `more` holds too, its stretches lying `shift` bytes further
+  // on and after these.
+  void KeepAll(const HeldBytes& more, std::uint64_t shift = 0);
   // Where the bytes held end: the place after the last.
   std::uint64_t End() const { return runs_.empty() ? 0 : runs_.back().at + runs_.back().size; }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 #include "count/writtencontext.h"
 #include "encoding/codepage.h"
+#include "encoding/iconvdecoder.h"
 
 namespace {
 
@@ -16,23 +18,30 @@ char Shown(char c) {
   return byte < 0x20 || byte == 0x7F ? ' ' : c;
 }
 
-bool Windows1251(TextEncoding::Kind encoding) {
-  return encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE;
+bool Windows1251(const TextEncoding& encoding) {
+  return encoding.kind == TextEncoding::Auto || encoding.kind == TextEncoding::Cp1251;
 }
 
 // Written bytes as the count reads them.
-std::string AsRead(std::string_view bytes, TextEncoding::Kind encoding) {
+std::string AsRead(std::string_view bytes, const TextEncoding& encoding) {
   if (Windows1251(encoding)) return std::string(bytes);
-  TextDecoder decoder({encoding, {}});
+  // iconv's characters read as their UTF-8 is, without opening iconv for each.
+  if (encoding.kind == TextEncoding::Iconv) return AsRead(IconvToUtf8(bytes, encoding.iconvName), {TextEncoding::Utf8, {}});
+  TextDecoder decoder(encoding);
   std::string read(decoder.Decode(bytes));
   read += decoder.Finish();
   return read;
 }
 
-std::string AsWritten(std::string_view bytes, TextEncoding::Kind encoding) {
-  std::string written;
-  AppendWritten(written, {bytes, Windows1251(encoding) ? TextEncoding::Cp1251 : encoding});
-  return written;
+// Bytes as the contexts show them, in UTF-8, and how they are written then.
+WrittenBytes Utf8Bytes(std::string_view bytes, const TextEncoding& encoding, std::string& room) {
+  switch (encoding.kind) {
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: return {bytes, encoding.kind};
+    case TextEncoding::Iconv: room = IconvToUtf8(bytes, encoding.iconvName); return {room, TextEncoding::Utf8};
+    default: return {bytes, TextEncoding::Cp1251};
+  }
 }
 
 }  // namespace
@@ -44,7 +53,7 @@ ContextLines::Place ContextLines::operator[](std::size_t i) const {
 
 std::string_view ContextLines::Bytes(std::size_t i, ContextReader& reader) const {
   const Stored& stored = places_[i];
-  return reader.Read(stored.from, std::size_t{stored.left} + stored.word + stored.right);
+  return reader.Read(stored.from, std::size_t{stored.left} + stored.word() + stored.right);
 }
 
 ContextLines::Texts ContextLines::Read(std::size_t i) const {
@@ -61,8 +70,8 @@ ContextLines::Texts ContextLines::Read(std::size_t i, ContextReader& reader) con
   const Stored& stored = places_[i];
   const std::string_view bytes = Bytes(i, reader);
   const auto part = [&](std::size_t from, std::size_t n) { return bytes.substr(std::min(from, bytes.size()), n); };
-  const std::string_view left = part(0, stored.left), word = part(stored.left, stored.word),
-                         right = part(std::size_t{stored.left} + stored.word, stored.right);
+  const std::string_view left = part(0, stored.left), word = part(stored.left, stored.word()),
+                         right = part(std::size_t{stored.left} + stored.word(), stored.right);
   if (given_) return {std::string(left), std::string(word), std::string(right)};
   Texts texts;
   const std::string before = AsRead(left, encoding_), after = AsRead(right, encoding_);
@@ -76,17 +85,21 @@ ContextLines::Texts ContextLines::Written(std::size_t i, ContextReader& reader) 
   const Stored& stored = places_[i];
   const std::string_view bytes = Bytes(i, reader);
   const auto part = [&](std::size_t from, std::size_t n) { return bytes.substr(std::min(from, bytes.size()), n); };
-  const std::string_view left = part(0, stored.left), word = part(stored.left, stored.word),
-                         right = part(std::size_t{stored.left} + stored.word, stored.right);
+  const std::string_view left = part(0, stored.left), word = part(stored.left, stored.word()),
+                         right = part(std::size_t{stored.left} + stored.word(), stored.right);
   if (given_) return {ContextUtf8(left), ContextUtf8(word), ContextUtf8(right)};
-  const TextEncoding::Kind encoding = Windows1251(encoding_) ? TextEncoding::Cp1251 : encoding_;
-  const std::size_t start = WrittenLeftStart({left, encoding}, left.size(), width_);
-  const std::size_t end = WrittenRightEnd({right, encoding}, 0, width_);
-  return {AsWritten(left.substr(start), encoding_), AsWritten(word, encoding_), AsWritten(right.substr(0, end), encoding_)};
+  std::string rooms[3];
+  const WrittenBytes before = Utf8Bytes(left, encoding_, rooms[0]), after = Utf8Bytes(right, encoding_, rooms[2]);
+  Texts texts;
+  const std::size_t start = WrittenLeftStart(before, before.bytes.size(), width_);
+  AppendWritten(texts.left, before.Part(start, before.bytes.size() - start));
+  AppendWritten(texts.word, Utf8Bytes(word, encoding_, rooms[1]));
+  AppendWritten(texts.right, after.Part(0, WrittenRightEnd(after, 0, width_)));
+  return texts;
 }
 
 void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right) {
-  if (!held_ || !given_) CutFrom(std::make_shared<HeldBytes>(), TextEncoding::Cp1251, 0);
+  if (!held_ || !given_) CutFrom(std::make_shared<HeldBytes>(), TextEncoding{TextEncoding::Cp1251, {}}, 0);
   given_ = true;
   left = left.substr(left.size() - std::min(left.size(), ContextLines::kMostContextBytes));
   right = right.substr(0, ContextLines::kMostContextBytes);
@@ -98,23 +111,35 @@ void ContextLines::Add(const Place& place, std::string_view left, std::string_vi
 }
 
 void ContextLines::Add(const Place& place, const Cut& cut) {
-  places_.push_back({place.at, cut.from, place.line, place.sought, static_cast<std::uint16_t>(cut.left),
-                     static_cast<std::uint16_t>(cut.right), static_cast<std::uint32_t>(cut.word)});
+  constexpr std::uint64_t kFarthest = std::uint64_t{1} << 40;
+  if (place.at >= kFarthest || cut.from >= kFarthest || place.line >= kFarthest) {
+    throw std::length_error("A concordance reaches no further than a terabyte into a text");
+  }
+  const std::size_t word = std::min<std::size_t>(cut.word, 0xFFFF);
+  Stored stored{};
+  stored.at = place.at;
+  stored.sought = place.sought;
+  stored.from = cut.from;
+  stored.left = std::min(cut.left, kMostContextBytes);
+  stored.wordLow = word & 0xFF;
+  stored.line = place.line;
+  stored.right = std::min(cut.right, kMostContextBytes);
+  stored.wordHigh = word >> 8;
+  places_.push_back(stored);
 }
 
-void ContextLines::CutFrom(std::shared_ptr<const ContextBytes> bytes, TextEncoding::Kind encoding,
-                           std::size_t width) {
+void ContextLines::CutFrom(std::shared_ptr<const ContextBytes> bytes, TextEncoding encoding, std::size_t width) {
   bytes_ = std::move(bytes);
   held_.reset();
-  encoding_ = encoding;
+  encoding_ = std::move(encoding);
   width_ = width;
   given_ = false;
 }
 
-void ContextLines::CutFrom(std::shared_ptr<HeldBytes> bytes, TextEncoding::Kind encoding, std::size_t width) {
+void ContextLines::CutFrom(std::shared_ptr<HeldBytes> bytes, TextEncoding encoding, std::size_t width) {
   held_ = std::move(bytes);
   bytes_ = held_;
-  encoding_ = encoding;
+  encoding_ = std::move(encoding);
   width_ = width;
   given_ = false;
 }
@@ -126,12 +151,12 @@ void ContextLines::Append(ContextLines&& more) {
     *this = std::move(more);
     return;
   }
-  if (!given_ && more.encoding_ != TextEncoding::Auto) encoding_ = more.encoding_;
+  if (!given_ && more.encoding_.kind != TextEncoding::Auto) encoding_ = more.encoding_;
   if (!given_) width_ = more.width_;
   std::uint64_t shift = 0;
   if (held_ && more.held_) {
     shift = given_ ? held_->End() : 0;  // given contexts are held from 0 in each batch
-    held_->Take(std::move(*more.held_), shift);
+    held_->KeepAll(*more.held_, shift);
   }
   for (Stored stored : more.places_) {
     stored.from += shift;

@@ -60,20 +60,21 @@ class ContextLines {
   Texts Written(std::size_t i) const;
   Texts Written(std::size_t i, ContextReader& reader) const;
   // The bytes of a line's word, as many as its characters or more.
-  std::size_t WordBytes(std::size_t i) const { return places_[i].word; }
+  std::size_t WordBytes(std::size_t i) const { return places_[i].word(); }
   // A reader of the bytes the lines are cut from.
   ContextReader Reader() const { return ContextReader(bytes_.get()); }
 
   // A line whose contexts and word are given as read; they are written as
   // their Windows-1251 characters are, in UTF-8.
   void Add(const Place& place, std::string_view left, std::string_view word, std::string_view right);
-  // A line cut from the bytes CutFrom gives.
+  // A line cut from the bytes CutFrom gives. Throws std::length_error past
+  // a terabyte of text.
   void Add(const Place& place, const Cut& cut);
   // The bytes the lines Add cuts are cut from, in `encoding`, their
   // contexts of `width` characters (none: as the lines appended have).
-  void CutFrom(std::shared_ptr<const ContextBytes> bytes, TextEncoding::Kind encoding, std::size_t width = 0);
+  void CutFrom(std::shared_ptr<const ContextBytes> bytes, TextEncoding encoding, std::size_t width = 0);
   // The same, the bytes held by the lines themselves.
-  void CutFrom(std::shared_ptr<HeldBytes> bytes, TextEncoding::Kind encoding, std::size_t width);
+  void CutFrom(std::shared_ptr<HeldBytes> bytes, TextEncoding encoding, std::size_t width);
   // Appends the lines of `more`, found after these in the same text. Their
   // bytes are taken over where these hold their own; where these are cut
   // from a text read again (a file), theirs are let go.
@@ -81,22 +82,28 @@ class ContextLines {
   void Clear();
 
  private:
+  // 24 bytes a line: places within a terabyte, a word of at most 64 KiB
+  // (a longer one is cut short).
   struct Stored {
-    std::uint64_t at;         // Place::at
-    std::uint64_t from;       // Cut::from
-    std::uint64_t line : 40;  // a trillion lines
+    std::uint64_t at : 40;  // Place::at
     std::uint64_t sought : 24;
-    std::uint16_t left, right;  // a context of more bytes is cut short
-    std::uint32_t word;
+    std::uint64_t from : 40;  // Cut::from
+    std::uint64_t left : 16;
+    std::uint64_t wordLow : 8;
+    std::uint64_t line : 40;
+    std::uint64_t right : 16;
+    std::uint64_t wordHigh : 8;
+
+    std::size_t word() const { return static_cast<std::size_t>(wordHigh << 8 | wordLow); }
   };
-  static_assert(sizeof(Stored) == 32, "ten million lines in 320 MB");
+  static_assert(sizeof(Stored) == 24, "ten million lines in 240 MB");
   std::string_view Bytes(std::size_t i, ContextReader& reader) const;
 
   // A deque, not a vector: its blocks never need twice the room to grow.
   std::deque<Stored> places_;
   std::shared_ptr<const ContextBytes> bytes_;
   std::shared_ptr<HeldBytes> held_;  // bytes_, when the lines hold their own
-  TextEncoding::Kind encoding_ = TextEncoding::Auto;
+  TextEncoding encoding_;
   std::size_t width_ = 0;
   bool given_ = false;  // the bytes are contexts as read, not a text's bytes
 };

@@ -77,7 +77,8 @@ TextRead DecodeWritten(const TextEncoding& encoding, bool keepSources, const Wri
   bool ended = false;
   const auto handOn = [&](std::string_view text, std::string_view piece) {
     const std::size_t nul = text.find('\0');
-    sink({text.substr(0, nul), piece, decoder.Sources(), decoder.Encoding().kind});
+    const TextEncoding read = decoder.Encoding();
+    sink({text.substr(0, nul), piece, decoder.Sources(), read.kind, read.iconvName});
     ended = nul != std::string_view::npos;  // the text ends at a NUL
   };
   bytes([&](std::string_view piece) {

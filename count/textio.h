@@ -124,6 +124,7 @@ struct WrittenPiece {
   // bytes; none where the encoding read does not tell (iconv's).
   const std::vector<std::uint64_t>* sources = nullptr;
   TextEncoding::Kind encoding = TextEncoding::Auto;  // of the bytes: Auto while they are plain ASCII or undecided
+  std::string_view iconvName = {};  // for Iconv
 };
 using WrittenPieceSink = std::function<void(const WrittenPiece&)>;
 using WrittenText = std::function<TextRead(const WrittenPieceSink&)>;

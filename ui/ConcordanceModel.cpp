@@ -29,7 +29,7 @@ void ConcordanceModel::Append(ContextLines&& lines) {
 void ConcordanceModel::Clear(std::shared_ptr<const ContextBytes> bytes) {
   beginResetModel();
   lines_ = std::make_shared<ContextLines>();
-  if (bytes) lines_->CutFrom(std::move(bytes), TextEncoding::Auto);
+  if (bytes) lines_->CutFrom(std::move(bytes), TextEncoding{});
   shown_.clear();
   ordered_ = false;
   cannotCutTold_ = false;

@@ -1,0 +1,130 @@
+// A concordance's lines kept as places and cut from the text again when they
+// are shown: the same texts as the lines cut as the text was read, wherever
+// the pieces it is read in end, and never the words of another text.
+#include <iconv.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "count/concordance.h"
+#include "count/contextbytes.h"
+#include "count/textio.h"
+#include "cp.h"
+#include "files.h"
+
+namespace {
+
+// Lines of varied lengths, so that the pieces a file is read in (256 KiB)
+// end at every kind of place: in a word, a context, a CR LF.
+std::string ManyLines(bool beyondTheCodePage) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) {
+    text += std::string(static_cast<std::size_t>(i % 7), 'x') + " Слово\tи ";
+    text += beyondTheCodePage ? "сло\u0301во \U0001F600 " : "слово ";
+    text += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n";
+  }
+  return text;
+}
+
+std::string Converted(const std::string& utf8, const char* encoding) {
+  const iconv_t cd = ::iconv_open(encoding, "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  std::size_t inLeft = utf8.size(), outLeft = out.size();
+  ::iconv(cd, &in, &inLeft, &to, &outLeft);
+  ::iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+struct Found {
+  ContextLines held;  // each batch with the bytes of its contexts
+  ContextLines cut;   // cut from the file again
+};
+
+Found FoundIn(const std::string& path, const TextEncoding& encoding, const SoughtWords& sought) {
+  Found found;
+  found.cut.CutFrom(std::make_shared<FileBytes>(path), TextEncoding{});
+  FindContexts(WrittenInputText(path, encoding), sought, {}, 12, [&](ContextLines&& batch) {
+    ContextLines places = batch;
+    found.cut.Append(std::move(places));
+    found.held.Append(std::move(batch));
+  });
+  return found;
+}
+
+}  // namespace
+
+TEST(ContextCut, LinesCutFromTheFileAgainAreTheLinesFound) {
+  const std::string plain = ManyLines(false), marked = ManyLines(true);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::string right;  // the second line's, as written
+  };
+  const std::string markedRight = " \U0001F600 \u21B5x Слово ", plainRight = " \u21B5x Слово и ";
+  const TextEncoding guessed{}, utf16be{TextEncoding::Utf16BE, {}}, cp1251{TextEncoding::Cp1251, {}};
+  const TextEncoding koi8r = *EncodingNamed("KOI8-R");
+  const Case cases[] = {
+      {"UTF-8", marked, guessed, markedRight},
+      {"UTF-16LE with a byte-order mark", "\xFF\xFE" + Converted(marked, "UTF-16LE"), guessed, markedRight},
+      {"UTF-16BE", Converted(marked, "UTF-16BE"), utf16be, markedRight},
+      {"Windows-1251", W(plain), cp1251, plainRight},
+      {"KOI8-R, read by iconv", Converted(plain, "KOI8-R"), koi8r, plainRight},
+  };
+  TempDir dir;
+  const SoughtWords sought({W("слово")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir / "text", c.bytes);
+    const Found found = FoundIn(dir / "text", c.encoding, sought);
+    ASSERT_EQ(found.cut.size(), 24000u);
+    ASSERT_EQ(found.held.size(), found.cut.size());
+    EXPECT_EQ(found.cut.WrittenLeft(0), " ");
+    EXPECT_EQ(found.cut.WrittenWord(0), "Слово");
+    EXPECT_EQ(found.cut.WrittenRight(1), c.right);
+    ContextReader held = found.held.Reader(), cut = found.cut.Reader();
+    bool same = true;
+    for (std::size_t i = 0; i < found.cut.size() && same; ++i) {
+      const ContextLines::Texts a = found.held.Written(i, held), b = found.cut.Written(i, cut);
+      const ContextLines::Texts readA = found.held.Read(i, held), readB = found.cut.Read(i, cut);
+      same = a.left == b.left && a.word == b.word && a.right == b.right && readA.left == readB.left &&
+             readA.word == readB.word && readA.right == readB.right && !b.word.empty();
+      EXPECT_TRUE(same) << "line " << i << ": " << a.left << "|" << a.word << "|" << a.right << " against " << b.left
+                        << "|" << b.word << "|" << b.right;
+    }
+    // Ordered by the words around them, the lines are read again out of the text's order.
+    for (ContextOrder order : {ContextOrder::Left1, ContextOrder::Right2}) {
+      EXPECT_EQ(OrderedContexts(found.cut, order, {}), OrderedContexts(found.held, order, {}));
+    }
+  }
+}
+
+// A file saved over by an editor is a new file of the name: the lines still
+// show the text searched. A file changed in place is told of.
+TEST(ContextCut, AFileChangedSinceItWasSearchedIsToldOfNotShown) {
+  TempDir dir;
+  const std::string path = dir / "text.txt";
+  WriteBytes(path, "one table two");
+  const Found found = FoundIn(path, {}, SoughtWords({"table"}));
+  ASSERT_EQ(found.cut.size(), 1u);
+  WriteBytes(dir / "saved.txt", "another text altogether");
+  std::filesystem::rename(dir / "saved.txt", path);
+  EXPECT_EQ(found.cut.WrittenLeft(0), "one ");
+  EXPECT_EQ(found.cut.WrittenRight(0), " two");
+
+  const Found again = FoundIn(path, {}, SoughtWords({"text"}));
+  ASSERT_EQ(again.cut.size(), 1u);
+  WriteBytes(path, "another text");  // the same file, cut short
+  try {
+    (void)again.cut.WrittenWord(0);
+    FAIL() << "a changed file shown";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot show the lines of " + path + ": the file has changed since it was searched");
+  }
+  EXPECT_THROW((void)OrderedContexts(again.cut, ContextOrder::Left1, {}), FileError);
+}
