@@ -720,6 +720,41 @@ class WindowTest : public QObject {
 
   // Contexts show the characters of the text as written, from a UTF-8 file
   // and from the clipboard, though the count reads them in the code page.
+  // Lines are cut from the file as they are shown: a file changed since the
+  // search is told of, in the window, on copy, save and ordering, never shown.
+  void aConcordanceTellsOfItsFileChangedSinceTheSearch() {
+    Start();
+    OpenText(QStringLiteral("один стол, два стола, один стул"));
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("один")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1||один| стол, два стола, один стул"),
+                                               QStringLiteral("1|один стол, два стола, |один| стул")}));
+    QFile file(Path(QStringLiteral("text.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same file, written over
+    file.write(Cp1251(QStringLiteral("совсем другой текст")));
+    file.close();
+    const QString changed = QStringLiteral("Cannot show the lines of %1: the file has changed since it was searched.")
+                                .arg(Path(QStringLiteral("text.txt")));
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1||?|"), QStringLiteral("1||?|")}));
+    QTRY_COMPARE(window->Lab_Status->text(), changed);
+    QGuiApplication::clipboard()->setText(QStringLiteral("как было"));
+    window->View->setFocus();
+    window->View->selectRow(0);
+    QTest::keyClick(window->View, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("как было"));
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("lines.txt")));
+    window->SaveClick();
+    QVERIFY(!QFile::exists(Path(QStringLiteral("lines.txt"))));
+    window->Combo_Order->setCurrentIndex(1);
+    QTRY_VERIFY(!window->Ordering());
+    QCOMPARE(dialogs_.errors, (QStringList{changed, changed, changed}));
+    window->close();
+  }
+
   void aConcordanceShowsTheTextAsItIsWritten() {
     Start();
     const QString text = QStringLiteral("он сказа\u0301л: cafe\u0301, \u03BA\u03B1\u03C6\u03AD\u03C2 \u6771\u4EAC "
