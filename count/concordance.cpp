@@ -317,9 +317,13 @@ std::string NthWord(std::string_view context, std::size_t nth, bool fromEnd, con
 std::vector<std::uint32_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options) {
   std::vector<std::uint32_t> indices(lines.size());
   std::iota(indices.begin(), indices.end(), std::uint32_t{0});
-  const auto byPlace = [&](std::uint32_t a, std::uint32_t b) { return lines[a].at < lines[b].at; };
+  // Lines found are held in the text's order: their indices are then their
+  // places, and a line's place is not looked up at each comparison.
+  bool inOrder = true;
+  for (std::size_t i = 1; i < lines.size() && inOrder; ++i) inOrder = lines[i - 1].at <= lines[i].at;
+  const auto byPlace = [&](std::uint32_t a, std::uint32_t b) { return inOrder ? a < b : lines[a].at < lines[b].at; };
   if (order == ContextOrder::Place) {
-    std::sort(indices.begin(), indices.end(), byPlace);
+    if (!inOrder) std::sort(indices.begin(), indices.end(), byPlace);
     return indices;
   }
   const bool left = order <= ContextOrder::Left3;
