@@ -16,6 +16,7 @@
 #include "cli/comparison.h"
 #include "cli/chart.h"
 #include "cli/contextprint.h"
+#include "cli/lemmacontext.h"
 #include "cli/output.h"
 #include "cli/phrases.h"
 #include "cli/progressline.h"
@@ -131,7 +132,8 @@ constexpr const char* kUsage =
     "right' (after 'FILE:' when there are several FILEs), found by the rules of\n"
     "the count: the same letters, case and encodings; line breaks in the context\n"
     "show as \u21B5. --format=tsv gives 'line<TAB>left<TAB>word<TAB>right' lines,\n"
-    "--format=json an array of objects.\n"
+    "--format=json an array of objects. With --lemmas a WORD finds every form of\n"
+    "its lemma the FILEs hold (стол: стола, столом), each shown as written.\n"
     "\n"
     "Examples:\n"
     "  tallyvane-count -s count book.txt | head       the ten most frequent words\n"
@@ -397,8 +399,7 @@ void PrintFileError(const FileError& error) {
 }
 
 // --lemmas' list of the user's own, once its dictionaries are known to be
-// there. An option that cannot be had is an error with --context too, though
-// the places of a word are found as it is written.
+// there. An option that cannot be had is an error with --context too.
 std::optional<LemmaList> LemmaListOf(const Arguments& args, const WordForms& dictionaries) {
   if (!args.lemmas) return std::nullopt;
   if (const std::optional<std::string> missing = dictionaries.Missing(args.options.Lang)) {
@@ -428,10 +429,15 @@ int RunContexts(const Arguments& args) {
   if (!format) throw UsageError("--context is written as text, tsv or json");
   bool failed = false;
   const std::vector<std::string> contextFiles = InputFiles(args.inputs, args.quiet, failed);
-  const ContextRequest request{.sought = SoughtOf(args), .format = *format, .options = args.options,
+  SoughtWords sought = SoughtOf(args);
+  // With --lemmas a word stands for the forms of its lemma in the files.
+  if (const std::optional<LemmaList> list = LemmaListOf(args, WordForms()); args.lemmas) {
+    sought = SoughtWords(FormsSought(sought.Words(), contextFiles, args.options, args.encoding, args.jobs,
+                                     list ? &*list : nullptr));
+  }
+  const ContextRequest request{.sought = std::move(sought), .format = *format, .options = args.options,
                                .encoding = args.encoding, .width = args.width, .inputs = contextFiles,
                                .output = args.output};
-  LemmaListOf(args, WordForms());  // unused, but checked
   const auto warn = [&](const TextRead& read) {
     if (!args.quiet) WarnOfBrokenBytes(read);
   };

@@ -131,6 +131,14 @@ struct GroupedWords {
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
                             const LemmaList* list, unsigned threads);
 
+// The words of a tally counted without length limits that go under the
+// lemma of any of `sought` (small letters, as the list writes them): the
+// forms of стол for стол or стола, as the text holds them; each sought word
+// itself too.
+std::vector<std::string> FormsOfTheirLemmas(const std::vector<std::string>& sought, const WordTally& words,
+                                            const CountOptions& options, WordForms& dictionaries,
+                                            const LemmaList* list, unsigned threads);
+
 // The report of the words of a text counted without length limits, its word
 // forms grouped (its encoding left to the caller).
 CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,

@@ -1,6 +1,7 @@
 // Words grouped under their lemmas: the user's list, the program's, then the
 // dictionaries' choice.
 #include <algorithm>
+#include <set>
 
 #include "count/lemmachoice.h"
 #include "count/wordforms.h"
@@ -86,4 +87,35 @@ CountReport LemmaReport(const WordTally& words, const CountOptions& options, Wor
   CountReport report = MakeReport(grouped.tally, options);
   report.Forms = std::move(grouped.forms);
   return report;
+}
+
+std::vector<std::string> FormsOfTheirLemmas(const std::vector<std::string>& sought, const WordTally& words,
+                                            const CountOptions& options, WordForms& dictionaries,
+                                            const LemmaList* list, unsigned threads) {
+  const GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads);
+  std::unordered_map<std::string, const std::string*> lemmaOf;  // each form of the text
+  for (const auto& [lemma, forms] : grouped.forms) {
+    for (const auto& form : forms) lemmaOf.emplace(form.first, &lemma);
+  }
+  // A sought word the text lacks (столом) is taken to its lemmas by the dictionaries.
+  dictionaries.LookUp(sought, threads);
+  std::set<std::string> lemmas, found(sought.begin(), sought.end());
+  for (const std::string& word : sought) {
+    lemmas.insert(word);
+    if (const auto known = lemmaOf.find(word); known != lemmaOf.end()) {
+      lemmas.insert(*known->second);
+      continue;
+    }
+    for (const std::string& lemma : dictionaries.Lemmas(word)) {
+      std::string small;
+      AppendSmallWord(small, lemma, options.YoAsE);
+      lemmas.insert(small);
+    }
+  }
+  for (const std::string& lemma : lemmas) {
+    if (const auto forms = grouped.forms.find(lemma); forms != grouped.forms.end()) {
+      for (const auto& form : forms->second) found.insert(form.first);
+    }
+  }
+  return {found.begin(), found.end()};
 }

@@ -72,3 +72,17 @@ TEST_F(Cli, ContextReadsOnPastAFileThatCannotBeRead) {
     EXPECT_EQ(ReadBytes(dir_ / "out.txt"), c.out) << c.arguments;
   }
 }
+
+// With --lemmas a word stands for every form of its lemma the files hold,
+// each shown as the text writes it; a form sought finds its lemma's others.
+TEST_F(Cli, ContextWithLemmasFindsEveryFormOfTheLemma) {
+  if (Run("--lemmas --lang=ru " + (dir_ / "missing.txt")).status == 2) GTEST_SKIP() << "no dictionaries here";
+  WriteBytes(dir_ / "a.txt", "Стол стоит. На столе книга,\nпод столом кот; стулья. Мне и меня.\n");
+  EXPECT_EQ(Run("--context=стол --lemmas -f tsv --width=2 " + (dir_ / "a.txt")).out,
+            "1\t\tСтол\t с\n1\tа \tстоле\t к\n2\tд \tстолом\t к\n");
+  EXPECT_EQ(Run("--context=столу --lemmas -f tsv --width=2 " + (dir_ / "a.txt")).out,
+            "1\t\tСтол\t с\n1\tа \tстоле\t к\n2\tд \tстолом\t к\n");
+  EXPECT_EQ(Run("--context=я --lemmas -f tsv --width=2 " + (dir_ / "a.txt")).out, "2\t. \tМне\t и\n2\tи \tменя\t.\u21B5\n");
+  // Without --lemmas, only the word as typed.
+  EXPECT_EQ(Run("--context=стол -f tsv --width=2 " + (dir_ / "a.txt")).out, "1\t\tСтол\t с\n");
+}
