@@ -71,7 +71,9 @@ int RunPerFile(const ComparisonRun& run) {
     report.emplace();
   }
   LimitReport(*report, {.stopWords = StopWordsOf(run), .top = run.limits.top});
-  Write(run, FormattedPerFile(*report, counted.perFile, names, run.format));
+  Output out(run.output);
+  WritePerFile(*report, counted.perFile, names, run.format, [&](std::string_view piece) { out.Write(piece); });
+  out.Close();
   if (!run.quiet && !report->Summary.empty()) std::fprintf(stderr, "%s\n", report->Summary.c_str());
   return failed ? 1 : 0;
 }

@@ -27,26 +27,26 @@ double LogRatio(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t
 
 void WordFrequencies::Add(std::string_view word, std::uint64_t count) {
   total_ += count;
-  const auto [at, added] = index_.try_emplace(std::string(word), words_.size());
-  if (added) {
+  const std::size_t at = index_.Add(word, 0);
+  if (at == words_.size()) {
     words_.emplace_back(word, count);
   } else {
-    words_[at->second].second += count;
+    words_[at].second += count;
   }
 }
 
 void WordFrequencies::LeaveOut(const StopWords& stopWords) {
   if (stopWords.empty()) return;
   WordFrequencies kept;
-  kept.total_ = total_;
-  for (auto& [word, count] : words_) {
+  std::uint64_t left = 0;
+  for (const auto& [word, count] : words_) {
     if (stopWords.contains(word)) {
-      kept.total_ -= std::min(kept.total_, count);
+      left += count;
     } else {
-      kept.index_.emplace(word, kept.words_.size());
-      kept.words_.emplace_back(std::move(word), count);
+      kept.Add(word, count);
     }
   }
+  kept.total_ = total_ - std::min(total_, left);
   *this = std::move(kept);
 }
 
@@ -61,8 +61,8 @@ void WordFrequencies::Join(const WordFrequencies& other) {
 }
 
 std::uint64_t WordFrequencies::CountOf(std::string_view word) const {
-  const auto found = index_.find(std::string(word));
-  return found == index_.end() ? 0 : words_[found->second].second;
+  const auto found = std::find_if(words_.begin(), words_.end(), [&](const auto& entry) { return entry.first == word; });
+  return found == words_.end() ? 0 : found->second;
 }
 
 WordFrequencies FrequenciesOf(const CountReport& report) {
@@ -98,10 +98,25 @@ std::vector<Keyword> Keywords(const WordFrequencies& target, const WordFrequenci
     keyword.refPerMillion = d == 0 ? 0 : static_cast<double>(b) * 1e6 / static_cast<double>(d);
     if (Passes(keyword, limits)) keywords.push_back(std::move(keyword));
   };
-  for (std::size_t i = 0; i < target.size(); ++i) add(target.Word(i), target.Count(i), reference.CountOf(target.Word(i)));
-  for (std::size_t i = 0; i < reference.size(); ++i) {
-    if (!target.Lists(reference.Word(i))) add(reference.Word(i), 0, reference.Count(i));
-  }
+  // The words of both in one list: the target's first, then the reference's own.
+  WordList both;
+  both.Reserve(target.size() + reference.size());
+  std::vector<std::uint64_t> a, b;
+  std::vector<const std::string*> words;
+  const auto tally = [&](const WordFrequencies& text, std::vector<std::uint64_t>& counts) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t at = both.Add(text.Word(i), 0);
+      if (at == words.size()) {
+        words.push_back(&text.Word(i));
+        a.push_back(0);
+        b.push_back(0);
+      }
+      counts[at] += text.Count(i);
+    }
+  };
+  tally(target, a);
+  tally(reference, b);
+  for (std::size_t i = 0; i < words.size(); ++i) add(*words[i], a[i], b[i]);
   std::stable_sort(keywords.begin(), keywords.end(), [](const Keyword& x, const Keyword& y) { return x.g2 > y.g2; });
   if (limits.top && keywords.size() > *limits.top) keywords.resize(*limits.top);
   return keywords;

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "count/formats.h"
 #include "count/limits.h"
 #include "count/report.h"
+#include "count/wordlist.h"
 
 // G2 of a word counted a times in a text of c words and b times in one of d:
 // 2 (a ln(a/E1) + b ln(b/E2)), E1 = c(a+b)/(c+d), E2 = d(a+b)/(c+d), a term
@@ -38,13 +38,13 @@ class WordFrequencies {
   std::size_t size() const { return words_.size(); }
   const std::string& Word(std::size_t i) const { return words_[i].first; }
   std::uint64_t Count(std::size_t i) const { return words_[i].second; }
+  // A word's count, 0 for a word not listed; a search of the list, for a few words.
   std::uint64_t CountOf(std::string_view word) const;
-  bool Lists(std::string_view word) const { return index_.contains(std::string(word)); }
   std::uint64_t Total() const { return total_; }
 
  private:
   std::vector<std::pair<std::string, std::uint64_t>> words_;
-  std::unordered_map<std::string, std::size_t> index_;
+  WordList index_;  // each word's place in words_
   std::uint64_t total_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include <QFileInfo>
+
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -136,6 +138,27 @@ void ConfigureFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, bool
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& lastFileName) {
   return RunFileDialog(parent, lastFileName, QFileDialog::AcceptOpen, openFilter_);
+}
+
+QStringList QtDialogs::OpenFileNames(QWidget* parent, const QString& lastFileName) {
+  QFileDialog dialog(parent);
+  ConfigureFileDialog(dialog, QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (!lastFileName.isEmpty()) dialog.selectFile(lastFileName);
+  if (!openFilter_.isEmpty()) dialog.selectNameFilter(openFilter_);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  openFilter_ = dialog.selectedNameFilter();
+  return dialog.selectedFiles();
+}
+
+QString QtDialogs::FolderName(QWidget* parent, const QString& lastFileName) {
+  QFileDialog dialog(parent, QStringLiteral("Открыть папку"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!lastFileName.isEmpty()) dialog.setDirectory(QFileInfo(lastFileName).absolutePath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) {

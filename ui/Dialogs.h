@@ -18,6 +18,13 @@ class UserDialogs {
 
   // The chosen file name, or an empty string when the user cancels.
   virtual QString OpenFileName(QWidget* parent, const QString& lastFileName) = 0;
+  // Several files at once; by default the one OpenFileName gives.
+  virtual QStringList OpenFileNames(QWidget* parent, const QString& lastFileName) {
+    const QString name = OpenFileName(parent, lastFileName);
+    return name.isEmpty() ? QStringList() : QStringList{name};
+  }
+  // A folder to count the files of, or an empty string.
+  virtual QString FolderName(QWidget* /*parent*/, const QString& /*lastFileName*/) { return {}; }
   // For Save, the format too, as the dialog's file type chose it.
   virtual QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) = 0;
   // Where to save a concordance's lines, and as what: aligned text or TSV.
@@ -38,6 +45,8 @@ class UserDialogs {
 class QtDialogs : public UserDialogs {
  public:
   QString OpenFileName(QWidget* parent, const QString& lastFileName) override;
+  QStringList OpenFileNames(QWidget* parent, const QString& lastFileName) override;
+  QString FolderName(QWidget* parent, const QString& lastFileName) override;
   QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
   QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) override;
   QString SaveChartFileName(QWidget* parent, const QString& lastFileName) override;

@@ -216,7 +216,7 @@ void TForm1::PreobrDone() {
   saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
   relister_->Keep(std::move(*pending.counted));
   // Kept by its full name: the next start may be in another folder.
-  if (pending.source == tsFile) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.path)).absoluteFilePath());
+  if (pending.source == tsFile && !lastText_.path.empty()) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.path)).absoluteFilePath());
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != pending.options || PhraseLength() > 0) OptionsChanged();  // changed while the count ran, or phrases
 }
@@ -299,10 +299,11 @@ void TForm1::SBut_OpenClick() { OpenChosenFile({}); }
 
 // The file the Open dialog gives, which it offers as the last one next time.
 void TForm1::OpenChosenFile(const TextEncoding& encoding) {
-  const QString fileName = dialogs_.OpenFileName(this, lastOpenName_);
-  if (fileName.isEmpty()) return;
-  lastOpenName_ = fileName;
-  OpenFile(fileName, encoding);
+  const QStringList fileNames = dialogs_.OpenFileNames(this, lastOpenName_);
+  if (fileNames.isEmpty()) return;
+  lastOpenName_ = fileNames.first();
+  if (fileNames.size() > 1) return OpenFiles(fileNames);
+  OpenFile(fileNames.first(), encoding);
 }
 
 // The encoding first, then the file.
@@ -445,10 +446,15 @@ void TForm1::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
   LBox->ShowDropHint(false);
-  const QString fileName = event->mimeData()->urls().first().toLocalFile();
+  QStringList fileNames;
+  for (const QUrl& url : event->mimeData()->urls()) fileNames << url.toLocalFile();
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  CountFileCommand(fileName);
+  if (fileNames.size() > 1 || QFileInfo(fileNames.first()).isDir()) {
+    RunCommand([this, fileNames] { OpenFiles(fileNames); });
+    return;
+  }
+  CountFileCommand(fileNames.first());
 }
 
 void TForm1::CountFileCommand(const QString& fileName) {

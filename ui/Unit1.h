@@ -100,6 +100,7 @@ class TForm1 : public QWidget {
   QAction* copy1;  // Ctrl+C: the list's selected rows
   QAction* selectAll1;  // Ctrl+A: every row of the list
   QAction* about1;
+  QAction* openFolder1;  // «Открыть папку…», Ctrl+Shift+O
   QAction* openEncoding1;  // «Открыть в кодировке…», Shift+F3 and the Open button's and summary's menus
   QAction* where1;  // «Где встречается»: Enter, a double click or the list's menu
   QAction* chart1;  // «График…»: the list as a picture, Ctrl+G
@@ -118,6 +119,9 @@ class TForm1 : public QWidget {
   // The user's lemma list: chosen in the Open dialog, or let go.
   void ChooseLemmaList();
   void DropLemmaList();
+  // Several files, or folders, counted as one text (Unit1Files.cpp).
+  void OpenFolderClick();
+  void OpenFiles(const QStringList& fileNames);
   // Counts a file as Open does, without the dialog.
   void OpenFile(const QString& fileName, const TextEncoding& encoding = {});
   // The same as a command: an error is reported, and nothing happens during a count.

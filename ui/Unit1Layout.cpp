@@ -263,6 +263,9 @@ void TForm1::CreateMenus(QVBoxLayout* outer) {
   outer->setMenuBar(MenuBar);
   MainMenu1 = MenuBar->addMenu(QStringLiteral("&Файл"));
   open1 = CommandKey(MainMenu1, "open1", QStringLiteral("&Открыть…"), Qt::Key_F3);
+  openFolder1 = CommandKey(MainMenu1, "openFolder1", QStringLiteral("Открыть &папку…"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  connect(openFolder1, &QAction::triggered, this, [this] { RunCommand([this] { OpenFolderClick(); }); });
   openEncoding1 = CommandKey(MainMenu1, "openEncoding1", QStringLiteral("Открыть в &кодировке…"),
                              QKeySequence(Qt::SHIFT | Qt::Key_F3));
   Menu_Recent = MainMenu1->addMenu(QStringLiteral("&Недавние файлы"));

@@ -1,0 +1,41 @@
+// Several files, or a folder, counted as one text: F3 with several files
+// chosen, «Открыть папку…», and a drop of several files or a folder.
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "count/inputs.h"
+#include "ui/Dialogs.h"
+#include "ui/Unit1.h"
+
+void TForm1::OpenFolderClick() {
+  const QString folder = dialogs_.FolderName(this, lastOpenName_);
+  if (folder.isEmpty()) return;
+  lastOpenName_ = folder;
+  OpenFiles({folder});
+}
+
+void TForm1::OpenFiles(const QStringList& fileNames) {
+  std::vector<std::string> inputs;
+  for (const QString& name : fileNames) inputs.push_back(name.toStdString());
+  const QString what = fileNames.size() == 1 ? QFileInfo(fileNames.first()).fileName()
+                                             : QStringLiteral("Файлов: %1").arg(fileNames.size());
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // What the folders held that could not be read, told once the count is done.
+  auto unread = std::make_shared<QStringList>();
+  Preobr(
+      what,
+      [inputs, cores, unread](const CountOptions& options, CountProgress& progress) {
+        const ExpandedInputs expanded = ExpandInputs(inputs);
+        for (const FileError& error : expanded.unreadable) *unread << QString::fromStdString(error.what());
+        const CountReading reading{.jobs = cores, .encoding = {}, .progress = &progress, .partSizes = {}};
+        return Tally(CountSource::Files(expanded.Paths()), options, reading);
+      },
+      tsFile, CountedSource{.path = {}, .encoding = {}, .text = nullptr, .name = what}, {},
+      [this, unread] {
+        if (!unread->isEmpty()) {
+          dialogs_.Error(this, QStringLiteral("Не прочитаны, остальные файлы сосчитаны:\n") + unread->join('\n'));
+        }
+      });
+}
