@@ -78,6 +78,16 @@ class FakeDialogs : public UserDialogs {
     }
     return Next(openAnswers);
   }
+  // Several files: the next of `openManyAnswers`, or else one as OpenFileName gives it.
+  std::deque<QStringList> openManyAnswers;
+  std::deque<QString> folderAnswers;
+  QStringList OpenFileNames(QWidget* parent, const QString& last) override {
+    if (openManyAnswers.empty()) return UserDialogs::OpenFileNames(parent, last);
+    QStringList answer = openManyAnswers.front();
+    openManyAnswers.pop_front();
+    return answer;
+  }
+  QString FolderName(QWidget*, const QString&) override { return Next(folderAnswers); }
   QString SaveFileName(QWidget*, const QString& offered, ListFormat& format) override {
     saveOffered = offered;
     if (format != saveFormat) format = saveFormat;
@@ -217,6 +227,31 @@ class WindowTest : public QObject {
   }
 
  private slots:
+  // F3 with several files, and «Открыть папку…» (Ctrl+Shift+O): their files
+  // counted as one text, a word never running from one into the next; a file
+  // of the folder that is no text left out.
+  void CountsSeveralFilesAndAFolder() {
+    Start();
+    QDir(dir_.path()).mkpath(QStringLiteral("texts/sub"));
+    WriteFile(QStringLiteral("texts/a.txt"), Cp1251(QStringLiteral("кот кот ко")));
+    WriteFile(QStringLiteral("texts/sub/b.txt"), Cp1251(QStringLiteral("т пёс")));
+    WriteFile(QStringLiteral("texts/image.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    dialogs_.openManyAnswers.push_back({Path(QStringLiteral("texts/a.txt")), Path(QStringLiteral("texts/sub/b.txt"))});
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+    Counted();
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("кот                     2"), QStringLiteral("ко                      1"),
+                                   QStringLiteral("т                       1"), QStringLiteral("пёс                     1")}));
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 5, из них показано - 4"));
+    form1_->LBox->setFocus();
+    QTest::keyClick(form1_->LBox, Qt::Key_Home);  // the list shown is replaced by the folder's
+    dialogs_.folderAnswers.push_back(Path(QStringLiteral("texts")));
+    WriteFile(QStringLiteral("texts/a.txt"), Cp1251(QStringLiteral("кот")));
+    QTest::keyClick(form1_.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    Counted();
+    QCOMPARE(form1_->Lab_Count->text(), QStringLiteral("Всего слов - 3, из них показано - 3"));
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
   void init() {
     QFile::remove(IniPath());
     dialogs_ = FakeDialogs();
