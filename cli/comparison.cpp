@@ -112,7 +112,15 @@ WordFrequencies Reference(const std::vector<std::string>& references, const Comp
   }
   if (!texts.empty()) {
     const std::vector<std::string> files = InputFiles(texts, run.quiet, failed);
-    if (!files.empty()) lists.Join(FrequenciesOfFiles(files, run));
+    if (!files.empty()) {
+      WordFrequencies counted = FrequenciesOfFiles(files, run);
+      // Taken as it is when it is all there is: a hundred thousand words are not listed twice.
+      if (lists.size() == 0 && lists.Total() == 0) {
+        lists = std::move(counted);
+      } else {
+        lists.Join(counted);
+      }
+    }
   }
   return lists;
 }

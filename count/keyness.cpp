@@ -67,6 +67,7 @@ std::uint64_t WordFrequencies::CountOf(std::string_view word) const {
 
 WordFrequencies FrequenciesOf(const CountReport& report) {
   WordFrequencies frequencies;
+  frequencies.Reserve(report.Words.size());
   std::uint64_t listed = 0;
   for (std::size_t i = 0; i < report.Words.size(); ++i) {
     frequencies.Add(report.Words.Word(i), report.Words.Count(i));

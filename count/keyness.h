@@ -28,6 +28,11 @@ class WordFrequencies {
  public:
   // Adds `count` to the word's count and to the total.
   void Add(std::string_view word, std::uint64_t count);
+  // Room for `words` distinct words at once.
+  void Reserve(std::size_t words) {
+    words_.reserve(words);
+    index_.Reserve(words);
+  }
   // Words counted that are not listed (a saved list's total beyond its lines).
   void AddUnlisted(std::uint64_t count) { total_ += count; }
   // Leaves the stop words out, and out of the total.
