@@ -230,7 +230,7 @@ class WindowTest : public QObject {
   // F3 with several files, and «Открыть папку…» (Ctrl+Shift+O): their files
   // counted as one text, a word never running from one into the next; a file
   // of the folder that is no text left out.
-  void CountsSeveralFilesAndAFolder() {
+  void severalFilesAndAFolderCountAsOneText() {
     Start();
     QDir(dir_.path()).mkpath(QStringLiteral("texts/sub"));
     WriteFile(QStringLiteral("texts/a.txt"), Cp1251(QStringLiteral("кот кот ко")));
@@ -468,7 +468,8 @@ class WindowTest : public QObject {
         if (!item->isSeparator()) items << QString(item->text()).remove(u'&') + u'|' + item->shortcut().toString();
       }
     }
-    QCOMPARE(items, (QStringList{QStringLiteral("Открыть…|F3"), QStringLiteral("Открыть в кодировке…|Shift+F3"),
+    QCOMPARE(items, (QStringList{QStringLiteral("Открыть…|F3"), QStringLiteral("Открыть папку…|Ctrl+Shift+O"),
+                                 QStringLiteral("Открыть в кодировке…|Shift+F3"),
                                  QStringLiteral("Недавние файлы|"), QStringLiteral("Вставить из буфера|F4"),
                                  QStringLiteral("Сохранить…|F2"), QStringLiteral("Выход|F5"),
                                  QStringLiteral("Копировать|Ctrl+C"), QStringLiteral("Найти|Ctrl+F"),
@@ -1523,17 +1524,29 @@ class WindowTest : public QObject {
     QVERIFY(dialogs_.errors.size() <= 1);
   }
 
+  // One file dropped is counted as Open counts it; several, or a folder, as one text.
   void droppingAFileCountsIt() {
     Start();
     WriteFile(QStringLiteral("dropped.txt"), "dropped words");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("dropped.txt"))), QUrl::fromLocalFile(IniPath())});
-    QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    // Delivered as the window system would after a drag; no drag manager runs offscreen.
-    static_cast<QObject*>(form1_.get())->event(&drop);
-    Counted();
+    WriteFile(QStringLiteral("more.txt"), "more words");
+    const auto dropped = [&](const QList<QUrl>& urls) {
+      QMimeData data;
+      data.setUrls(urls);
+      QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      // Delivered as the window system would after a drag; no drag manager runs offscreen.
+      static_cast<QObject*>(form1_.get())->event(&drop);
+      Counted();
+      QCOMPARE(drop.dropAction(), Qt::CopyAction);  // never a move
+    };
+    dropped({QUrl::fromLocalFile(Path(QStringLiteral("dropped.txt")))});
     QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   1")}));
-    QCOMPARE(drop.dropAction(), Qt::CopyAction);  // never a move
+    dropped({QUrl::fromLocalFile(Path(QStringLiteral("dropped.txt"))), QUrl::fromLocalFile(Path(QStringLiteral("more.txt")))});
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("dropped                 1"), QStringLiteral("words                   2"),
+                                   QStringLiteral("more                    1")}));
+    QDir(dir_.path()).mkpath(QStringLiteral("folder"));
+    QFile::rename(Path(QStringLiteral("more.txt")), Path(QStringLiteral("folder/more.txt")));
+    dropped({QUrl::fromLocalFile(Path(QStringLiteral("folder")))});
+    QCOMPARE(Shown(), (QStringList{QStringLiteral("more                    1"), QStringLiteral("words                   1")}));
   }
 
   // The name's extension says the format, whatever file type the dialog
