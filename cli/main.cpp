@@ -456,7 +456,8 @@ int RunPhrases(const Arguments& args) {
     }
     const PhraseRequest request{.phrases = args.phrases, .options = args.options, .limits = args.limits,
                                 .format = args.format, .reportEncoding = args.reportEncoding,
-                                .encoding = args.encoding, .inputs = args.inputs, .progress = &progress};
+                                .encoding = args.encoding, .inputs = args.inputs, .progress = &progress,
+                                .jobs = args.jobs};
     try {
       list = ListPhrases(request, [&](const TextRead& read) {
         if (!args.quiet) WarnOfBrokenBytes(read);

@@ -80,7 +80,7 @@ PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(co
         SoughtWord(DecodeText(*phrases.collocates, {TextEncoding::Utf8, {}}), request.options);
     if (!node) throw std::invalid_argument("not one word of the chosen letters for --collocates: '" + *phrases.collocates + "'");
     std::optional<CountedCollocates> counted =
-        CountCollocates(texts, request.options, *node, phrases.span.value_or(CollocateSpan{}));
+        CountCollocates(texts, request.options, *node, phrases.span.value_or(CollocateSpan{}), request.jobs);
     if (!counted) return {FormattedCollocates(CollocateList{}, request.format), {}};
     read(counted->read);
     const ListLimits limits{.stopWords = std::move(stopWords), .top = request.limits.top};
@@ -93,7 +93,7 @@ PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(co
                    std::to_string(collocates.collocates.size());
     return list;
   }
-  std::optional<CountedNgrams> counted = CountNgrams(texts, request.options, phrases.ngrams);
+  std::optional<CountedNgrams> counted = CountNgrams(texts, request.options, phrases.ngrams, request.jobs);
   if (!counted) return {FormattedList(CountReport{}, request.format, request.reportEncoding.value_or(ReportEncoding::Cp1251)), {}};
   read(counted->read);
   CountReport report = NgramReport(counted->tally, request.options, stopWords, request.progress);

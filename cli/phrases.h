@@ -42,6 +42,7 @@ struct PhraseRequest {
   TextEncoding encoding;
   std::vector<std::string> inputs;
   CountProgress* progress = nullptr;
+  unsigned jobs = 1;  // two or more: words found on one thread, phrases counted on another
 };
 
 struct PhraseList {

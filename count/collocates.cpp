@@ -13,12 +13,12 @@ CollocateTally::CollocateTally(const CountOptions& options, std::string_view nod
 
 void CollocateTally::Feed(std::string_view piece) {
   words_.Feed(piece, numbers_);
-  Take();
+  Take(numbers_);
 }
 
 void CollocateTally::EndText() {
   words_.EndText(numbers_);
-  Take();
+  Take(numbers_);
 }
 
 void CollocateTally::CountTogether(std::uint32_t word) {
@@ -26,8 +26,8 @@ void CollocateTally::CountTogether(std::uint32_t word) {
   ++together_[word];
 }
 
-void CollocateTally::Take() {
-  for (const std::uint32_t number : numbers_) {
+void CollocateTally::Take(std::vector<std::uint32_t>& numbers) {
+  for (const std::uint32_t number : numbers) {
     if (number == SentenceWords::kSentenceEnd) {  // no span crosses it
       before_.clear();
       rightLeft_.clear();
@@ -47,7 +47,7 @@ void CollocateTally::Take() {
       before_.push_back(number);
     }
   }
-  numbers_.clear();
+  numbers.clear();
 }
 
 CollocateMeasures MeasuresOf(std::uint64_t together, std::uint64_t nodeCount, std::uint64_t wordCount,
@@ -190,10 +190,10 @@ std::string FormattedCollocates(const CollocateList& list, ListFormat format) {
 }
 
 std::optional<CountedCollocates> CountCollocates(const std::vector<Text>& texts, const CountOptions& options,
-                                                 std::string_view node, CollocateSpan span) {
+                                                 std::string_view node, CollocateSpan span, unsigned jobs) {
   CountedCollocates counted{CollocateTally(options, node, span), {}};
-  counted.read = ReadInTurn(texts, [&](std::string_view piece) { counted.tally.Feed(piece); },
-                            [&] { counted.tally.EndText(); });
+  counted.read = NumberInTurn(texts, counted.tally.WordsFound(), jobs,
+                              [&](std::vector<std::uint32_t>& numbers) { counted.tally.Take(numbers); });
   if (counted.tally.Words().TextLength() == 0) return std::nullopt;
   return counted;
 }

@@ -35,6 +35,10 @@ class CollocateTally {
   // Ends a text: no span runs from it into the next.
   void EndText();
 
+  // The words found, and their numbers taken, apart, as for n-grams.
+  SentenceWords& WordsFound() { return words_; }
+  void Take(std::vector<std::uint32_t>& numbers);
+
   const SentenceWords& Words() const { return words_; }
   std::uint32_t Node() const { return node_; }
   // By word number: the times the word stands within a span of the node.
@@ -42,7 +46,6 @@ class CollocateTally {
   CollocateSpan Span() const { return span_; }
 
  private:
-  void Take();
   void CountTogether(std::uint32_t word);
 
   SentenceWords words_;
@@ -105,4 +108,4 @@ struct CountedCollocates {
   TextRead read;
 };
 std::optional<CountedCollocates> CountCollocates(const std::vector<Text>& texts, const CountOptions& options,
-                                                 std::string_view node, CollocateSpan span);
+                                                 std::string_view node, CollocateSpan span, unsigned jobs = 1);

@@ -75,25 +75,25 @@ NgramTally::NgramTally(const CountOptions& options, int n) : words_(options), ng
 
 void NgramTally::Feed(std::string_view piece) {
   words_.Feed(piece, numbers_);
-  Take();
+  Take(numbers_);
 }
 
 void NgramTally::EndText() {
   words_.EndText(numbers_);
-  Take();
+  Take(numbers_);
 }
 
-void NgramTally::Take() {
+void NgramTally::Take(std::vector<std::uint32_t>& numbers) {
   const int n = ngrams_.N();
   // The n-gram counted kAhead words later is asked for now: mostly the same
   // run of numbers, or else a slot loaded in vain.
   constexpr std::size_t kAhead = 16;
-  const std::size_t size = numbers_.size();
+  const std::size_t size = numbers.size();
   for (std::size_t i = 0; i < size; ++i) {
     if (i + kAhead < size && i + kAhead + 1 >= static_cast<std::size_t>(n)) {
-      ngrams_.Prefetch(&numbers_[i + kAhead + 1 - static_cast<std::size_t>(n)]);
+      ngrams_.Prefetch(&numbers[i + kAhead + 1 - static_cast<std::size_t>(n)]);
     }
-    const std::uint32_t number = numbers_[i];
+    const std::uint32_t number = numbers[i];
     if (number == SentenceWords::kSentenceEnd) {
       run_ = 0;
       continue;
@@ -107,7 +107,7 @@ void NgramTally::Take() {
     last_[static_cast<std::size_t>(run_++)] = number;
     if (run_ >= n) ngrams_.Add(&last_[static_cast<std::size_t>(run_ - n)]);
   }
-  numbers_.clear();
+  numbers.clear();
 }
 
 std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, std::uint64_t shown) {
@@ -151,10 +151,11 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
   return report;
 }
 
-std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n) {
+std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n,
+                                         unsigned jobs) {
   CountedNgrams counted{NgramTally(options, n), {}};
-  counted.read = ReadInTurn(texts, [&](std::string_view piece) { counted.tally.Feed(piece); },
-                            [&] { counted.tally.EndText(); });
+  counted.read = NumberInTurn(texts, counted.tally.WordsFound(), jobs,
+                              [&](std::vector<std::uint32_t>& numbers) { counted.tally.Take(numbers); });
   if (counted.tally.Words().TextLength() == 0) return std::nullopt;
   return counted;
 }

@@ -74,11 +74,15 @@ class NgramTally {
   // Ends a text: no n-gram runs from it into the next.
   void EndText();
 
+  // The words found, and the n-grams of their numbers, apart: NumberInTurn
+  // numbers the words while the n-grams of the numbers before are counted.
+  SentenceWords& WordsFound() { return words_; }
+  void Take(std::vector<std::uint32_t>& numbers);
+
   const SentenceWords& Words() const { return words_; }
   const NgramTable& Ngrams() const { return ngrams_; }
 
  private:
-  void Take();
 
   SentenceWords words_;
   NgramTable ngrams_;
@@ -103,4 +107,6 @@ struct CountedNgrams {
   NgramTally tally;
   TextRead read;
 };
-std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n);
+// With `jobs` of two or more the words are found on one thread, the n-grams counted on another.
+std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n,
+                                         unsigned jobs = 1);

@@ -1,10 +1,14 @@
 #include "count/sentencewords.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <iterator>
 #include <type_traits>
 
 #include "count/tally.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -14,15 +18,13 @@ constexpr unsigned char kNoBreakSpace = 0xA0;
 }  // namespace
 
 SentenceWords::SentenceWords(const CountOptions& options)
-    : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {
-  pending_.reserve(kBatch);
-}
+    : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {}
 
 std::uint32_t SentenceWords::Number(std::string_view smallWord) {
   return static_cast<std::uint32_t>(words_.Add(smallWord, WordList::MakeKey(smallWord), 0));
 }
 
-void SentenceWords::Between(const unsigned char* begin, const unsigned char* end) {
+void SentenceWords::BetweenAny(const unsigned char* begin, const unsigned char* end) {
   for (const unsigned char* p = begin; p < end; ++p) {
     switch (*p) {
       case '.': case '!': case '?': case kEllipsis:
@@ -56,9 +58,9 @@ void SentenceWords::Word(std::string_view word, bool rare, bool readable, std::v
     const WordList::Key key = readable && word.size() <= WordList::kInSlot ? WordList::ShortKey(word)
                                                                            : WordList::MakeKey(word);
     words_.Prefetch(key.hash);
-    pending_.push_back({word, key, sentenceBefore});
+    pending_[waiting_++] = {word, key, sentenceBefore};
     ++totalWords_;
-    if (pending_.size() == kBatch) NumberPending(out);
+    if (waiting_ == kBatch) NumberPending(out);
     return;
   }
   NumberPending(out);  // the words before it first, for the order of first appearance
@@ -75,11 +77,12 @@ void SentenceWords::Word(std::string_view word, bool rare, bool readable, std::v
 
 void SentenceWords::NumberPending(std::vector<std::uint32_t>& out) {
   WordList::SlotView table = words_.Slots();
-  for (const Pending& word : pending_) {
+  for (std::size_t i = 0; i < waiting_; ++i) {
+    const Pending& word = pending_[i];
     if (word.sentenceBefore) out.push_back(kSentenceEnd);
     out.push_back(static_cast<std::uint32_t>(words_.AddInline(table, word.word, word.key, 1)));
   }
-  pending_.clear();
+  waiting_ = 0;
 }
 
 void SentenceWords::Feed(std::string_view piece, std::vector<std::uint32_t>& out) {
@@ -146,4 +149,94 @@ TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const
     std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joined.broken));
   }
   return joined;
+}
+
+namespace {
+
+// Pieces' numbers on their way from the reading thread to the taking one.
+// They are taken in order under one lock; where the taking thread lags (or
+// never started), the reading one takes the oldest itself.
+class NumberQueue {
+ public:
+  explicit NumberQueue(const TakeNumbers& take) : take_(take) {}
+
+  void Put(std::vector<std::uint32_t>&& numbers) {
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.push_back(std::move(numbers));
+    }
+    ready_.notify_one();
+    while (Waiting() > kMostWaiting) TakeOne();
+  }
+  void End() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    ready_.notify_one();
+  }
+  // Takes every piece's numbers until the reading ends.
+  void TakeAll() {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return ended_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+      }
+      TakeOne();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostWaiting = 4;
+
+  std::size_t Waiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+  }
+  void TakeOne() {
+    std::lock_guard taking(taking_);
+    std::vector<std::uint32_t> numbers;
+    {
+      std::lock_guard lock(mutex_);
+      if (waiting_.empty()) return;
+      numbers = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    take_(numbers);
+  }
+
+  const TakeNumbers& take_;
+  std::mutex taking_;  // held while a piece's numbers are taken: one piece at a time, in order
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::vector<std::uint32_t>> waiting_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+TextRead NumberInTurn(const std::vector<Text>& texts, SentenceWords& words, unsigned jobs, const TakeNumbers& take) {
+  std::vector<std::uint32_t> numbers;
+  if (jobs < 2) {
+    return ReadInTurn(
+        texts, [&](std::string_view piece) { words.Feed(piece, numbers), take(numbers), numbers.clear(); },
+        [&] { words.EndText(numbers), take(numbers), numbers.clear(); });
+  }
+  NumberQueue queue(take);
+  TextRead read;
+  RunInParallel(2, [&](unsigned task) {
+    if (task == 1) return queue.TakeAll();
+    struct Ending {  // the taking ends however the reading does
+      NumberQueue& queue;
+      ~Ending() { queue.End(); }
+    } ending{queue};
+    const auto put = [&] {
+      queue.Put(std::move(numbers));
+      numbers = {};
+    };
+    read = ReadInTurn(
+        texts, [&](std::string_view piece) { words.Feed(piece, numbers), put(); }, [&] { words.EndText(numbers), put(); });
+  });
+  return read;
 }

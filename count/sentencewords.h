@@ -3,6 +3,7 @@
 // ends at . ! ? …, at a blank line and at the end of a text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,7 +48,15 @@ class SentenceWords {
   };
   static constexpr std::size_t kBatch = 32;
 
-  void Between(const unsigned char* begin, const unsigned char* end);
+  // Most words are parted by one blank, which ends no sentence and no line.
+  void Between(const unsigned char* begin, const unsigned char* end) {
+    if (end - begin == 1 && *begin == ' ') {
+      afterCr_ = false;
+      return;
+    }
+    BetweenAny(begin, end);
+  }
+  void BetweenAny(const unsigned char* begin, const unsigned char* end);
   void Word(std::string_view word, bool rare, bool readable, std::vector<std::uint32_t>& out);
   void NumberPending(std::vector<std::uint32_t>& out);
 
@@ -56,7 +65,8 @@ class SentenceWords {
   WordList words_;
   std::string openWord_;  // the letters that end the last piece
   std::string rareWord_;
-  std::vector<Pending> pending_;
+  std::array<Pending, kBatch> pending_;
+  std::size_t waiting_ = 0;  // of pending_
   // What lies between the last word and the next.
   bool ended_ = false;       // a sentence ended
   bool lineBroken_ = false;  // a line broke, and only blanks followed
@@ -69,3 +79,10 @@ class SentenceWords {
 // reading found, joined as for a count of words (the report in UTF-8 when
 // any text was decoded).
 TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const std::function<void()>& endText);
+
+// Reads texts in turn, numbering their words in `words`, and hands the
+// numbers of each piece, in order, to `take`, which may keep them for its
+// own. With `jobs` of two or more they are taken on a second thread while
+// the text is read and its words found: the same numbers in the same order.
+using TakeNumbers = std::function<void(std::vector<std::uint32_t>&)>;
+TextRead NumberInTurn(const std::vector<Text>& texts, SentenceWords& words, unsigned jobs, const TakeNumbers& take);

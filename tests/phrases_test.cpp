@@ -290,3 +290,30 @@ TEST_F(Cli, RefusesPhraseOptionsThatMakeNoSense) {
     EXPECT_NE(run.err, "") << arguments;
   }
 }
+
+TEST(Ngrams, AreTheSameWhenTheWordsAreFoundOnAThreadOfTheirOwn) {
+  // Many small pieces, so that the thread that counts lags and catches up.
+  std::mt19937 random(7);
+  const char* const words[] = {"кот", "пёс", "спал", "ел", "и", "не"};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += words[random() % std::size(words)];
+    text += random() % 9 == 0 ? ". " : " ";
+  }
+  const std::string bytes = W(text);
+  const Text pieces = [&](const PieceSink& sink) {
+    for (std::size_t at = 0; at < bytes.size(); at += 97) sink(std::string_view(bytes).substr(at, 97));
+    return TextRead{};
+  };
+  for (const int n : {2, 4}) {
+    const auto one = CountNgrams({pieces, pieces}, {}, n, 1);
+    const auto two = CountNgrams({pieces, pieces}, {}, n, 2);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(ListOf(NgramReport(two->tally, {}, {})), ListOf(NgramReport(one->tally, {}, {})));
+    EXPECT_EQ(two->tally.Ngrams().Total(), one->tally.Ngrams().Total());
+  }
+  const auto one = CountCollocates({pieces}, {}, W("не"), {}, 1);
+  const auto two = CountCollocates({pieces}, {}, W("не"), {}, 2);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(two->tally.Together(), one->tally.Together());
+}

@@ -3,6 +3,7 @@
 #include <QtConcurrent>
 
 #include "encoding/decode.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void PhraseLister::Start(Request request) {
         const CountedSource& source = request.source;
         const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
                                       : InputText(source.path, source.encoding);
-        std::optional<CountedNgrams> counted = CountNgrams({text}, request.options, request.n);
+        std::optional<CountedNgrams> counted = CountNgrams({text}, request.options, request.n, ProcessorCount());
         kept = std::make_shared<Kept>();
         kept->path = source.path;
         kept->text = source.text;
