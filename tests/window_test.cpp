@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
@@ -34,6 +35,7 @@
 #include "failing_calls.h"
 #include "encoding/codepage.h"
 #include "encoding/decode.h"
+#include "ui/CollocatesWindow.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
@@ -934,6 +936,52 @@ class WindowTest : public QObject {
     form1_->Cmb_Phrases->setCurrentIndex(0);
     QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("старый"), 3), line(QStringLiteral("кот"), 4),
                                        line(QStringLiteral("спал"), 2)}));
+  }
+
+  // «Соседи слова»: the words near the concordance's word, with their
+  // measures, sorted by a column, copied and saved.
+  void theConcordanceShowsTheWordsNeighbours() {
+    Start();
+    OpenText(QStringLiteral("Старый кот спал. Старый кот спал. Старый кот спал. Кот ел. Пёс спал.") +
+             QStringLiteral(" Шёл дождь.").repeated(25));
+    form1_->LBox->setFocus();
+    form1_->LBox->setCurrentIndex(form1_->LBox->model()->index(1, ReportModel::WordColumn));  // кот
+    QTest::keyClick(form1_->LBox, Qt::Key_Return);
+    ConcordanceWindow* concordance = FinishedConcordance();
+    QVERIFY(concordance);
+    concordance->But_Neighbours->click();
+    CollocatesWindow* window = concordance->findChild<CollocatesWindow*>();
+    QVERIFY(window);
+    QTRY_VERIFY(!window->Counting() && window->Model()->rowCount() > 0);
+    const auto rows = [window] {
+      QStringList shown;
+      for (int row = 0; row < window->Model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < window->Model()->columnCount(); ++column) {
+          cells << window->Model()->index(row, column).data().toString();
+        }
+        shown << cells.join(u'|');
+      }
+      return shown;
+    };
+    // 63 words, f(кот) = 4, span 5 + 5: MI = log2(3·63 / (4·f·10)), T = (3 − 4·f·10/63) / √3;
+    // «ел» is near it once only, fewer than the 3 times asked.
+    QCOMPARE(rows(), (QStringList{QStringLiteral("спал|3|4|0.24|0.27|0.26"),
+                                  QStringLiteral("старый|3|3|0.66|0.63|2.81")}));
+    window->View->sortByColumn(3, Qt::DescendingOrder);  // by MI
+    QCOMPARE(rows().first(), QStringLiteral("старый|3|3|0.66|0.63|2.81"));
+    Activate(window);
+    window->View->setFocus();
+    window->View->selectRow(0);
+    QTest::keyClick(window->View, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("старый\t3\t3\t0.66\t0.63\t2.81\n"));
+    dialogs_.saveFormat = ListFormat::Csv;
+    dialogs_.saveAnswers.push_back(Path(QStringLiteral("near.csv")));
+    window->But_Save->click();
+    QCOMPARE(ReadFile(QStringLiteral("near.csv")),
+             QByteArray("word,together,count,mi,t_score,g2\r\n") + QStringLiteral("спал,3,4,0.24,0.27,0.26\r\n"
+                                                                                   "старый,3,3,0.66,0.63,2.81\r\n").toUtf8());
+    QVERIFY(dialogs_.errors.isEmpty());
   }
 
   void wordFormsAreCountedAsOneWord() {

@@ -19,6 +19,7 @@
 
 #include "count/textio.h"
 #include "encoding/codepage.h"
+#include "ui/CollocatesWindow.h"
 #include "ui/ConcordanceModel.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
@@ -119,6 +120,8 @@ void ConcordanceWindow::CreateControls() {
   orderLabel->setBuddy(Combo_Order);
   But_Save = new QPushButton(QStringLiteral("&Сохранить…"), this);
   But_Save->setAutoDefault(false);
+  But_Neighbours = new QPushButton(QStringLiteral("Сосе&ди слова"), this);
+  But_Neighbours->setAutoDefault(false);
 
   model_ = new ConcordanceModel(this);
   search_ = new ContextSearch(this);
@@ -156,6 +159,7 @@ void ConcordanceWindow::CreateControls() {
   top->addWidget(orderLabel);
   top->addWidget(Combo_Order);
   top->addStretch(1);
+  top->addWidget(But_Neighbours);
   top->addWidget(But_Save);
   AddDispersionButton(top);
   auto* window = new QVBoxLayout(this);
@@ -174,6 +178,9 @@ void ConcordanceWindow::CreateControls() {
   connect(Spin_Width, &QSpinBox::valueChanged, widthChanged_, qOverload<>(&QTimer::start));
   connect(Combo_Order, &QComboBox::currentIndexChanged, this, &ConcordanceWindow::OrderChanged);
   connect(But_Save, &QPushButton::clicked, this, &ConcordanceWindow::SaveClick);
+  connect(But_Neighbours, &QPushButton::clicked, this, [this] {
+    (new CollocatesWindow(dialogs_, source_, words_.front(), options_, this))->show();
+  });
   connect(&ordering_, &QFutureWatcher<std::vector<std::uint32_t>>::finished, this, [this] {
     model_->Show(ordered_, ordering_.result());
     if (!orderingError_->empty()) dialogs_.Error(this, ErrorReportText(QString::fromStdString(*orderingError_)));

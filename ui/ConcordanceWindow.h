@@ -35,6 +35,7 @@ class ConcordanceWindow : public QWidget {
   QSpinBox* Spin_Width;
   QComboBox* Combo_Order;
   QPushButton* But_Save;
+  QPushButton* But_Neighbours;  // «Соседи слова»: the first word's collocates, in a window of their own
   QTableView* View;
   QLabel* Lab_Status;
   QLabel* Lab_Forms;  // a lemma's forms, when the list groups them

@@ -1,0 +1,203 @@
+#include "ui/CollocatesWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "count/formats.h"
+#include "encoding/codepage.h"
+#include "encoding/decode.h"
+#include "platform/threads.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+#include "ui/ListSaving.h"
+
+namespace {
+
+enum Column { kWord, kTogether, kCount, kMi, kT, kG2, kColumns };
+
+// A cell shown as text and sorted by its number.
+QStandardItem* NumberItem(double value, const QString& shown) {
+  auto* item = new QStandardItem(shown);
+  item->setData(value, Qt::UserRole);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  item->setEditable(false);
+  return item;
+}
+
+}  // namespace
+
+CollocatesWindow::CollocatesWindow(UserDialogs& dialogs, CountedSource source, std::string node,
+                                   const CountOptions& options, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      dialogs_(dialogs),
+      source_(std::move(source)),
+      node_(std::move(node)),
+      options_(options) {
+  setObjectName(QStringLiteral("Collocates"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(SansFont(12));
+  setWindowTitle(QStringLiteral("Соседи слова «%1»").arg(QString::fromStdString(cp1251::ToUtf8(node_))));
+  CreateControls();
+  connect(&counting_, &QFutureWatcher<Counted>::finished, this, &CollocatesWindow::Counted_);
+  Count();
+  resize(560, 420);
+}
+
+CollocatesWindow::~CollocatesWindow() { counting_.waitForFinished(); }
+
+void CollocatesWindow::CreateControls() {
+  auto* spanLabel = new QLabel(QStringLiteral("Слов &слева и справа:"), this);
+  Spin_Span = new QSpinBox(this);
+  Spin_Span->setRange(1, 50);
+  Spin_Span->setValue(CollocateSpan{}.left);
+  spanLabel->setBuddy(Spin_Span);
+  But_Save = new QPushButton(QStringLiteral("&Сохранить…"), this);
+  But_Save->setAutoDefault(false);
+  model_ = new QStandardItemModel(0, kColumns, this);
+  model_->setHorizontalHeaderLabels({QStringLiteral("Слово"), QStringLiteral("Рядом"), QStringLiteral("Всего"),
+                                     QStringLiteral("MI"), QStringLiteral("T"), QStringLiteral("G2")});
+  model_->setSortRole(Qt::UserRole);
+  View = new QTableView(this);
+  View->setModel(model_);
+  View->setSortingEnabled(true);
+  View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  View->setSelectionBehavior(QAbstractItemView::SelectRows);
+  View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  View->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+  View->setContextMenuPolicy(Qt::ActionsContextMenu);
+  View->verticalHeader()->hide();
+  View->horizontalHeader()->setSectionResizeMode(kWord, QHeaderView::Stretch);
+  View->setToolTip(QStringLiteral("Рядом — сколько раз слово стоит не дальше окна от «%1»; Всего — во всём тексте.\n"
+                                  "MI, T и G2 — насколько прочно слова связаны. Щелчок по заголовку сортирует.")
+                       .arg(QString::fromStdString(cp1251::ToUtf8(node_))));
+  Lab_Status = new QLabel(this);
+  Lab_Status->setWordWrap(true);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(spanLabel);
+  top->addWidget(Spin_Span);
+  top->addStretch(1);
+  top->addWidget(But_Save);
+  auto* window = new QVBoxLayout(this);
+  window->addLayout(top);
+  window->addWidget(View, 1);
+  window->addWidget(Lab_Status);
+
+  auto* copy = new QAction(QStringLiteral("Копировать"), View);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  View->addAction(copy);
+  connect(copy, &QAction::triggered, this, &CollocatesWindow::CopySelection);
+  auto* close = new QAction(this);
+  close->setShortcut(Qt::Key_Escape);
+  addAction(close);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  connect(Spin_Span, &QSpinBox::valueChanged, this, &CollocatesWindow::Count);
+  connect(But_Save, &QPushButton::clicked, this, &CollocatesWindow::SaveClick);
+}
+
+// Counted off the window's thread: the text is read again, as for the concordance.
+void CollocatesWindow::Count() {
+  if (counting_.isRunning()) {
+    // The newer span is counted once this count is done.
+    return;
+  }
+  Lab_Status->setText(QStringLiteral("Поиск соседей «%1»…").arg(QString::fromStdString(cp1251::ToUtf8(node_))));
+  const int span = Spin_Span->value();
+  counting_.setFuture(QtConcurrent::run([source = source_, node = node_, options = options_, span]() -> Counted {
+    try {
+      const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
+                                    : InputText(source.path, source.encoding);
+      const std::optional<CountedCollocates> counted =
+          CountCollocates({text}, options, node, CollocateSpan{span, span}, ProcessorCount());
+      if (!counted) return {std::make_shared<const CollocateList>(), {}};
+      return {std::make_shared<const CollocateList>(
+                  ListCollocates(counted->tally, options, {}, kFewestTogether, CollocateOrder::Together)),
+              {}};
+    } catch (const std::bad_alloc&) {
+      return {nullptr, QStringLiteral("Out of memory")};
+    } catch (const std::exception& error) {
+      return {nullptr, QString::fromUtf8(error.what())};
+    }
+  }));
+}
+
+void CollocatesWindow::Counted_() {
+  const Counted counted = counting_.result();
+  if (counted.list && counted.list->span.left != Spin_Span->value()) {
+    Count();  // the span changed while it was counted
+    return;
+  }
+  if (!counted.list) {
+    Lab_Status->setText(QString());
+    dialogs_.Error(this, ErrorReportText(counted.error));
+    return;
+  }
+  list_ = counted.list;
+  Show(*list_);
+}
+
+void CollocatesWindow::Show(const CollocateList& list) {
+  View->setSortingEnabled(false);  // filled in the list's order, sorted after
+  model_->removeRows(0, model_->rowCount());
+  for (const Collocate& c : list.collocates) {
+    auto* word = new QStandardItem(QString::fromStdString(cp1251::ToUtf8(c.word)));
+    word->setData(QString::fromStdString(cp1251::ToUtf8(c.word)), Qt::UserRole);
+    word->setEditable(false);
+    const auto decimal = [](double value) { return QString::number(value, 'f', 2); };
+    model_->appendRow({word, NumberItem(double(c.together), QString::number(c.together)),
+                       NumberItem(double(c.count), QString::number(c.count)), NumberItem(c.measures.mi, decimal(c.measures.mi)),
+                       NumberItem(c.measures.t, decimal(c.measures.t)), NumberItem(c.measures.g2, decimal(c.measures.g2))});
+  }
+  // Sorted stably from the list's order: ties stay in alphabetical order.
+  View->horizontalHeader()->setSortIndicator(kTogether, Qt::DescendingOrder);
+  View->setSortingEnabled(true);
+  Lab_Status->setText(QStringLiteral("«%1» в тексте %2 раз из %3 слов; соседей, встреченных рядом %4 раза и более: %5")
+                          .arg(QString::fromStdString(cp1251::ToUtf8(list.node)))
+                          .arg(list.nodeCount)
+                          .arg(list.totalWords)
+                          .arg(kFewestTogether)
+                          .arg(list.collocates.size()));
+}
+
+QString CollocatesWindow::SelectedRows() const {
+  QString rows;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (!View->selectionModel()->isRowSelected(row, {})) continue;
+    for (int column = 0; column < kColumns; ++column) {
+      rows += model_->item(row, column)->text() + (column + 1 < kColumns ? u'\t' : u'\n');
+    }
+  }
+  return rows;
+}
+
+void CollocatesWindow::CopySelection() const {
+  const QString rows = SelectedRows();
+  if (!rows.isEmpty()) QGuiApplication::clipboard()->setText(rows);
+}
+
+// Saved as the list is: the format the name asks for, through the safe file replacement.
+void CollocatesWindow::SaveClick() {
+  if (!list_) return;
+  ListFormat format = ListFormat::Tsv;
+  const QString fileName = dialogs_.SaveFileName(this, lastSaveName_, format);
+  if (fileName.isEmpty()) return;
+  format = FormatNamedBy(fileName, format);
+  lastSaveName_ = fileName;
+  try {
+    WriteReportFile(fileName.toStdString(), FormattedCollocates(*list_, format));
+  } catch (const std::exception& error) {
+    dialogs_.Error(this, ErrorReportText(QString::fromUtf8(error.what())));
+  }
+}

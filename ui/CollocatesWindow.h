@@ -1,0 +1,64 @@
+// «Соседи слова»: the words that keep company with a word of the
+// concordance (its collocates), with their measures, in a window of its own:
+// sorted by any column, copied and saved like the list.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "count/collocates.h"
+#include "ui/ContextSearch.h"
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTableView;
+class UserDialogs;
+
+class CollocatesWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `node`: the word in small letters, as the list holds it.
+  CollocatesWindow(UserDialogs& dialogs, CountedSource source, std::string node, const CountOptions& options,
+                   QWidget* parent);
+  ~CollocatesWindow() override;
+
+  QSpinBox* Spin_Span;  // words either side
+  QPushButton* But_Save;
+  QTableView* View;
+  QLabel* Lab_Status;
+
+  QStandardItemModel* Model() const { return model_; }
+  bool Counting() const { return counting_.isRunning(); }
+  // The selected rows as TSV: word, together, count, mi, t_score, g2.
+  QString SelectedRows() const;
+  void CopySelection() const;
+  void SaveClick();
+
+ private:
+  struct Counted {
+    std::shared_ptr<const CollocateList> list;
+    QString error;
+  };
+
+  void CreateControls();
+  void Count();
+  void Counted_();
+  void Show(const CollocateList& list);
+
+  UserDialogs& dialogs_;
+  CountedSource source_;
+  std::string node_;
+  CountOptions options_;
+  QStandardItemModel* model_;
+  QFutureWatcher<Counted> counting_;
+  std::shared_ptr<const CollocateList> list_;
+  QString lastSaveName_;
+};
+
+// Pairs seen together fewer times are left out: MI overrates rare pairs.
+inline constexpr std::uint64_t kFewestTogether = 3;
