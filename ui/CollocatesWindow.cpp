@@ -77,7 +77,10 @@ void CollocatesWindow::CreateControls() {
   View->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
   View->setContextMenuPolicy(Qt::ActionsContextMenu);
   View->verticalHeader()->hide();
+  // The numbers as wide as they need, the words the rest.
+  View->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   View->horizontalHeader()->setSectionResizeMode(kWord, QHeaderView::Stretch);
+  View->verticalHeader()->setDefaultSectionSize(View->fontMetrics().height() + 4);
   View->setToolTip(QStringLiteral("Рядом — сколько раз слово стоит не дальше окна от «%1»; Всего — во всём тексте.\n"
                                   "MI, T и G2 — насколько прочно слова связаны. Щелчок по заголовку сортирует.")
                        .arg(QString::fromStdString(cp1251::ToUtf8(node_))));
