@@ -25,7 +25,7 @@ bool EndsWith(const std::string& name, const char* ending) {
 
 std::optional<std::string> ChartUsageProblem(ChartKind kind, const std::optional<std::string>& output,
                                              std::size_t contextWords) {
-#ifndef TALLYVANE_CHARTS
+#ifdef TALLYVANE_NO_CHARTS
   (void)kind, (void)output, (void)contextWords;
   return "this tallyvane-count was built without charts (they need Qt 6's Gui and Svg)";
 #else

@@ -15,6 +15,7 @@
 
 #include "cli/comparison.h"
 #include "cli/chart.h"
+#include "cli/chartprogram.h"
 #include "cli/contextprint.h"
 #include "cli/lemmacontext.h"
 #include "cli/output.h"
@@ -571,8 +572,12 @@ int main(int argc, char** argv) {
   HeapInHugePages(32 << 20);
   ProtectWritesFromSignals();
   bool contexts = false;  // --context fails as grep does, with 2
+  const std::vector<std::string> typed(argv, argv + argc);  // before getopt reorders them
   try {
     const Arguments args = Parse(argc, argv);
+    if (args.chart) {
+      if (const std::optional<std::string> why = HandOverToChartProgram(typed)) throw Unavailable(*why);
+    }
     contexts = !args.contexts.empty();
     return Run(args);
   } catch (const UsageError& error) {

@@ -27,7 +27,9 @@ std::string ProgramStopWordFile(const std::string& name) {
   if (name != "ru" && name != "en") return name;
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  for (const std::filesystem::path& place : {folder / "stopwords", folder / TALLYVANE_DATA_FROM_BIN / "stopwords"}) {
+  // The chart program is installed in a folder of its own.
+  for (const std::filesystem::path& place : {folder / "stopwords", folder / TALLYVANE_DATA_FROM_BIN / "stopwords",
+                                             folder / TALLYVANE_DATA_FROM_CHARTS / "stopwords"}) {
     const std::filesystem::path file = place / (name + ".txt");
     if (std::filesystem::exists(file, error)) return file.string();
   }

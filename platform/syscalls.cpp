@@ -132,3 +132,11 @@ std::string CanonicalPath(const std::string& path) {
   if (!resolved) throw LastSystemError();
   return resolved.get();
 }
+
+std::error_code ReplaceProcess(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
+  return {errno, std::system_category()};
+}

@@ -77,3 +77,7 @@ PathStatus StatusOf(const std::string& path, bool followLink);
 std::vector<std::string> FolderNames(const std::string& path);
 // A path with every symbolic link, . and .. resolved.
 std::string CanonicalPath(const std::string& path);
+
+// Runs the program `path` in this process's place, with `arguments` (the
+// first being its name); returns only when it cannot, with the system's error.
+std::error_code ReplaceProcess(const std::string& path, const std::vector<std::string>& arguments);

@@ -165,6 +165,16 @@ TEST_F(Cli, DispersionChartShowsEachFileAndWhereTheWordOccurs) {
   EXPECT_EQ(strip.occurrences[1].line, 2u);
 }
 
+// The counter hands --chart runs to its chart program and loads no Qt
+// itself: its every other start stays as quick as it was.
+TEST_F(Cli, TheCounterItselfLoadsNoQt) {
+  const std::string needed = dir_ / "needed";
+  ASSERT_EQ(std::system(("objdump -p " + std::string(TALLYVANE_COUNT) + " | grep NEEDED >" + needed).c_str()), 0);
+  const std::string libraries = ReadBytes(needed);
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos);
+  EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+}
+
 // A chart run that cannot be drawn as asked is bad usage; a file that cannot
 // be written or read is named with the system's reason.
 TEST_F(Cli, ChartRunsThatCannotBeDrawnSayWhy) {

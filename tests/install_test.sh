@@ -40,6 +40,10 @@ if [ -f /usr/share/wordnet/index.noun ]; then
   counted=$(printf 'his cats' | "$prefix/bin/tallyvane-count" -q -f tsv -s alpha --lang=en --lemmas)
   [ "$counted" = "$(printf 'cat\t1\nhe\t1')" ] || fail "installed counter's lemmas: $counted"
 fi
+# ...and hands a chart to its chart program, which finds them too.
+printf '%s' "$text" | env -u DISPLAY "$prefix/bin/tallyvane-count" -q --chart=top --stop-words=ru -o "$work/top.svg" ||
+  fail "installed counter drew no chart"
+grep -q '>cat</text>' "$work/top.svg" || fail "installed counter's chart lacks its words"
 
 # The package: its files, its worked-out dependencies, and the counter run from it.
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack"
@@ -52,7 +56,7 @@ for file in ./usr/bin/tallyvane ./usr/bin/tallyvane-count ./usr/share/applicatio
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 # Every library from the binaries, as dpkg-shlibdeps finds it; the dictionaries recommended.
-for library in libicu libqt6widgets6 libstdc++6 libhunspell; do
+for library in libicu libqt6widgets6 libqt6svg6 libstdc++6 libhunspell; do
   grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
