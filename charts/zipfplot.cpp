@@ -25,16 +25,16 @@ QString PowerOfTen(int power) {
 // log10 of the axis' end: the next power of ten at or above `largest`.
 int DecadesTo(double largest) { return std::max(1, static_cast<int>(std::ceil(std::log10(largest) - 1e-9))); }
 
-// The curve through every word's point. Counts fall as ranks rise, so the
-// ranks drawn in one column of half-pixels make a vertical run from its
-// first count to its last: two points draw the column as all its words would,
-// and two million words make a path of some thousand points.
+// The curve through every word's point. A run of words of one count is a
+// level stretch from its first rank to its last, drawn by its two ends; and
+// as counts fall while ranks rise, the points in one column of half-pixels
+// make a vertical run from its first to its last, drawn by those two. Two
+// million words make a path of some thousand points, the same picture.
 QPolygonF CurvePoints(const std::vector<std::uint64_t>& counts, const std::function<QPointF(double, double)>& at) {
   QPolygonF points;
   double column = -1;
-  bool runOpen = false;  // the column has its first point and one more, moved down as its words go on
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    const QPointF point = at(static_cast<double>(i + 1), static_cast<double>(counts[i]));
+  bool runOpen = false;  // the column has its first point and one more, moved along as its words go on
+  const auto add = [&](const QPointF& point) {
     const double here = std::floor(point.x() * 2);
     if (here != column) {
       column = here;
@@ -46,6 +46,14 @@ QPolygonF CurvePoints(const std::vector<std::uint64_t>& counts, const std::funct
       runOpen = true;
       points << point;
     }
+  };
+  for (std::size_t run = 0; run < counts.size();) {
+    std::size_t last = run;
+    while (last + 1 < counts.size() && counts[last + 1] == counts[run]) ++last;
+    const double count = static_cast<double>(counts[run]);
+    add(at(static_cast<double>(run + 1), count));
+    if (last != run) add(at(static_cast<double>(last + 1), count));
+    run = last + 1;
   }
   return points;
 }

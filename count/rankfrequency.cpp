@@ -16,17 +16,25 @@ double ZipfLine::CountAt(double rank) const { return std::pow(10.0, intercept + 
 std::optional<ZipfLine> FitZipf(std::span<const std::uint64_t> countsByRank) {
   const std::size_t n = countsByRank.size();
   if (n < 2) return std::nullopt;
-  // Sums in long double: two million logs lose nothing that shows.
-  long double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const long double x = std::log10(static_cast<long double>(i + 1));
-    const long double y = std::log10(static_cast<long double>(countsByRank[i]));
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
+  // Most words share their count with many others: each run of equal counts
+  // takes one logarithm of its count, each rank one of its own.
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (std::size_t run = 0; run < n;) {
+    const std::uint64_t count = countsByRank[run];
+    const double y = std::log10(static_cast<double>(count));
+    double runX = 0;
+    std::size_t end = run;
+    for (; end < n && countsByRank[end] == count; ++end) {
+      const double x = std::log10(static_cast<double>(end + 1));
+      runX += x;
+      sxx += x * x;
+    }
+    sx += runX;
+    sy += y * static_cast<double>(end - run);
+    sxy += y * runX;
+    run = end;
   }
-  const long double spread = n * sxx - sx * sx;
-  const long double slope = (n * sxy - sx * sy) / spread;
-  return ZipfLine{static_cast<double>(slope), static_cast<double>((sy - slope * sx) / n)};
+  const double size = static_cast<double>(n);
+  const double slope = (size * sxy - sx * sy) / (size * sxx - sx * sx);
+  return ZipfLine{slope, (sy - slope * sx) / size};
 }
