@@ -473,7 +473,8 @@ class WindowTest : public QObject {
     QCOMPARE(items, (QStringList{QStringLiteral("Открыть…|F3"), QStringLiteral("Открыть папку…|Ctrl+Shift+O"),
                                  QStringLiteral("Открыть в кодировке…|Shift+F3"),
                                  QStringLiteral("Недавние файлы|"), QStringLiteral("Вставить из буфера|F4"),
-                                 QStringLiteral("Сохранить…|F2"), QStringLiteral("Выход|F5"),
+                                 QStringLiteral("Сохранить…|F2"), QStringLiteral("График…|Ctrl+G"),
+                                 QStringLiteral("Выход|F5"),
                                  QStringLiteral("Копировать|Ctrl+C"), QStringLiteral("Найти|Ctrl+F"),
                                  QStringLiteral("Выделить всё|Ctrl+A"), QStringLiteral("Помощь|F1"),
                                  QStringLiteral("О программе|")}));

@@ -1,6 +1,8 @@
 #include "ui/ChartWindow.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -53,9 +55,11 @@ void ChartWindow::CreateControls() {
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(View);
   scroll->setWidgetResizable(true);
-  scroll->setMinimumSize(560, 360);
+  scroll->setMinimumSize(400, 280);
   layout->addWidget(scroll, 1);
-  resize(760, 560);
+  resize(760, 640);  // twenty bars without scrolling
+  // Within the screen, at any scale: a larger chart scrolls.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(size().boundedTo(screen->availableSize() * 9 / 10));
 
   connect(Combo_Kind, &QComboBox::currentIndexChanged, this, &ChartWindow::Redraw);
   connect(Spin_Top, &QSpinBox::valueChanged, this, &ChartWindow::Redraw);

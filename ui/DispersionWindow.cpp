@@ -1,6 +1,8 @@
 #include "ui/DispersionWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,6 +70,7 @@ DispersionWindow::DispersionWindow(UserDialogs& dialogs, const CountedSource& so
   Lab_Line->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(Lab_Line);
   resize(760, 260);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(size().boundedTo(screen->availableSize() * 9 / 10));
 
   connect(But_Save, &QPushButton::clicked, this, [this] {
     if (View->Shown()) SaveChart(dialogs_, this, *View->Shown(), lastSaveName_);

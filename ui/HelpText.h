@@ -3,7 +3,7 @@
 
 #include <array>
 
-inline constexpr std::array<const char16_t*, 58> kHelpLines = {
+inline constexpr std::array<const char16_t*, 62> kHelpLines = {
     u"",
     u"",
     u"",
@@ -54,6 +54,10 @@ inline constexpr std::array<const char16_t*, 58> kHelpLines = {
     u"     - «Словосочетания из N слов» показывает цепочки ",
     u"       из 2–5 слов внутри предложения вместо слов.",
     u"     - В меню «Файл» — десять недавних файлов.",
+    u"     - Ctrl+G — «График»: самые частые слова ",
+    u"       столбцами или кривая Ципфа; сохраняется ",
+    u"       в PNG или SVG. «Где в тексте» в окне ",
+    u"       «Где встречается» — места слова на полосе.",
     u"",
     u"",
     u"     - - - ",
