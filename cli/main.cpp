@@ -358,6 +358,10 @@ Arguments Parse(int argc, char** argv) {
   if (const std::string wrong = CheckPhraseOptions(args.phrases, args.lemmas, !args.contexts.empty()); !wrong.empty()) {
     throw UsageError(wrong);
   }
+  // Each of these gives something in place of the word list: one at a time.
+  if (int(args.phrases.Any()) + int(args.comparison.Any()) + int(args.chart.has_value()) > 1) {
+    throw UsageError("--ngrams or --collocates, --per-file or --keyness, and --chart each replace the list: give one");
+  }
   if (args.chart) {
     if (const auto problem = ChartUsageProblem(*args.chart, args.output, args.contexts.size())) throw UsageError(*problem);
   }
