@@ -86,5 +86,5 @@ class ContextReader {
   std::string room_;
   std::string_view block_;
   std::uint64_t blockAt_ = 0;
-  std::uint64_t lastAt_ = 0;  // where the last line read was
+  std::uint64_t lastAt_ = UINT64_MAX;  // where the last line read was: a first line is read alone
 };
