@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,26 @@ struct TextRead {
   ReportEncoding report = ReportEncoding::Cp1251;
   TextEncoding encoding{TextEncoding::Cp1251, {}};
   std::vector<BrokenByte> broken;
+};
+
+// What several texts read as one found, told text by text: the report in
+// UTF-8 if any text's is, the first encoding other than Windows-1251, and
+// every broken byte.
+class JoinedRead {
+ public:
+  void Add(TextRead read) {
+    if (read.report == ReportEncoding::Utf8) joined_.report = ReportEncoding::Utf8;
+    if (!decoded_ && read.encoding.kind != TextEncoding::Cp1251) {
+      joined_.encoding = read.encoding;
+      decoded_ = true;
+    }
+    std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joined_.broken));
+  }
+  TextRead Result() && { return std::move(joined_); }
+
+ private:
+  TextRead joined_;
+  bool decoded_ = false;
 };
 
 // A text's tally, with what reading it found.

@@ -64,20 +64,12 @@ void CountBatch(std::span<const std::string> files, const CountOptions& options,
 }
 
 // What reading the texts in turn found, as several files read as one tell it.
-TextRead JoinedRead(std::vector<Batch>& batches) {
-  TextRead joined;
-  bool decoded = false;
+TextRead ReadOfAll(std::vector<Batch>& batches) {
+  JoinedRead joined;
   for (Batch& batch : batches) {
-    for (TextRead& read : batch.reads) {
-      if (read.report == ReportEncoding::Utf8) joined.report = ReportEncoding::Utf8;
-      if (!decoded && read.encoding.kind != TextEncoding::Cp1251) {
-        joined.encoding = read.encoding;
-        decoded = true;
-      }
-      std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joined.broken));
-    }
+    for (TextRead& read : batch.reads) joined.Add(std::move(read));
   }
-  return joined;
+  return std::move(joined).Result();
 }
 
 }  // namespace
@@ -174,7 +166,7 @@ FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOption
   if (perFile) out.perFile = PerFileCounts(words, byFile, std::move(fileTotals));
   if (texts == 0) return out;
   textLength += texts - 1;  // the separator read between two texts
-  TextRead read = JoinedRead(batches);
+  TextRead read = ReadOfAll(batches);
   std::vector<std::uint64_t> counts = words.Counts();
   out.counted = CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength),
                             std::move(read)};

@@ -136,19 +136,12 @@ void SentenceWords::EndText(std::vector<std::uint32_t>& out) {
 }
 
 TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const std::function<void()>& endText) {
-  TextRead joined;
-  bool decoded = false;
+  JoinedRead joined;
   for (const Text& text : texts) {
-    TextRead read = text(feed);
+    joined.Add(text(feed));
     endText();
-    if (read.report == ReportEncoding::Utf8) joined.report = ReportEncoding::Utf8;
-    if (!decoded && read.encoding.kind != TextEncoding::Cp1251) {
-      joined.encoding = read.encoding;
-      decoded = true;
-    }
-    std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joined.broken));
   }
-  return joined;
+  return std::move(joined).Result();
 }
 
 namespace {

@@ -213,8 +213,8 @@ Text StreamText(int fd, TextEncoding encoding, CountProgress* progress) {
 // runs from one into the next. The report is UTF-8 when any of them was decoded.
 Text JoinedTexts(std::vector<Text> texts) {
   return [texts = std::move(texts)](const PieceSink& sink) {
-    TextRead joinedRead;
-    bool decoded = false, fed = false, separate = false;
+    JoinedRead joinedRead;
+    bool fed = false, separate = false;
     // A separator goes between two texts only, so that empty texts stay empty.
     const PieceSink joined = [&](std::string_view piece) {
       if (piece.empty()) return;
@@ -224,16 +224,10 @@ Text JoinedTexts(std::vector<Text> texts) {
       sink(piece);
     };
     for (const Text& text : texts) {
-      TextRead read = text(joined);
-      if (read.report == ReportEncoding::Utf8) joinedRead.report = ReportEncoding::Utf8;
-      if (!decoded && read.encoding.kind != TextEncoding::Cp1251) {
-        joinedRead.encoding = read.encoding;
-        decoded = true;
-      }
-      std::move(read.broken.begin(), read.broken.end(), std::back_inserter(joinedRead.broken));
+      joinedRead.Add(text(joined));
       separate = fed;
     }
-    return joinedRead;
+    return std::move(joinedRead).Result();
   };
 }
 
