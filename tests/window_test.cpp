@@ -474,6 +474,7 @@ class WindowTest : public QObject {
                                  QStringLiteral("Открыть в кодировке…|Shift+F3"),
                                  QStringLiteral("Недавние файлы|"), QStringLiteral("Вставить из буфера|F4"),
                                  QStringLiteral("Сохранить…|F2"), QStringLiteral("График…|Ctrl+G"),
+                                 QStringLiteral("Сравнить с…|"),
                                  QStringLiteral("Выход|F5"),
                                  QStringLiteral("Копировать|Ctrl+C"), QStringLiteral("Найти|Ctrl+F"),
                                  QStringLiteral("Выделить всё|Ctrl+A"), QStringLiteral("Помощь|F1"),
@@ -1505,7 +1506,8 @@ class WindowTest : public QObject {
     for (const QString& named : {QStringLiteral("Ctrl+F"), QStringLiteral("«*ость»"), QStringLiteral("«Где встречается»"),
                                  QStringLiteral("Shift+F3"), QStringLiteral("Ctrl+C"), QStringLiteral("JSON"),
                                  QStringLiteral("«е и ё — одна буква»"), QStringLiteral("«Объединять формы слова»"),
-                                 QStringLiteral("«Без служебных слов»"), QStringLiteral("недавних файлов")}) {
+                                 QStringLiteral("«Без служебных слов»"), QStringLiteral("недавних файлов"),
+                                 QStringLiteral("«Сравнить с…»")}) {
       QVERIFY2(help.contains(named), qPrintable(named));
     }
     QCOMPARE(expected[5], QStringLiteral("     Программа предназначена для подсчета общего "));

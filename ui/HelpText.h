@@ -3,7 +3,7 @@
 
 #include <array>
 
-inline constexpr std::array<const char16_t*, 62> kHelpLines = {
+inline constexpr std::array<const char16_t*, 64> kHelpLines = {
     u"",
     u"",
     u"",
@@ -58,6 +58,8 @@ inline constexpr std::array<const char16_t*, 62> kHelpLines = {
     u"       столбцами или кривая Ципфа; сохраняется ",
     u"       в PNG или SVG. «Где в тексте» в окне ",
     u"       «Где встречается» — места слова на полосе.",
+    u"     - «Сравнить с…» — ключевые слова текста против ",
+    u"       образца (текст или сохранённый список).",
     u"",
     u"",
     u"     - - - ",

@@ -43,6 +43,7 @@ class Relister : public QObject {
   void Keep(std::shared_ptr<const CountedText> counted);
   void Forget();
   bool Kept() const { return counted_ != nullptr; }
+  const std::shared_ptr<const CountedText>& KeptCount() const { return counted_; }
   // Makes the kept words' list for `options`; Relisted() says when it is ready.
   // Word forms are grouped off the window's thread, whatever the list's length.
   void Relist(const CountOptions& options);

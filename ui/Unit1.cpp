@@ -230,6 +230,7 @@ void TForm1::CancelCount() {
 
 void TForm1::OptionsChanged() {
   ShowLemmasAvailable();
+  emit ListOptionsChanged();
   if (countJob_->Running()) return;  // once the count is shown
   if (PhraseLength() > 0) {
     ListPhrases();

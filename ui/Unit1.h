@@ -104,6 +104,7 @@ class TForm1 : public QWidget {
   QAction* openEncoding1;  // «Открыть в кодировке…», Shift+F3 and the Open button's and summary's menus
   QAction* where1;  // «Где встречается»: Enter, a double click or the list's menu
   QAction* chart1;  // «График…»: the list as a picture, Ctrl+G
+  QAction* compare1;  // «Сравнить с…»: the keywords against a reference (Unit1Keyness.cpp)
   TForm2* Form2 = nullptr;
 
   void SBut_OpenClick();
@@ -116,6 +117,8 @@ class TForm1 : public QWidget {
   void ShowConcordance();
   // «График»: the list as a chart, in a window of its own (one, raised when open).
   void ShowChart();
+  // «Сравнить с…»: a reference chosen, the keywords of the text against it in a window of its own.
+  void CompareClick();
   // The user's lemma list: chosen in the Open dialog, or let go.
   void ChooseLemmaList();
   void DropLemmaList();
@@ -138,6 +141,10 @@ class TForm1 : public QWidget {
   void Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
               std::chrono::milliseconds waited = {}, std::function<void()> afterwards = {});
   bool Counting() const;
+
+ signals:
+  // The list's options changed: windows that follow them make theirs again.
+  void ListOptionsChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -275,6 +275,8 @@ void TForm1::CreateMenus(QVBoxLayout* outer) {
   save1 = CommandKey(MainMenu1, "save1", QStringLiteral("&Сохранить…"), Qt::Key_F2);
   chart1 = CommandKey(MainMenu1, "chart1", QStringLiteral("&График…"), QKeySequence(Qt::CTRL | Qt::Key_G));
   connect(chart1, &QAction::triggered, this, [this] { RunCommand([this] { ShowChart(); }); });
+  compare1 = CommandKey(MainMenu1, "compare1", QStringLiteral("Ср&авнить с…"), QKeySequence());
+  connect(compare1, &QAction::triggered, this, [this] { RunCommand([this] { CompareClick(); }); });
   MainMenu1->addSeparator();
   close1 = CommandKey(MainMenu1, "close1", QStringLiteral("В&ыход"), Qt::Key_F5);
 

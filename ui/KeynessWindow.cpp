@@ -1,0 +1,268 @@
+#include "ui/KeynessWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QClipboard>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "count/inputs.h"
+#include "count/savedlist.h"
+#include "encoding/codepage.h"
+#include "platform/threads.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+#include "ui/ListSaving.h"
+
+namespace {
+
+enum Column { kWord, kCount, kRefCount, kPerMillion, kRefPerMillion, kG2, kLogRatio, kWhere, kColumns };
+
+// A cell shown as text and sorted by its number.
+QStandardItem* NumberItem(double value, const QString& shown) {
+  auto* item = new QStandardItem(shown);
+  item->setData(value, Qt::UserRole);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  item->setEditable(false);
+  return item;
+}
+
+QStandardItem* TextItem(const QString& text) {
+  auto* item = new QStandardItem(text);
+  item->setData(text, Qt::UserRole);
+  item->setEditable(false);
+  return item;
+}
+
+QString Decimal(double value) { return QString::number(value, 'f', 2); }
+
+StopWords StopWordsOf(const KeynessSettings& settings) {
+  if (!settings.stopWords) return {};
+  return settings.options.YoAsE ? WithEForYo(*settings.stopWords) : *settings.stopWords;
+}
+
+}  // namespace
+
+KeynessReference ReadKeynessReference(const std::string& path) {
+  KeynessReference reference;
+  if (MayBeSavedList(FileHead(path))) {
+    std::string bytes = FileBytes(path);
+    // Read as a list only when it is one; else counted as any text.
+    if (ParseSavedList(bytes, false)) reference.savedList = std::move(bytes);
+  }
+  if (!reference.savedList) {
+    std::optional<CountedText> counted =
+        Tally(CountSource::Files({path}), Relister::kEveryWord, {.jobs = ProcessorCount()});
+    if (counted) reference.counted = std::make_shared<const CountedText>(std::move(*counted));
+  }
+  return reference;
+}
+
+WordFrequencies KeptFrequencies(const CountedText& counted, const KeynessSettings& settings) {
+  CountOptions all = settings.options;
+  all.Min = all.Max = all.Repeat = 0;
+  all.Sort = soNone;
+  WordFrequencies frequencies = FrequenciesOf(RelistedReport(counted, all, settings.grouping));
+  frequencies.LeaveOut(StopWordsOf(settings));
+  return frequencies;
+}
+
+WordFrequencies ReferenceFrequencies(const KeynessReference& reference, const KeynessSettings& settings) {
+  if (reference.counted) return KeptFrequencies(*reference.counted, settings);
+  if (!reference.savedList) return {};
+  std::optional<WordFrequencies> list = ParseSavedList(*reference.savedList, settings.options.YoAsE);
+  if (!list) return {};
+  list->LeaveOut(StopWordsOf(settings));
+  return std::move(*list);
+}
+
+KeynessWindow::KeynessWindow(UserDialogs& dialogs, std::shared_ptr<const CountedText> target,
+                             const QString& targetName, std::string reference, const KeynessSettings& settings,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      dialogs_(dialogs),
+      target_(std::move(target)),
+      referencePath_(std::move(reference)),
+      settings_(settings) {
+  setObjectName(QStringLiteral("Keyness"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(SansFont(12));
+  setWindowTitle(QStringLiteral("Ключевые слова: %1 — в сравнении с %2")
+                     .arg(targetName, QFileInfo(QString::fromStdString(referencePath_)).fileName()));
+  CreateControls();
+  connect(&computing_, &QFutureWatcher<Computed>::finished, this, &KeynessWindow::Computed_);
+  Compute();
+  resize(760, 460);
+}
+
+KeynessWindow::~KeynessWindow() { computing_.waitForFinished(); }
+
+void KeynessWindow::CreateControls() {
+  But_Save = new QPushButton(QStringLiteral("&Сохранить…"), this);
+  But_Save->setAutoDefault(false);
+  model_ = new QStandardItemModel(0, kColumns, this);
+  model_->setHorizontalHeaderLabels({QStringLiteral("Слово"), QStringLiteral("В тексте"), QStringLiteral("В образце"),
+                                     QStringLiteral("На млн"), QStringLiteral("На млн в обр."), QStringLiteral("G2"),
+                                     QStringLiteral("Log ratio"), QStringLiteral("Где чаще")});
+  model_->setSortRole(Qt::UserRole);
+  View = new QTableView(this);
+  View->setModel(model_);
+  View->setSortingEnabled(true);
+  View->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  View->setSelectionBehavior(QAbstractItemView::SelectRows);
+  View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  View->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+  View->setContextMenuPolicy(Qt::ActionsContextMenu);
+  View->verticalHeader()->hide();
+  View->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  View->horizontalHeader()->setSectionResizeMode(kWord, QHeaderView::Stretch);
+  View->verticalHeader()->setDefaultSectionSize(View->fontMetrics().height() + 4);
+  View->setToolTip(QStringLiteral("Образец — текст, с которым сравнивается этот. G2 — насколько надёжна разница\n"
+                                  "(3,84 и более — не случайна), Log ratio — во сколько раз (log2) слово чаще.\n"
+                                  "Щелчок по заголовку сортирует."));
+  Lab_Status = new QLabel(this);
+  Lab_Status->setWordWrap(true);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(Lab_Status, 1);
+  bottom->addWidget(But_Save);
+  auto* window = new QVBoxLayout(this);
+  window->addWidget(View, 1);
+  window->addLayout(bottom);
+
+  auto* copy = new QAction(QStringLiteral("Копировать"), View);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  View->addAction(copy);
+  connect(copy, &QAction::triggered, this, &KeynessWindow::CopySelection);
+  auto* close = new QAction(this);
+  close->setShortcut(Qt::Key_Escape);
+  addAction(close);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  connect(But_Save, &QPushButton::clicked, this, &KeynessWindow::SaveClick);
+}
+
+void KeynessWindow::SetSettings(const KeynessSettings& settings) {
+  settings_ = settings;
+  Compute();
+}
+
+// Made off the window's thread: the reference is read the first time only.
+void KeynessWindow::Compute() {
+  if (computing_.isRunning()) {
+    stale_ = true;  // made again for the newer settings once this is done
+    return;
+  }
+  stale_ = false;
+  pending_ = true;
+  Lab_Status->setText(QStringLiteral("Сравнение…"));
+  computing_.setFuture(QtConcurrent::run(
+      [target = target_, path = referencePath_, reference = reference_, settings = settings_]() -> Computed {
+        try {
+          Computed computed;
+          computed.reference = reference ? reference : std::make_shared<const KeynessReference>(ReadKeynessReference(path));
+          const WordFrequencies text = KeptFrequencies(*target, settings);
+          const WordFrequencies other = ReferenceFrequencies(*computed.reference, settings);
+          if (other.Total() == 0) throw FileError("No words to compare with in", path, "");
+          const KeynessLimits limits{.minG2 = kKeynessThresholds[0], .Min = settings.options.Min,
+                                     .Max = settings.options.Max, .Repeat = settings.options.Repeat, .top = {}};
+          computed.keywords = std::make_shared<const std::vector<Keyword>>(Keywords(text, other, limits));
+          computed.total = text.Total();
+          computed.refTotal = other.Total();
+          return computed;
+        } catch (const std::bad_alloc&) {
+          return {.reference = nullptr, .keywords = nullptr, .total = 0, .refTotal = 0, .error = QStringLiteral("Out of memory")};
+        } catch (const std::exception& error) {
+          return {.reference = nullptr, .keywords = nullptr, .total = 0, .refTotal = 0, .error = QString::fromUtf8(error.what())};
+        }
+      }));
+}
+
+void KeynessWindow::Computed_() {
+  pending_ = false;
+  Computed computed = computing_.result();
+  if (computed.reference) reference_ = computed.reference;
+  if (stale_ && computed.keywords) {
+    Compute();
+    return;
+  }
+  if (!computed.keywords) {
+    Lab_Status->setText(QString());
+    dialogs_.Error(this, ErrorReportText(computed.error));
+    if (!shown_.keywords) close();  // nothing to show: the reference could not be read
+    return;
+  }
+  shown_ = std::move(computed);
+  Show(*shown_.keywords);
+}
+
+void KeynessWindow::Show(const std::vector<Keyword>& keywords) {
+  View->setSortingEnabled(false);  // filled in the keywords' order, sorted after
+  model_->removeRows(0, model_->rowCount());
+  const QBrush more(QColor(0x1b, 0x6e, 0x20)), fewer(QColor(0xb0, 0x1c, 0x1c));  // green here, red there
+  for (const Keyword& k : keywords) {
+    const QString word = QString::fromStdString(cp1251::ToUtf8(k.word));
+    const bool here = k.logRatio >= 0;
+    QStandardItem* ratio = NumberItem(k.logRatio, Decimal(k.logRatio));
+    QStandardItem* where = TextItem(here ? QStringLiteral("в тексте") : QStringLiteral("в образце"));
+    ratio->setForeground(here ? more : fewer);
+    where->setForeground(here ? more : fewer);
+    model_->appendRow({TextItem(word), NumberItem(double(k.count), QString::number(k.count)),
+                       NumberItem(double(k.refCount), QString::number(k.refCount)),
+                       NumberItem(k.perMillion, Decimal(k.perMillion)),
+                       NumberItem(k.refPerMillion, Decimal(k.refPerMillion)), NumberItem(k.g2, Decimal(k.g2)), ratio,
+                       where});
+  }
+  // Sorted stably from the keywords' order: of equal G2, the text's words first.
+  View->horizontalHeader()->setSortIndicator(kG2, Qt::DescendingOrder);
+  View->setSortingEnabled(true);
+  Lab_Status->setText(QStringLiteral("Слов в тексте — %1, в образце — %2; ключевых слов (G2 ≥ %3) — %4")
+                          .arg(shown_.total)
+                          .arg(shown_.refTotal)
+                          .arg(QLocale(QLocale::Russian).toString(kKeynessThresholds[0], 'f', 2))
+                          .arg(keywords.size()));
+}
+
+QString KeynessWindow::SelectedRows() const {
+  QString rows;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (!View->selectionModel()->isRowSelected(row, {})) continue;
+    for (int column = 0; column < kColumns; ++column) {
+      rows += model_->item(row, column)->text() + (column + 1 < kColumns ? u'\t' : u'\n');
+    }
+  }
+  return rows;
+}
+
+void KeynessWindow::CopySelection() const {
+  const QString rows = SelectedRows();
+  if (!rows.isEmpty()) QGuiApplication::clipboard()->setText(rows);
+}
+
+// Saved as the counter writes keywords: the format the name asks for, through
+// the safe file replacement.
+void KeynessWindow::SaveClick() {
+  if (!shown_.keywords) return;
+  ListFormat format = ListFormat::Tsv;
+  const QString fileName = dialogs_.SaveFileName(this, lastSaveName_, format);
+  if (fileName.isEmpty()) return;
+  format = FormatNamedBy(fileName, format);
+  if (format == ListFormat::Report) format = ListFormat::Text;  // keywords have no report of their own
+  lastSaveName_ = fileName;
+  try {
+    WriteReportFile(fileName.toStdString(), FormattedKeywords(*shown_.keywords, format, shown_.total, shown_.refTotal));
+  } catch (const std::exception& error) {
+    dialogs_.Error(this, ErrorReportText(QString::fromUtf8(error.what())));
+  }
+}
