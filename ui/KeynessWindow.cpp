@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -103,7 +104,9 @@ KeynessWindow::KeynessWindow(UserDialogs& dialogs, std::shared_ptr<const Counted
   CreateControls();
   connect(&computing_, &QFutureWatcher<Computed>::finished, this, &KeynessWindow::Computed_);
   Compute();
-  resize(760, 460);
+  // Within the screen, at a large scale too.
+  const QSize room = screen()->availableGeometry().size() * 9 / 10;
+  resize(QSize(760, 460).boundedTo(room));
 }
 
 KeynessWindow::~KeynessWindow() { computing_.waitForFinished(); }
