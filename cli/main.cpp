@@ -77,6 +77,7 @@ constexpr const char* kUsage =
     "      --no-progress        never show it\n"
     "      --context=WORD       print each place WORD occurs instead of the list, with\n"
     "                           the text either side (repeat for several words)\n"
+    "                           or of a phrase, its words in one sentence\n"
     "      --width=N            characters of context either side (default 40)\n"
     "      --per-file           a column for each file: tsv, csv and json give the\n"
     "                           count, the number of files the word occurs in,\n"
@@ -414,12 +415,12 @@ std::optional<LemmaList> LemmaListOf(const Arguments& args, const WordForms& dic
   return ReadLemmaList(*args.lemmaList);
 }
 
-// The words sought, each as the list would hold it.
+// The words and phrases sought, each word as the list would hold it.
 SoughtWords SoughtOf(const Arguments& args) {
   std::vector<std::string> words;
   for (const std::string& typed : args.contexts) {
-    const std::optional<std::string> word = SoughtWord(DecodeText(typed, {TextEncoding::Utf8, {}}), args.options);
-    if (!word) throw UsageError("not one word of the chosen letters for --context: '" + typed + "'");
+    const std::optional<std::string> word = SoughtPhrase(DecodeText(typed, {TextEncoding::Utf8, {}}), args.options);
+    if (!word) throw UsageError("not a word or a phrase of the chosen letters for --context: '" + typed + "'");
     words.push_back(*word);
   }
   return SoughtWords(std::move(words));

@@ -53,8 +53,29 @@ std::uint64_t LineBreaks(const char* p, std::size_t n, bool& crBefore) {
 }  // namespace
 
 SoughtWords::SoughtWords(std::vector<std::string> smallWords) : words_(std::move(smallWords)) {
+  const auto partOf = [&](std::string_view word) {
+    const auto found = std::find(parts_.begin(), parts_.end(), word);
+    if (found != parts_.end()) return static_cast<std::uint32_t>(found - parts_.begin());
+    parts_.emplace_back(word);
+    alone_.push_back(kNone);
+    return static_cast<std::uint32_t>(parts_.size() - 1);
+  };
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    const std::size_t length = words_[i].size();
+    const auto sought = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> parts;
+    for (std::size_t at = 0; at <= words_[i].size();) {
+      const std::size_t blank = std::min(words_[i].find(' ', at), words_[i].size());
+      parts.push_back(partOf(std::string_view(words_[i]).substr(at, blank - at)));
+      at = blank + 1;
+    }
+    if (parts.size() > 1) {
+      phrases_.push_back({sought, std::move(parts)});
+    } else if (alone_[parts.front()] == kNone) {
+      alone_[parts.front()] = sought;  // the same word twice is found as the first
+    }
+  }
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const std::size_t length = parts_[i].size();
     if (length >= byLength_.size()) byLength_.resize(length + 1);
     byLength_[length].push_back(static_cast<std::uint32_t>(i));
   }
@@ -67,7 +88,7 @@ std::optional<std::uint32_t> SoughtWords::Find(std::string_view word, bool rare,
     // the rest mostly by their first letter.
     if (word.size() >= byLength_.size()) return std::nullopt;
     for (std::uint32_t i : byLength_[word.size()]) {
-      const std::string& sought = words_[i];
+      const std::string& sought = parts_[i];
       std::size_t k = 0;
       while (k < word.size() && cp1251::ToLower(static_cast<unsigned char>(word[k])) == static_cast<unsigned char>(sought[k])) {
         ++k;
@@ -80,9 +101,9 @@ std::optional<std::uint32_t> SoughtWords::Find(std::string_view word, bool rare,
   small.reserve(word.size());
   AppendSmallWord(small, word, yoAsE);
   if (small.empty() || small.size() >= byLength_.size() || byLength_[small.size()].empty()) return std::nullopt;
-  const auto found = std::find(words_.begin(), words_.end(), small);
-  if (found == words_.end()) return std::nullopt;
-  return static_cast<std::uint32_t>(found - words_.begin());
+  const auto found = std::find(parts_.begin(), parts_.end(), small);
+  if (found == parts_.end()) return std::nullopt;
+  return static_cast<std::uint32_t>(found - parts_.begin());
 }
 
 std::optional<std::string> SoughtWord(std::string_view typed, const CountOptions& options) {
@@ -95,8 +116,24 @@ std::optional<std::string> SoughtWord(std::string_view typed, const CountOptions
   return small;
 }
 
+std::optional<std::string> SoughtPhrase(std::string_view typed, const CountOptions& options) {
+  std::string phrase;
+  for (std::size_t at = 0; at < typed.size();) {
+    const std::size_t start = typed.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t stop = std::min(typed.find_first_of(" \t", start), typed.size());
+    const std::optional<std::string> word = SoughtWord(typed.substr(start, stop - start), options);
+    if (!word) return std::nullopt;
+    if (!phrase.empty()) phrase += ' ';
+    phrase += *word;
+    at = stop;
+  }
+  if (phrase.empty()) return std::nullopt;
+  return phrase;
+}
+
 ContextFinder::ContextFinder(SoughtWords sought, const CountOptions& options, std::size_t width)
-    : sought_(std::move(sought)), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE), width_(width) {
+    : sought_(std::move(sought)), phrases_(sought_.Phrases()), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE), width_(width) {
   if (sought_.Words().size() > ContextLines::kMostSought) throw std::length_error("Too many words sought");
 }
 
@@ -168,14 +205,36 @@ void ContextFinder::Scan(std::size_t from, std::size_t to) {
     // in small letters, and more to come cannot make it shorter.
     const bool tooLong = tooLongRunsOn || (!open.rare && to - start > sought_.Longest());
     open_ = OpenWord{start, open.rare, tooLong};
+    if (tooLong) phrases_.Break();  // a word no phrase holds; its start is not kept
   }
   scanned_ = to;
 }
 
 void ContextFinder::NoteWord(std::size_t start, std::size_t stop, bool rare) {
-  const std::optional<std::uint32_t> sought =
+  const std::optional<std::uint32_t> part =
       sought_.Find(std::string_view(buffer_).substr(start, stop - start), rare, yoAsE_);
-  if (sought) pending_.push_back({start, stop, LineAt(start), *sought});
+  if (!phrases_.Empty()) return NotePhraseWord(part, start, stop);
+  if (part) pending_.push_back({start, stop, LineAt(start), *sought_.Alone(*part)});
+}
+
+// With phrases sought each word counts: one that is none of their words
+// breaks them.
+void ContextFinder::NotePhraseWord(std::optional<std::uint32_t> part, std::size_t start, std::size_t stop) {
+  if (!part) return phrases_.Break();
+  const std::uint64_t line = LineAt(start);
+  const std::optional<std::size_t> lastStop = phrases_.LastStop();
+  const bool sentenceBefore = lastStop && SentenceEndsIn(std::string_view(buffer_).substr(*lastStop, start - *lastStop));
+  matches_.clear();
+  phrases_.Note(part, start, stop, line, sentenceBefore, matches_);
+  if (const std::optional<std::uint32_t> alone = sought_.Alone(*part)) AddPending({start, stop, line, *alone});
+  for (const PhraseMatcher::Match& match : matches_) AddPending({match.start, stop, match.line, match.sought});
+}
+
+// Occurrences wait in the text's order: a phrase begins before its last word.
+void ContextFinder::AddPending(const Pending& found) {
+  auto at = pending_.end();
+  while (at != pending_.begin() && std::prev(at)->start > found.start) --at;
+  pending_.insert(at, found);
 }
 
 std::uint64_t ContextFinder::LineAt(std::size_t offset) {
@@ -192,6 +251,8 @@ void ContextFinder::CompletePending(bool ended) {
   for (; done < pending_.size(); ++done) {
     const Pending& p = pending_[done];
     if (!ended && text.size() - p.stop < 2 * width_ + 1) break;
+    // A phrase still to be matched may begin before it.
+    if (const auto first = phrases_.FirstStart(); !ended && first && *first <= p.start) break;
     const std::size_t readStart = ReadLeftContext(left_, text, p.start, width_);
     const std::size_t readEnd = ReadRightContext(right_, text, p.stop, width_);
     const ContextLines::Place place{p.line, bufferAt_ + p.start, p.sought};
@@ -229,6 +290,7 @@ void ContextFinder::CompletePending(bool ended) {
 void ContextFinder::DropPassedText() {
   std::size_t needed = open_ && !open_->tooLong ? open_->start : scanned_;
   if (!pending_.empty()) needed = std::min(needed, pending_.front().start);
+  if (const std::optional<std::size_t> first = phrases_.FirstStart()) needed = std::min(needed, *first);
   const std::size_t keepBefore = 2 * width_ + 2;
   if (needed <= keepBefore) return;
   const std::size_t drop = needed - keepBefore;
@@ -250,6 +312,7 @@ void ContextFinder::DropPassedText() {
     p.start -= drop;
     p.stop -= drop;
   }
+  phrases_.Shift(drop);
 }
 
 TextRead FindContexts(const Text& text, const SoughtWords& sought, const CountOptions& options, std::size_t width,

@@ -13,28 +13,44 @@
 
 #include "count/contextlines.h"
 #include "count/options.h"
+#include "count/phrasematch.h"
 #include "count/textio.h"
 #include "count/wordscan.h"
 
-// The words a concordance looks for, each in small letters as the list holds it.
+// The words a concordance looks for, each in small letters as the list holds
+// it, or a phrase: such words parted by one blank.
 class SoughtWords {
  public:
   explicit SoughtWords(std::vector<std::string> smallWords);
-  // Which of them `word`, as a text has it, is under the count's rules; none
-  // when it is none of them. `rare`: the word holds a rare letter or a soft hyphen.
+  // Which of the single words the words and phrases are made of `word`, as a
+  // text has it, is under the count's rules; none when it is none of them.
+  // `rare`: the word holds a rare letter or a soft hyphen.
   std::optional<std::uint32_t> Find(std::string_view word, bool rare, bool yoAsE) const;
+  // The word sought that a single word Find names is on its own, if any.
+  std::optional<std::uint32_t> Alone(std::uint32_t part) const {
+    return alone_[part] == kNone ? std::nullopt : std::optional<std::uint32_t>(alone_[part]);
+  }
   const std::vector<std::string>& Words() const { return words_; }
-  // The length of the longest, in small letters.
+  // The phrases among them, their words as Find names them.
+  const std::vector<PhraseMatcher::Phrase>& Phrases() const { return phrases_; }
+  // The length of the longest single word, in small letters.
   std::size_t Longest() const { return byLength_.empty() ? 0 : byLength_.size() - 1; }
 
  private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   std::vector<std::string> words_;
-  std::vector<std::vector<std::uint32_t>> byLength_;  // the words of each length, as far as the longest
+  std::vector<std::string> parts_;                    // the single words, each once
+  std::vector<std::uint32_t> alone_;                  // for each of parts_, the word sought it is, or kNone
+  std::vector<PhraseMatcher::Phrase> phrases_;
+  std::vector<std::vector<std::uint32_t>> byLength_;  // parts_ of each length, as far as the longest
 };
 
 // The word a user typed (Windows-1251) in small letters as the list would
 // hold it; none unless it is exactly one word under the options' letters.
 std::optional<std::string> SoughtWord(std::string_view typed, const CountOptions& options);
+// The same for a word or a phrase: words parted by blanks, given back parted
+// by one blank.
+std::optional<std::string> SoughtPhrase(std::string_view typed, const CountOptions& options);
 
 // Finds the sought words in a text handed over piece by piece; a word may
 // run across pieces, and its context too.
@@ -62,11 +78,15 @@ class ContextFinder {
   void FeedText(std::string_view piece);
   void Scan(std::size_t from, std::size_t to);
   void NoteWord(std::size_t start, std::size_t stop, bool rare);
+  void NotePhraseWord(std::optional<std::uint32_t> part, std::size_t start, std::size_t stop);
+  void AddPending(const Pending& found);
   void CompletePending(bool ended);
   void DropPassedText();
   std::uint64_t LineAt(std::size_t offset);
 
   SoughtWords sought_;
+  PhraseMatcher phrases_;
+  std::vector<PhraseMatcher::Match> matches_;  // room for the phrases a word ends
   WordScanner scanner_;
   bool yoAsE_;
   std::size_t width_;

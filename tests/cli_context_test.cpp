@@ -27,7 +27,7 @@ TEST_F(Cli, ContextPrintsEachPlaceAWordOccursAndExitsAsGrepDoes) {
   EXPECT_EQ(none.out, "[]\n");
   EXPECT_EQ(Run("--context=стул " + (dir_ / "a.txt")).out, "");
   // Errors are 2, as grep's.
-  EXPECT_EQ(Run("--context='два слова' " + (dir_ / "a.txt")).status, 2);
+  EXPECT_EQ(Run("--context='два, слова' " + (dir_ / "a.txt")).status, 2);
   EXPECT_EQ(Run("--context=стол -f csv " + (dir_ / "a.txt")).status, 2);
   const Outcome missing = Run("--context=стол " + (dir_ / "missing.txt"));
   EXPECT_EQ(missing.status, 2);
@@ -85,4 +85,17 @@ TEST_F(Cli, ContextWithLemmasFindsEveryFormOfTheLemma) {
   EXPECT_EQ(Run("--context=я --lemmas -f tsv --width=2 " + (dir_ / "a.txt")).out, "2\t. \tМне\t и\n2\tи \tменя\t.\u21B5\n");
   // Without --lemmas, only the word as typed.
   EXPECT_EQ(Run("--context=стол -f tsv --width=2 " + (dir_ / "a.txt")).out, "1\t\tСтол\t с\n");
+}
+
+// A --context of several words finds them following one another inside a
+// sentence, shown as written between the contexts before and after it.
+TEST_F(Cli, ContextFindsAPhraseAsWrittenBesideWords) {
+  WriteBytes(dir_ / "a.txt", "Жил-был старый,\r\nКОТ. Старый. Кот и старый кот.\n");
+  const Outcome text = Run("--context='старый кот' --context=жил --width=4 " + (dir_ / "a.txt"));
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out, "1:\tЖил\t-был\n1:был \tстарый,\u21B5КОТ\t. Ст\n2:т и \tстарый кот\t.\u21B5\n");
+  const Outcome json = Run("--context='старый кот' -f json --width=1 -", "старый\tкот");
+  EXPECT_EQ(json.out, "[\n{\"line\": 1, \"left\": \"\", \"word\": \"старый кот\", \"right\": \"\"}\n]\n");
+  EXPECT_EQ(Run("--context='старый кот' -f tsv " + (dir_ / "b.txt"), "").status, 2);
+  EXPECT_EQ(Run("--context='кот старый' " + (dir_ / "a.txt")).status, 1);
 }

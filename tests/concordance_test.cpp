@@ -114,6 +114,72 @@ TEST(Concordance, AWordIsSoughtAsTheListHoldsIt) {
   EXPECT_EQ(SoughtWord("\xAD", {}), std::nullopt);  // a soft hyphen alone is no word
 }
 
+// A phrase is found where its words follow one another inside a sentence,
+// as phrases are counted: a comma, a dash or a single line break between
+// them ends none; . ! ? … and a blank line do. It is shown as written, with
+// what lies between its words, and found in pieces cut anywhere.
+TEST(Concordance, FindsAPhraseWhereItsWordsFollowOneAnotherInASentence) {
+  struct PhraseCase {
+    const char* name;
+    std::string text;  // UTF-8, used as Windows-1251
+    std::vector<std::string> sought;
+    CountOptions options;
+    std::vector<std::string> found;  // "line:word" in the text's order
+  };
+  const PhraseCase cases[] = {
+      {"across a line break", "Жил старый\nкот.", {"старый кот"}, {}, {"1:старый\nкот"}},
+      {"not across a sentence's end", "старый. кот старый! кот старый? кот старый… кот", {"старый кот"}, {}, {}},
+      {"not across a blank line", "старый\n\nкот старый\r\n \r\nкот старый\r\rкот", {"старый кот"}, {}, {}},
+      {"not across another word", "старый рыжий кот", {"старый кот"}, {}, {}},
+      {"not across a word too long to be sought", "кот " + std::string(300, 'x') + " кот", {"кот кот"}, {}, {}},
+      {"commas and dashes end none", "Старый, КОТ и старый — кот", {"старый кот"}, {},
+       {"1:Старый, КОТ", "1:старый — кот"}},
+      {"overlapping", "а а а", {"а а"}, {}, {"1:а а", "1:а а"}},
+      {"a longer phrase after a false start", "а б а б в", {"а б в"}, {}, {"1:а б в"}},
+      {"ё as written", "Ёж ёлка еж елка", {"ёж ёлка"}, {}, {"1:Ёж ёлка"}},
+      {"ё as е on request", "Ёж ёлка еж елка", {"еж елка"}, {.YoAsE = true}, {"1:Ёж ёлка", "1:еж елка"}},
+      {"words and phrases mixed, in the text's order", "кот\nстарый кот и кот", {"кот", "старый кот"}, {},
+       {"1:кот", "2:старый кот", "2:кот", "2:кот"}},
+  };
+  for (const PhraseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = W(c.text);
+    std::vector<std::string> sought, expected;
+    for (const std::string& s : c.sought) sought.push_back(W(s));
+    for (const std::string& f : c.found) expected.push_back(W(f));
+    const auto lines = [&](const std::vector<std::size_t>& cuts, std::size_t width) {
+      std::vector<std::string> found;
+      for (const model::Occurrence& o : FoundInPieces(text, cuts, sought, c.options, width)) {
+        found.push_back(std::to_string(o.line) + ":" + o.word);
+      }
+      return found;
+    };
+    const std::vector<model::Occurrence> whole = FoundInPieces(text, {}, sought, c.options, 4);
+    EXPECT_EQ(lines({}, 4), expected);
+    EXPECT_EQ(lines({}, 0), expected);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      ASSERT_EQ(FoundInPieces(text, {cut}, sought, c.options, 4), whole) << "cut at " << cut;
+    }
+    std::vector<std::size_t> everyByte(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) everyByte[i] = i;
+    EXPECT_EQ(FoundInPieces(text, everyByte, sought, c.options, 4), whole);
+    EXPECT_EQ(lines(everyByte, 0), expected);
+  }
+  // The contexts lie before its first word and after its last.
+  const std::vector<model::Occurrence> found = FoundInPieces(W("а старый, кот б"), {}, {W("старый кот")}, {}, 2);
+  const std::vector<model::Occurrence> expected = {{1, W("старый кот"), W("а "), W("старый, кот"), W(" б")}};
+  EXPECT_EQ(found, expected);
+}
+
+TEST(Concordance, APhraseIsSoughtAsItsWordsAre) {
+  EXPECT_EQ(SoughtPhrase(W(" Старый  КОТ\t"), {}), W("старый кот"));
+  EXPECT_EQ(SoughtPhrase(W("ЕЩЁ раз"), {.YoAsE = true}), W("еще раз"));
+  EXPECT_EQ(SoughtPhrase(W("стол"), {}), W("стол"));
+  EXPECT_EQ(SoughtPhrase(W("старый, кот"), {}), std::nullopt);  // words are parted by blanks
+  EXPECT_EQ(SoughtPhrase(W("old кот"), {.Lang = lnRussian}), std::nullopt);
+  EXPECT_EQ(SoughtPhrase(" ", {}), std::nullopt);
+}
+
 TEST(Concordance, OrdersByPlaceOrByTheWordsEitherSide) {
   const std::string gap = "..........";  // wider than the contexts: each sees only its own words
   const std::string text = W("б x ") + "a" + gap + W("в x б") + gap + W("а x в") + gap + "x";  // a Latin, а Cyrillic
