@@ -140,6 +140,7 @@ TEST(Concordance, FindsAPhraseWhereItsWordsFollowOneAnotherInASentence) {
       {"ё as е on request", "Ёж ёлка еж елка", {"еж елка"}, {.YoAsE = true}, {"1:Ёж ёлка", "1:еж елка"}},
       {"words and phrases mixed, in the text's order", "кот\nстарый кот и кот", {"кот", "старый кот"}, {},
        {"1:кот", "2:старый кот", "2:кот", "2:кот"}},
+      {"a word found inside a phrase after it", "а б в", {"б", "а б в"}, {}, {"1:а б в", "1:б"}},
   };
   for (const PhraseCase& c : cases) {
     SCOPED_TRACE(c.name);
