@@ -77,7 +77,7 @@ constexpr const char* kUsage =
     "      --no-progress        never show it\n"
     "      --context=WORD       print each place WORD occurs instead of the list, with\n"
     "                           the text either side (repeat for several words)\n"
-    "                           or of a phrase, its words in one sentence\n"
+    "                           a phrase ('старый кот') finds its words in a row\n"
     "      --width=N            characters of context either side (default 40)\n"
     "      --per-file           a column for each file: tsv, csv and json give the\n"
     "                           count, the number of files the word occurs in,\n"
