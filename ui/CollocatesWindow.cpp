@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -21,6 +20,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/ListSaving.h"
+#include "ui/TableCopy.h"
 
 namespace {
 
@@ -174,21 +174,7 @@ void CollocatesWindow::Show(const CollocateList& list) {
                           .arg(list.collocates.size()));
 }
 
-QString CollocatesWindow::SelectedRows() const {
-  QString rows;
-  for (int row = 0; row < model_->rowCount(); ++row) {
-    if (!View->selectionModel()->isRowSelected(row, {})) continue;
-    for (int column = 0; column < kColumns; ++column) {
-      rows += model_->item(row, column)->text() + (column + 1 < kColumns ? u'\t' : u'\n');
-    }
-  }
-  return rows;
-}
-
-void CollocatesWindow::CopySelection() const {
-  const QString rows = SelectedRows();
-  if (!rows.isEmpty()) QGuiApplication::clipboard()->setText(rows);
-}
+void CollocatesWindow::CopySelection() const { CopySelectedRows(*model_, *View->selectionModel()); }
 
 // Saved as the list is: the format the name asks for, through the safe file replacement.
 void CollocatesWindow::SaveClick() {

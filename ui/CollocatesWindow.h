@@ -35,7 +35,6 @@ class CollocatesWindow : public QWidget {
   QStandardItemModel* Model() const { return model_; }
   bool Counting() const { return counting_.isRunning(); }
   // The selected rows as TSV: word, together, count, mi, t_score, g2.
-  QString SelectedRows() const;
   void CopySelection() const;
   void SaveClick();
 

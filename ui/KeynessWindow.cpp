@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
-#include <QClipboard>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +24,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/ListSaving.h"
+#include "ui/TableCopy.h"
 
 namespace {
 
@@ -237,21 +237,7 @@ void KeynessWindow::Show(const std::vector<Keyword>& keywords) {
                           .arg(keywords.size()));
 }
 
-QString KeynessWindow::SelectedRows() const {
-  QString rows;
-  for (int row = 0; row < model_->rowCount(); ++row) {
-    if (!View->selectionModel()->isRowSelected(row, {})) continue;
-    for (int column = 0; column < kColumns; ++column) {
-      rows += model_->item(row, column)->text() + (column + 1 < kColumns ? u'\t' : u'\n');
-    }
-  }
-  return rows;
-}
-
-void KeynessWindow::CopySelection() const {
-  const QString rows = SelectedRows();
-  if (!rows.isEmpty()) QGuiApplication::clipboard()->setText(rows);
-}
+void KeynessWindow::CopySelection() const { CopySelectedRows(*model_, *View->selectionModel()); }
 
 // Saved as the counter writes keywords: the format the name asks for, through
 // the safe file replacement.

@@ -64,7 +64,6 @@ class KeynessWindow : public QWidget {
   // The options changed: the keywords are made again.
   void SetSettings(const KeynessSettings& settings);
   // The selected rows as TSV, as the table shows them.
-  QString SelectedRows() const;
   void CopySelection() const;
   void SaveClick();
 
