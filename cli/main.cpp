@@ -174,6 +174,7 @@ struct Arguments {
   ComparisonOptions comparison;  // --per-file, --keyness
   PhraseArguments phrases;  // --ngrams, --collocates
   std::optional<ChartKind> chart;
+  bool topGiven = false;  // --top=0 asks for every word, even of a chart
 };
 
 class UsageError : public std::runtime_error {
@@ -291,6 +292,7 @@ Arguments Parse(int argc, char** argv) {
         // 0 is no limit, as for --min, --max and --repeat.
         const auto top = static_cast<std::uint64_t>(WholeNumber(value, "top", 0, LLONG_MAX));
         args.limits.top = top == 0 ? std::nullopt : std::optional(top);
+        args.topGiven = true;
         break;
       }
       case kStopWords: {
@@ -554,7 +556,7 @@ int Run(const Arguments& args) {
     LimitReport(*report, args.limits);
   }
   if (args.chart) {
-    WriteListChart(*args.chart, *args.output, report->Words, args.limits.top.value_or(kChartTopWords),
+    WriteListChart(*args.chart, *args.output, report->Words, args.limits.top.value_or(args.topGiven ? report->Words.size() : kChartTopWords),
                    args.options.Sort == 1);
     if (!args.quiet && !empty) std::fprintf(stderr, "%s\n", report->Summary.c_str());
     return 0;

@@ -107,6 +107,27 @@ TEST_F(Cli, TopChartIsWrittenAsSvgAndPngWithNoDisplay) {
   EXPECT_GT(allImage.height(), twoImage.height());
 }
 
+// A bar chart holds 20 words unless --top says how many; --top=0, as for the
+// list, is every word.
+TEST_F(Cli, TopChartHoldsTwentyWordsOrAsManyAsTopSays) {
+  const std::string book = dir_ / "many.txt";
+  std::string text;
+  for (char first = 'a'; first <= 'y'; ++first) text += std::string("w") + first + " ";
+  WriteBytes(book, text);
+  const auto drawn = [&](const std::string& top) {
+    const Outcome run = Run(top + " --lang=en --chart=top -o " + (dir_ / "many.svg") + " " + book, "", "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    int words = 0;
+    for (const QString& svgText : SvgTexts(ReadBytes(dir_ / "many.svg"))) {
+      if (svgText.size() == 2 && svgText.startsWith(u'w')) ++words;
+    }
+    return words;
+  };
+  EXPECT_EQ(drawn(""), 20);
+  EXPECT_EQ(drawn("--top=3"), 3);
+  EXPECT_EQ(drawn("--top=0"), 25);
+}
+
 // The slope written on Zipf's curve is the least-squares fit over every
 // word, by the test's own sums: a list of exact Zipf counts gives -1.
 TEST_F(Cli, ZipfSlopeIsTheLeastSquaresFitOfLogCountOnLogRank) {
