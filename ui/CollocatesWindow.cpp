@@ -20,7 +20,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/ListSaving.h"
-#include "ui/TableCopy.h"
+#include "ui/ResultTable.h"
 
 namespace {
 
@@ -67,20 +67,7 @@ void CollocatesWindow::CreateControls() {
   model_ = new QStandardItemModel(0, kColumns, this);
   model_->setHorizontalHeaderLabels({QStringLiteral("Слово"), QStringLiteral("Рядом"), QStringLiteral("Всего"),
                                      QStringLiteral("MI"), QStringLiteral("T"), QStringLiteral("G2")});
-  model_->setSortRole(Qt::UserRole);
-  View = new QTableView(this);
-  View->setModel(model_);
-  View->setSortingEnabled(true);
-  View->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  View->setSelectionBehavior(QAbstractItemView::SelectRows);
-  View->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  View->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
-  View->setContextMenuPolicy(Qt::ActionsContextMenu);
-  View->verticalHeader()->hide();
-  // The numbers as wide as they need, the words the rest.
-  View->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  View->horizontalHeader()->setSectionResizeMode(kWord, QHeaderView::Stretch);
-  View->verticalHeader()->setDefaultSectionSize(View->fontMetrics().height() + 4);
+  View = NewResultTable(model_, kWord, this);
   View->setToolTip(QStringLiteral("Рядом — сколько раз слово стоит не дальше окна от «%1»; Всего — во всём тексте.\n"
                                   "MI, T и G2 — насколько прочно слова связаны. Щелчок по заголовку сортирует.")
                        .arg(QString::fromStdString(cp1251::ToUtf8(node_))));

@@ -24,7 +24,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/ListSaving.h"
-#include "ui/TableCopy.h"
+#include "ui/ResultTable.h"
 
 namespace {
 
@@ -118,19 +118,7 @@ void KeynessWindow::CreateControls() {
   model_->setHorizontalHeaderLabels({QStringLiteral("Слово"), QStringLiteral("В тексте"), QStringLiteral("В образце"),
                                      QStringLiteral("На млн"), QStringLiteral("На млн в обр."), QStringLiteral("G2"),
                                      QStringLiteral("Log ratio"), QStringLiteral("Где чаще")});
-  model_->setSortRole(Qt::UserRole);
-  View = new QTableView(this);
-  View->setModel(model_);
-  View->setSortingEnabled(true);
-  View->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  View->setSelectionBehavior(QAbstractItemView::SelectRows);
-  View->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  View->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
-  View->setContextMenuPolicy(Qt::ActionsContextMenu);
-  View->verticalHeader()->hide();
-  View->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  View->horizontalHeader()->setSectionResizeMode(kWord, QHeaderView::Stretch);
-  View->verticalHeader()->setDefaultSectionSize(View->fontMetrics().height() + 4);
+  View = NewResultTable(model_, kWord, this);
   View->setToolTip(QStringLiteral("Образец — текст, с которым сравнивается этот. G2 — насколько надёжна разница\n"
                                   "(3,84 и более — не случайна), Log ratio — во сколько раз (log2) слово чаще.\n"
                                   "Щелчок по заголовку сортирует."));
