@@ -57,6 +57,24 @@ bool NoTextByte(unsigned char byte) {
   return byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x1A && byte != 0x1B;
 }
 
+// Whether any byte of `bytes` is one NoTextByte names, sixteen at a time
+// where the processor allows: a folder's every file is looked at so.
+bool AnyNoTextByte(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(b, _mm_set1_epi8(0x1F)), zero);  // below 0x20
+    const __m128i blank = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(b, _mm_set1_epi8('\t')), _mm_set1_epi8(4)), zero);
+    const __m128i escapes = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x1A)), _mm_cmpeq_epi8(b, _mm_set1_epi8(0x1B)));
+    if (_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(blank, escapes), control))) return true;
+  }
+#endif
+  return std::any_of(p, end, [](char c) { return NoTextByte(static_cast<unsigned char>(c)); });
+}
+
 // The units of UTF-16 read in one byte order that are characters of an
 // alphabet, blanks or punctuation (U+0001 to U+20FF, a low byte of 0 aside),
 // and of those the ones whose high byte no 8-bit text holds.
@@ -121,6 +139,10 @@ TextEncoding::Kind Utf8OrCp1251(std::string_view window) {
 std::optional<TextEncoding::Kind> Utf16ByItsBytes(std::string_view head) {
   const std::size_t units = std::min(head.size(), kHeadSize) / 2;
   if (units < 2) return std::nullopt;
+  // UTF-16 is told by high bytes no 8-bit text holds: where there are none,
+  // neither byte order can show it, and a folder of plain texts is spared
+  // weighing each file's head twice.
+  if (!AnyNoTextByte(head.substr(0, 2 * units))) return std::nullopt;
   const Utf16Evidence little = WeighUtf16(head.substr(0, 2 * units), false);
   const Utf16Evidence big = WeighUtf16(head.substr(0, 2 * units), true);
   const auto looks = [units](const Utf16Evidence& e) { return e.usual * 10 >= units * 9 && e.telling >= 2; };

@@ -24,21 +24,21 @@ struct Walk {
   // The folder `name` ("" for the root) and below.
   void Visit(const std::string& name) {
     const std::string folder = name.empty() ? root : PathOf(name);
-    std::vector<std::string> entries;
+    std::vector<FolderEntry> entries;
     try {
-      entries = FolderNames(folder);
+      entries = FolderEntries(folder);
     } catch (const std::system_error& error) {
       found.failures.push_back({folder, error.code().message()});
       return;
     }
-    for (const std::string& entry : entries) {
-      const std::string inner = name.empty() ? entry : name + "/" + entry;
+    for (const FolderEntry& entry : entries) {
+      const std::string inner = name.empty() ? entry.name : name + "/" + entry.name;
       const std::string path = PathOf(inner);
       try {
-        const PathStatus status = StatusOf(path, false);
-        if (status.kind == PathStatus::Folder) Visit(inner);
-        if (status.kind == PathStatus::File) found.files.push_back({path, inner});
-        if (status.kind == PathStatus::Link && StatusOf(path, true).kind == PathStatus::File &&
+        const PathStatus::Kind kind = entry.kind ? *entry.kind : StatusOf(path, false).kind;
+        if (kind == PathStatus::Folder) Visit(inner);
+        if (kind == PathStatus::File) found.files.push_back({path, inner});
+        if (kind == PathStatus::Link && StatusOf(path, true).kind == PathStatus::File &&
             Inside(CanonicalPath(path))) {
           found.files.push_back({path, inner});
         }

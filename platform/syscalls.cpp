@@ -111,19 +111,26 @@ PathStatus StatusOf(const std::string& path, bool followLink) {
   return status;
 }
 
-std::vector<std::string> FolderNames(const std::string& path) {
+std::vector<FolderEntry> FolderEntries(const std::string& path) {
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
   if (!folder) throw LastSystemError();
-  std::vector<std::string> names;
+  std::vector<FolderEntry> entries;
   for (;;) {
     errno = 0;  // readdir tells its end from a failure only by errno
     const dirent* entry = ::readdir(folder.get());
     if (!entry) {
       if (errno != 0) throw LastSystemError();
-      return names;
+      return entries;
     }
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    // Most file systems give the kind with the name, which saves an lstat a file.
+    std::optional<PathStatus::Kind> kind;
+    if (entry->d_type == DT_REG) kind = PathStatus::File;
+    if (entry->d_type == DT_DIR) kind = PathStatus::Folder;
+    if (entry->d_type == DT_LNK) kind = PathStatus::Link;
+    if (entry->d_type != DT_UNKNOWN && !kind) kind = PathStatus::Other;
+    entries.push_back({std::string(name), kind});
   }
 }
 

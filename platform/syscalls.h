@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -73,8 +74,14 @@ struct PathStatus {
   std::uint64_t size = 0;
 };
 PathStatus StatusOf(const std::string& path, bool followLink);
-// The names in a folder but . and .., in the order the system gives them.
-std::vector<std::string> FolderNames(const std::string& path);
+// An entry of a folder: its name and, where the folder tells it without a
+// look at the entry itself, its kind.
+struct FolderEntry {
+  std::string name;
+  std::optional<PathStatus::Kind> kind;  // as lstat would tell it
+};
+// The entries of a folder but . and .., in the order the system gives them.
+std::vector<FolderEntry> FolderEntries(const std::string& path);
 // A path with every symbolic link, . and .. resolved.
 std::string CanonicalPath(const std::string& path);
 
