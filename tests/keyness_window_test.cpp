@@ -3,6 +3,9 @@
 // dialogs' seam.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -19,11 +22,12 @@ namespace {
 
 class FakeDialogs : public UserDialogs {
  public:
-  std::deque<QString> openAnswers, saveAnswers;
+  std::deque<QString> openAnswers, saveAnswers, folderAnswers;
   QStringList informations, errors;
 
   QString OpenFileName(QWidget*, const QString&) override { return Next(openAnswers); }
   QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return Next(saveAnswers); }
+  QString FolderName(QWidget*, const QString&) override { return Next(folderAnswers); }
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat&) override { return {}; }
   QString SaveChartFileName(QWidget*, const QString&) override { return {}; }
   QString EncodingName(QWidget*, const QStringList&) override { return {}; }
@@ -119,14 +123,16 @@ class KeynessWindowTest : public QObject {
     QVERIFY(window);
     Computed(window);
     QCOMPARE(dialogs_.errors, QStringList());
+    // Shown as the list shows numbers: digits grouped, a decimal comma.
     QCOMPARE(Rows(*window->Model()),
-             QStringList({"кот\t10\t1\t909090.91\t90909.09\t8.55\t3.32\tв тексте",
-                          "пёс\t1\t10\t90909.09\t909090.91\t8.55\t-3.32\tв образце"}));
+             QStringList({QStringLiteral("кот\t10\t1\t909\u00A0090,91\t90\u00A0909,09\t8,55\t3,32\tв тексте"),
+                          QStringLiteral("пёс\t1\t10\t90\u00A0909,09\t909\u00A0090,91\t8,55\t-3,32\tв образце")}));
     // The two kinds told apart by colour, not only by the column.
     QVERIFY(window->Model()->item(0, 6)->foreground() != window->Model()->item(1, 6)->foreground());
   }
 
-  // A header click sorts; Ctrl+C copies the rows as shown; Save writes what the counter writes.
+  // A header click sorts; Ctrl+C copies the rows as the saved files write
+  // numbers, for a spreadsheet in any language; Save writes what the counter writes.
   void sortCopyAndSave() {
     WriteFile(QStringLiteral("ref.txt"), Repeated("пёс", 10) + "кот");
     KeynessWindow* window = Compare(Repeated("кот", 10) + "пёс", Path(QStringLiteral("ref.txt")));
@@ -178,6 +184,30 @@ class KeynessWindowTest : public QObject {
     Computed(window);
     QCOMPARE(words(), QStringList({"дом"}));
     QCOMPARE(dialogs_.errors, QStringList());
+  }
+
+  // A folder's texts are one reference; a higher threshold leaves out the
+  // keywords below it at once, and says which it is.
+  void folderReferenceAndThreshold() {
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("ref/inner")));
+    WriteFile(QStringLiteral("ref/a.txt"), Repeated("пёс", 6));
+    WriteFile(QStringLiteral("ref/inner/b.txt"), Repeated("пёс", 4) + "кот");
+    WriteFile(QStringLiteral("text.txt"), Repeated("кот", 10) + "пёс");
+    form1_->OpenFile(Path(QStringLiteral("text.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(!form1_->Counting(), 120000);
+    dialogs_.folderAnswers = {Path(QStringLiteral("ref"))};
+    form1_->compareFolder1->trigger();
+    auto* window = form1_->findChild<KeynessWindow*>();
+    QVERIFY(window);
+    Computed(window);
+    QCOMPARE(dialogs_.errors, QStringList());
+    QVERIFY2(window->windowTitle().endsWith(QStringLiteral("ref")), qPrintable(window->windowTitle()));
+    QCOMPARE(window->Model()->rowCount(), 2);  // G2 8.55, as against the same words in one file
+    QCOMPARE(window->Model()->item(0, 5)->text(), QStringLiteral("8,55"));
+    window->Box_MinG2->setCurrentIndex(2);  // 10.83
+    Computed(window);
+    QCOMPARE(window->Model()->rowCount(), 0);
+    QVERIFY2(window->Lab_Status->text().contains(QStringLiteral("10,83")), qPrintable(window->Lab_Status->text()));
   }
 
   void escapeCloses() {

@@ -968,10 +968,10 @@ class WindowTest : public QObject {
     };
     // 63 words, f(кот) = 4, span 5 + 5: MI = log2(3·63 / (4·f·10)), T = (3 − 4·f·10/63) / √3;
     // «ел» is near it once only, fewer than the 3 times asked.
-    QCOMPARE(rows(), (QStringList{QStringLiteral("спал|3|4|0.24|0.27|0.26"),
-                                  QStringLiteral("старый|3|3|0.66|0.63|2.81")}));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("спал|3|4|0,24|0,27|0,26"),
+                                  QStringLiteral("старый|3|3|0,66|0,63|2,81")}));
     window->View->sortByColumn(3, Qt::DescendingOrder);  // by MI
-    QCOMPARE(rows().first(), QStringLiteral("старый|3|3|0.66|0.63|2.81"));
+    QCOMPARE(rows().first(), QStringLiteral("старый|3|3|0,66|0,63|2,81"));
     Activate(window);
     window->View->setFocus();
     window->View->selectRow(0);

@@ -26,15 +26,6 @@ namespace {
 
 enum Column { kWord, kTogether, kCount, kMi, kT, kG2, kColumns };
 
-// A cell shown as text and sorted by its number.
-QStandardItem* NumberItem(double value, const QString& shown) {
-  auto* item = new QStandardItem(shown);
-  item->setData(value, Qt::UserRole);
-  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  item->setEditable(false);
-  return item;
-}
-
 }  // namespace
 
 CollocatesWindow::CollocatesWindow(UserDialogs& dialogs, CountedSource source, std::string node,
@@ -142,23 +133,18 @@ void CollocatesWindow::Show(const CollocateList& list) {
   View->setSortingEnabled(false);  // filled in the list's order, sorted after
   model_->removeRows(0, model_->rowCount());
   for (const Collocate& c : list.collocates) {
-    auto* word = new QStandardItem(QString::fromStdString(cp1251::ToUtf8(c.word)));
-    word->setData(QString::fromStdString(cp1251::ToUtf8(c.word)), Qt::UserRole);
-    word->setEditable(false);
-    const auto decimal = [](double value) { return QString::number(value, 'f', 2); };
-    model_->appendRow({word, NumberItem(double(c.together), QString::number(c.together)),
-                       NumberItem(double(c.count), QString::number(c.count)), NumberItem(c.measures.mi, decimal(c.measures.mi)),
-                       NumberItem(c.measures.t, decimal(c.measures.t)), NumberItem(c.measures.g2, decimal(c.measures.g2))});
+    model_->appendRow({TextCell(QString::fromStdString(cp1251::ToUtf8(c.word))), NumberCell(double(c.together)),
+                       NumberCell(double(c.count)), NumberCell(c.measures.mi, 2), NumberCell(c.measures.t, 2),
+                       NumberCell(c.measures.g2, 2)});
   }
   // Sorted stably from the list's order: ties stay in alphabetical order.
   View->horizontalHeader()->setSortIndicator(kTogether, Qt::DescendingOrder);
   View->setSortingEnabled(true);
   Lab_Status->setText(QStringLiteral("«%1» в тексте %2 раз из %3 слов; соседей, встреченных рядом %4 раза и более: %5")
                           .arg(QString::fromStdString(cp1251::ToUtf8(list.node)))
-                          .arg(list.nodeCount)
-                          .arg(list.totalWords)
+                          .arg(ShownNumber(double(list.nodeCount)), ShownNumber(double(list.totalWords)))
                           .arg(kFewestTogether)
-                          .arg(list.collocates.size()));
+                          .arg(ShownNumber(double(list.collocates.size()))));
 }
 
 void CollocatesWindow::CopySelection() const { CopySelectedRows(*model_, *View->selectionModel()); }

@@ -3,13 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QComboBox>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -20,6 +21,7 @@
 #include "count/inputs.h"
 #include "count/savedlist.h"
 #include "encoding/codepage.h"
+#include "platform/folderwalk.h"
 #include "platform/threads.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
@@ -30,24 +32,6 @@ namespace {
 
 enum Column { kWord, kCount, kRefCount, kPerMillion, kRefPerMillion, kG2, kLogRatio, kWhere, kColumns };
 
-// A cell shown as text and sorted by its number.
-QStandardItem* NumberItem(double value, const QString& shown) {
-  auto* item = new QStandardItem(shown);
-  item->setData(value, Qt::UserRole);
-  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  item->setEditable(false);
-  return item;
-}
-
-QStandardItem* TextItem(const QString& text) {
-  auto* item = new QStandardItem(text);
-  item->setData(text, Qt::UserRole);
-  item->setEditable(false);
-  return item;
-}
-
-QString Decimal(double value) { return QString::number(value, 'f', 2); }
-
 StopWords StopWordsOf(const KeynessSettings& settings) {
   if (!settings.stopWords) return {};
   return settings.options.YoAsE ? WithEForYo(*settings.stopWords) : *settings.stopWords;
@@ -57,14 +41,20 @@ StopWords StopWordsOf(const KeynessSettings& settings) {
 
 KeynessReference ReadKeynessReference(const std::string& path) {
   KeynessReference reference;
-  if (MayBeSavedList(FileHead(path))) {
+  if (!IsFolder(path) && MayBeSavedList(FileHead(path))) {
     std::string bytes = FileBytes(path);
     // Read as a list only when it is one; else counted as any text.
     if (ParseSavedList(bytes, false)) reference.savedList = std::move(bytes);
   }
   if (!reference.savedList) {
+    // A folder's texts taken together, as the counter takes them.
+    const ExpandedInputs inputs = ExpandInputs({path});
+    if (inputs.files.empty()) {
+      if (!inputs.unreadable.empty()) throw inputs.unreadable.front();
+      throw FileError("No text files in", path, "");
+    }
     std::optional<CountedText> counted =
-        Tally(CountSource::Files({path}), Relister::kEveryWord, {.jobs = ProcessorCount()});
+        Tally(CountSource::Files(inputs.Paths()), Relister::kEveryWord, {.jobs = ProcessorCount()});
     if (counted) reference.counted = std::make_shared<const CountedText>(std::move(*counted));
   }
   return reference;
@@ -100,7 +90,7 @@ KeynessWindow::KeynessWindow(UserDialogs& dialogs, std::shared_ptr<const Counted
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(SansFont(12));
   setWindowTitle(QStringLiteral("Ключевые слова: %1 — в сравнении с %2")
-                     .arg(targetName, QFileInfo(QString::fromStdString(referencePath_)).fileName()));
+                     .arg(targetName, QFileInfo(QDir::cleanPath(QString::fromStdString(referencePath_))).fileName()));
   CreateControls();
   connect(&computing_, &QFutureWatcher<Computed>::finished, this, &KeynessWindow::Computed_);
   Compute();
@@ -120,13 +110,23 @@ void KeynessWindow::CreateControls() {
                                      QStringLiteral("Log ratio"), QStringLiteral("Где чаще")});
   View = NewResultTable(model_, kWord, this);
   View->setToolTip(QStringLiteral("Образец — текст, с которым сравнивается этот. G2 — насколько надёжна разница\n"
-                                  "(3,84 и более — не случайна), Log ratio — во сколько раз (log2) слово чаще.\n"
+                                  "(3,84 и более — не случайна, p < 0,05), Log ratio — во сколько раз (log2) слово чаще.\n"
                                   "Щелчок по заголовку сортирует."));
   Lab_Status = new QLabel(this);
   Lab_Status->setWordWrap(true);
+  Box_MinG2 = new QComboBox(this);
+  for (const auto& [g2, p] : {std::pair{kKeynessThresholds[0], "0,05"}, std::pair{kKeynessThresholds[1], "0,01"},
+                              std::pair{kKeynessThresholds[2], "0,001"}, std::pair{kKeynessThresholds[3], "0,0001"}}) {
+    Box_MinG2->addItem(QStringLiteral("G2 ≥ %1 (p < %2)").arg(ShownNumber(g2, 2), QString::fromUtf8(p)));
+  }
+  Box_MinG2->setToolTip(QStringLiteral("Самое малое G2 в списке: чем оно больше, тем надёжнее различие"));
+  auto* minLabel = new QLabel(QStringLiteral("&Порог:"), this);
+  minLabel->setBuddy(Box_MinG2);
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Lab_Status, 1);
+  bottom->addWidget(minLabel);
+  bottom->addWidget(Box_MinG2);
   bottom->addWidget(But_Save);
   auto* window = new QVBoxLayout(this);
   window->addWidget(View, 1);
@@ -142,6 +142,9 @@ void KeynessWindow::CreateControls() {
   addAction(close);
   connect(close, &QAction::triggered, this, &QWidget::close);
   connect(But_Save, &QPushButton::clicked, this, &KeynessWindow::SaveClick);
+  setTabOrder(View, Box_MinG2);
+  setTabOrder(Box_MinG2, But_Save);
+  connect(Box_MinG2, &QComboBox::currentIndexChanged, this, &KeynessWindow::Compute);
 }
 
 void KeynessWindow::SetSettings(const KeynessSettings& settings) {
@@ -159,23 +162,25 @@ void KeynessWindow::Compute() {
   pending_ = true;
   Lab_Status->setText(QStringLiteral("Сравнение…"));
   computing_.setFuture(QtConcurrent::run(
-      [target = target_, path = referencePath_, reference = reference_, settings = settings_]() -> Computed {
+      [target = target_, path = referencePath_, reference = reference_, settings = settings_,
+       minG2 = kKeynessThresholds[std::max(Box_MinG2->currentIndex(), 0)]]() -> Computed {
         try {
           Computed computed;
           computed.reference = reference ? reference : std::make_shared<const KeynessReference>(ReadKeynessReference(path));
           const WordFrequencies text = KeptFrequencies(*target, settings);
           const WordFrequencies other = ReferenceFrequencies(*computed.reference, settings);
           if (other.Total() == 0) throw FileError("No words to compare with in", path, "");
-          const KeynessLimits limits{.minG2 = kKeynessThresholds[0], .Min = settings.options.Min,
+          const KeynessLimits limits{.minG2 = minG2, .Min = settings.options.Min,
                                      .Max = settings.options.Max, .Repeat = settings.options.Repeat, .top = {}};
           computed.keywords = std::make_shared<const std::vector<Keyword>>(Keywords(text, other, limits));
           computed.total = text.Total();
           computed.refTotal = other.Total();
+          computed.minG2 = minG2;
           return computed;
         } catch (const std::bad_alloc&) {
-          return {.reference = nullptr, .keywords = nullptr, .total = 0, .refTotal = 0, .error = QStringLiteral("Out of memory")};
+          return {.reference = nullptr, .keywords = nullptr, .total = 0, .refTotal = 0, .minG2 = 0, .error = QStringLiteral("Out of memory")};
         } catch (const std::exception& error) {
-          return {.reference = nullptr, .keywords = nullptr, .total = 0, .refTotal = 0, .error = QString::fromUtf8(error.what())};
+          return {.reference = nullptr, .keywords = nullptr, .total = 0, .refTotal = 0, .minG2 = 0, .error = QString::fromUtf8(error.what())};
         }
       }));
 }
@@ -205,24 +210,19 @@ void KeynessWindow::Show(const std::vector<Keyword>& keywords) {
   for (const Keyword& k : keywords) {
     const QString word = QString::fromStdString(cp1251::ToUtf8(k.word));
     const bool here = k.logRatio >= 0;
-    QStandardItem* ratio = NumberItem(k.logRatio, Decimal(k.logRatio));
-    QStandardItem* where = TextItem(here ? QStringLiteral("в тексте") : QStringLiteral("в образце"));
+    QStandardItem* ratio = NumberCell(k.logRatio, 2);
+    QStandardItem* where = TextCell(here ? QStringLiteral("в тексте") : QStringLiteral("в образце"));
     ratio->setForeground(here ? more : fewer);
     where->setForeground(here ? more : fewer);
-    model_->appendRow({TextItem(word), NumberItem(double(k.count), QString::number(k.count)),
-                       NumberItem(double(k.refCount), QString::number(k.refCount)),
-                       NumberItem(k.perMillion, Decimal(k.perMillion)),
-                       NumberItem(k.refPerMillion, Decimal(k.refPerMillion)), NumberItem(k.g2, Decimal(k.g2)), ratio,
-                       where});
+    model_->appendRow({TextCell(word), NumberCell(double(k.count)), NumberCell(double(k.refCount)),
+                       NumberCell(k.perMillion, 2), NumberCell(k.refPerMillion, 2), NumberCell(k.g2, 2), ratio, where});
   }
   // Sorted stably from the keywords' order: of equal G2, the text's words first.
   View->horizontalHeader()->setSortIndicator(kG2, Qt::DescendingOrder);
   View->setSortingEnabled(true);
   Lab_Status->setText(QStringLiteral("Слов в тексте — %1, в образце — %2; ключевых слов (G2 ≥ %3) — %4")
-                          .arg(shown_.total)
-                          .arg(shown_.refTotal)
-                          .arg(QLocale(QLocale::Russian).toString(kKeynessThresholds[0], 'f', 2))
-                          .arg(keywords.size()));
+                          .arg(ShownNumber(double(shown_.total)), ShownNumber(double(shown_.refTotal)),
+                               ShownNumber(shown_.minG2, 2), ShownNumber(double(keywords.size()))));
 }
 
 void KeynessWindow::CopySelection() const { CopySelectedRows(*model_, *View->selectionModel()); }

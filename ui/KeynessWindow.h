@@ -16,6 +16,7 @@
 #include "count/textio.h"
 #include "ui/Relister.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -55,6 +56,7 @@ class KeynessWindow : public QWidget {
   ~KeynessWindow() override;
 
   QPushButton* But_Save;
+  QComboBox* Box_MinG2;  // the least G2 listed: p < 0.05, 0.01, 0.001, 0.0001
   QTableView* View;
   QLabel* Lab_Status;
 
@@ -72,6 +74,7 @@ class KeynessWindow : public QWidget {
     std::shared_ptr<const KeynessReference> reference;
     std::shared_ptr<const std::vector<Keyword>> keywords;
     std::uint64_t total = 0, refTotal = 0;
+    double minG2 = 0;
     QString error;
   };
 

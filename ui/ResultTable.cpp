@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStandardItem>
 #include <QStandardItemModel>
 #include <QString>
 #include <QTableView>
@@ -33,8 +34,37 @@ void CopySelectedRows(const QAbstractItemModel& model, const QItemSelectionModel
   for (int row = 0; row < model.rowCount(); ++row) {
     if (!selection.isRowSelected(row, {})) continue;
     for (int column = 0; column < columns; ++column) {
-      rows += model.index(row, column).data().toString() + (column + 1 < columns ? u'\t' : u'\n');
+      const QModelIndex cell = model.index(row, column);
+      const QVariant copied = cell.data(kCopyRole);
+      rows += (copied.isValid() ? copied : cell.data()).toString() + (column + 1 < columns ? u'\t' : u'\n');
     }
   }
   if (!rows.isEmpty()) QGuiApplication::clipboard()->setText(rows);
+}
+
+QString ShownNumber(double value, int decimals) {
+  QString digits = QString::number(value, 'f', decimals);
+  const bool negative = digits.startsWith(u'-');
+  if (negative) digits.remove(0, 1);
+  qsizetype point = digits.indexOf(u'.');
+  if (point >= 0) digits[point] = u',';
+  else point = digits.size();
+  for (qsizetype at = point - 3; at > 0; at -= 3) digits.insert(at, QChar(0x00A0));
+  return negative ? u'-' + digits : digits;
+}
+
+QStandardItem* NumberCell(double value, int decimals) {
+  auto* item = new QStandardItem(ShownNumber(value, decimals));
+  item->setData(value, Qt::UserRole);
+  item->setData(QString::number(value, 'f', decimals), kCopyRole);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  item->setEditable(false);
+  return item;
+}
+
+QStandardItem* TextCell(const QString& text) {
+  auto* item = new QStandardItem(text);
+  item->setData(text, Qt::UserRole);
+  item->setEditable(false);
+  return item;
 }

@@ -2,9 +2,13 @@
 // keywords): read-only, sorted by a click on a header, copied by rows.
 #pragma once
 
+#include <Qt>
+
 class QAbstractItemModel;
 class QItemSelectionModel;
+class QStandardItem;
 class QStandardItemModel;
+class QString;
 class QTableView;
 class QWidget;
 
@@ -16,3 +20,15 @@ QTableView* NewResultTable(QStandardItemModel* model, int stretched, QWidget* pa
 // Each selected row as a line of its cells split by tabs; nothing when no
 // row is selected, so that the clipboard keeps what it held.
 void CopySelectedRows(const QAbstractItemModel& model, const QItemSelectionModel& selection);
+
+// What a cell gives to the clipboard where that differs from what it shows.
+inline constexpr int kCopyRole = Qt::UserRole + 1;
+
+// A number as the window shows it: digits grouped by non-breaking spaces as in the
+// list, a decimal
+// comma (1 117,32); sorted by its value, copied as the saved files write it
+// (1117.32), so that a spreadsheet reads it whatever its language.
+QStandardItem* NumberCell(double value, int decimals = 0);
+QString ShownNumber(double value, int decimals = 0);
+// A word or a label, sorted by its text.
+QStandardItem* TextCell(const QString& text);

@@ -105,6 +105,7 @@ class TForm1 : public QWidget {
   QAction* where1;  // «Где встречается»: Enter, a double click or the list's menu
   QAction* chart1;  // «График…»: the list as a picture, Ctrl+G
   QAction* compare1;  // «Сравнить с…»: the keywords against a reference (Unit1Keyness.cpp)
+  QAction* compareFolder1;  // «Сравнить с папкой…»: against a folder's texts taken together
   TForm2* Form2 = nullptr;
 
   void SBut_OpenClick();
@@ -119,6 +120,9 @@ class TForm1 : public QWidget {
   void ShowChart();
   // «Сравнить с…»: a reference chosen, the keywords of the text against it in a window of its own.
   void CompareClick();
+  void CompareFolderClick();
+  bool ReadyToCompare();
+  void CompareWith(const QString& reference);
   // The user's lemma list: chosen in the Open dialog, or let go.
   void ChooseLemmaList();
   void DropLemmaList();

@@ -8,13 +8,27 @@
 #include "ui/Unit1.h"
 
 void TForm1::CompareClick() {
-  if (countJob_->Running()) return;
+  if (!ReadyToCompare()) return;
+  CompareWith(dialogs_.OpenFileName(this, lastOpenName_));
+}
+
+void TForm1::CompareFolderClick() {
+  if (!ReadyToCompare()) return;
+  CompareWith(dialogs_.FolderName(this, lastOpenName_));
+}
+
+bool TForm1::ReadyToCompare() {
+  if (countJob_->Running()) return false;
   if (!relister_->Kept()) {
     dialogs_.Information(this, QStringLiteral("Сначала откройте текст или вставьте его из буфера: с образцом "
                                               "сравнивается посчитанный текст."));
-    return;
+    return false;
   }
-  const QString reference = dialogs_.OpenFileName(this, lastOpenName_);
+  return true;
+}
+
+// `reference`: a text, a folder of texts or a saved list; none when the dialog was cancelled.
+void TForm1::CompareWith(const QString& reference) {
   if (reference.isEmpty()) return;
   // The options as the list has them now; the stop words only when they are left out of it.
   const auto settings = [this] {

@@ -277,6 +277,8 @@ void TForm1::CreateMenus(QVBoxLayout* outer) {
   connect(chart1, &QAction::triggered, this, [this] { RunCommand([this] { ShowChart(); }); });
   compare1 = CommandKey(MainMenu1, "compare1", QStringLiteral("Ср&авнить с…"), QKeySequence());
   connect(compare1, &QAction::triggered, this, [this] { RunCommand([this] { CompareClick(); }); });
+  compareFolder1 = CommandKey(MainMenu1, "compareFolder1", QStringLiteral("Сравн&ить с папкой…"), QKeySequence());
+  connect(compareFolder1, &QAction::triggered, this, [this] { RunCommand([this] { CompareFolderClick(); }); });
   MainMenu1->addSeparator();
   close1 = CommandKey(MainMenu1, "close1", QStringLiteral("В&ыход"), Qt::Key_F5);
 
