@@ -27,7 +27,7 @@ class FakeDialogs : public UserDialogs {
 
   QString OpenFileName(QWidget*, const QString&) override { return Next(openAnswers); }
   QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return Next(saveAnswers); }
-  QString FolderName(QWidget*, const QString&) override { return Next(folderAnswers); }
+  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat&) override { return {}; }
   QString SaveChartFileName(QWidget*, const QString&) override { return {}; }
   QString EncodingName(QWidget*, const QStringList&) override { return {}; }

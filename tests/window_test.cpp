@@ -89,7 +89,7 @@ class FakeDialogs : public UserDialogs {
     openManyAnswers.pop_front();
     return answer;
   }
-  QString FolderName(QWidget*, const QString&) override { return Next(folderAnswers); }
+  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
   QString SaveFileName(QWidget*, const QString& offered, ListFormat& format) override {
     saveOffered = offered;
     if (format != saveFormat) format = saveFormat;
@@ -474,7 +474,7 @@ class WindowTest : public QObject {
                                  QStringLiteral("Открыть в кодировке…|Shift+F3"),
                                  QStringLiteral("Недавние файлы|"), QStringLiteral("Вставить из буфера|F4"),
                                  QStringLiteral("Сохранить…|F2"), QStringLiteral("График…|Ctrl+G"),
-                                 QStringLiteral("Сравнить с…|"),
+                                 QStringLiteral("Сравнить с…|"), QStringLiteral("Сравнить с папкой…|"),
                                  QStringLiteral("Выход|F5"),
                                  QStringLiteral("Копировать|Ctrl+C"), QStringLiteral("Найти|Ctrl+F"),
                                  QStringLiteral("Выделить всё|Ctrl+A"), QStringLiteral("Помощь|F1"),

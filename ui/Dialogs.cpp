@@ -151,8 +151,8 @@ QStringList QtDialogs::OpenFileNames(QWidget* parent, const QString& lastFileNam
   return dialog.selectedFiles();
 }
 
-QString QtDialogs::FolderName(QWidget* parent, const QString& lastFileName) {
-  QFileDialog dialog(parent, QStringLiteral("Открыть папку"));
+QString QtDialogs::FolderName(QWidget* parent, const QString& title, const QString& lastFileName) {
+  QFileDialog dialog(parent, title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -23,8 +23,8 @@ class UserDialogs {
     const QString name = OpenFileName(parent, lastFileName);
     return name.isEmpty() ? QStringList() : QStringList{name};
   }
-  // A folder to count the files of, or an empty string.
-  virtual QString FolderName(QWidget* /*parent*/, const QString& /*lastFileName*/) { return {}; }
+  // A folder chosen in a dialog titled `title`, or an empty string.
+  virtual QString FolderName(QWidget* /*parent*/, const QString& /*title*/, const QString& /*lastFileName*/) { return {}; }
   // For Save, the format too, as the dialog's file type chose it.
   virtual QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) = 0;
   // Where to save a concordance's lines, and as what: aligned text or TSV.
@@ -46,7 +46,7 @@ class QtDialogs : public UserDialogs {
  public:
   QString OpenFileName(QWidget* parent, const QString& lastFileName) override;
   QStringList OpenFileNames(QWidget* parent, const QString& lastFileName) override;
-  QString FolderName(QWidget* parent, const QString& lastFileName) override;
+  QString FolderName(QWidget* parent, const QString& title, const QString& lastFileName) override;
   QString SaveFileName(QWidget* parent, const QString& lastFileName, ListFormat& format) override;
   QString SaveContextsFileName(QWidget* parent, const QString& lastFileName, ContextFormat& format) override;
   QString SaveChartFileName(QWidget* parent, const QString& lastFileName) override;

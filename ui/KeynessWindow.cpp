@@ -220,7 +220,7 @@ void KeynessWindow::Show(const std::vector<Keyword>& keywords) {
   // Sorted stably from the keywords' order: of equal G2, the text's words first.
   View->horizontalHeader()->setSortIndicator(kG2, Qt::DescendingOrder);
   View->setSortingEnabled(true);
-  Lab_Status->setText(QStringLiteral("Слов в тексте — %1, в образце — %2; ключевых слов (G2 ≥ %3) — %4")
+  Lab_Status->setText(QStringLiteral("Слов в тексте — %1, в образце — %2; ключевых слов (G2\u00A0≥\u00A0%3) — %4")
                           .arg(ShownNumber(double(shown_.total)), ShownNumber(double(shown_.refTotal)),
                                ShownNumber(shown_.minG2, 2), ShownNumber(double(keywords.size()))));
 }

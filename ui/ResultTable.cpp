@@ -24,6 +24,9 @@ QTableView* NewResultTable(QStandardItemModel* model, int stretched, QWidget* pa
   view->verticalHeader()->hide();
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   view->horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+  // Where the numbers take the whole width (a small screen, a large scale),
+  // the words keep room to be read and the table scrolls sideways.
+  view->horizontalHeader()->setMinimumSectionSize(view->fontMetrics().horizontalAdvance(QStringLiteral("слово слово")));
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
   return view;
 }

@@ -10,7 +10,7 @@
 #include "ui/Unit1.h"
 
 void TForm1::OpenFolderClick() {
-  const QString folder = dialogs_.FolderName(this, lastOpenName_);
+  const QString folder = dialogs_.FolderName(this, QStringLiteral("Открыть папку"), lastOpenName_);
   if (folder.isEmpty()) return;
   lastOpenName_ = folder;
   OpenFiles({folder});

@@ -14,7 +14,7 @@ void TForm1::CompareClick() {
 
 void TForm1::CompareFolderClick() {
   if (!ReadyToCompare()) return;
-  CompareWith(dialogs_.FolderName(this, lastOpenName_));
+  CompareWith(dialogs_.FolderName(this, QStringLiteral("Папка образца"), lastOpenName_));
 }
 
 bool TForm1::ReadyToCompare() {
