@@ -60,7 +60,7 @@ void Write(const ComparisonRun& run, const std::string& out) {
 int RunPerFile(const ComparisonRun& run) {
   bool failed = false;
   std::vector<std::string> names;
-  const std::vector<std::string> files = InputFiles(run.inputs, run.quiet, failed, &names);
+  const std::vector<std::string> files = InputFiles(run.inputs, run.jobs, run.quiet, failed, &names);
   const CountReading reading{.jobs = run.jobs, .encoding = run.encoding, .progress = nullptr, .partSizes = {}};
   FilesCounted counted = TallyFiles(files, Counting(run, run.options), reading, true);
   if (counted.counted) Warn(counted.counted->read, run.quiet);
@@ -111,7 +111,7 @@ WordFrequencies Reference(const std::vector<std::string>& references, const Comp
     }
   }
   if (!texts.empty()) {
-    const std::vector<std::string> files = InputFiles(texts, run.quiet, failed);
+    const std::vector<std::string> files = InputFiles(texts, run.jobs, run.quiet, failed);
     if (!files.empty()) {
       WordFrequencies counted = FrequenciesOfFiles(files, run);
       // Taken as it is when it is all there is: a hundred thousand words are not listed twice.
@@ -127,7 +127,7 @@ WordFrequencies Reference(const std::vector<std::string>& references, const Comp
 
 int RunKeyness(const ComparisonOptions& comparison, const ComparisonRun& run) {
   bool failed = false;
-  const WordFrequencies target = FrequenciesOfFiles(InputFiles(run.inputs, run.quiet, failed), run);
+  const WordFrequencies target = FrequenciesOfFiles(InputFiles(run.inputs, run.jobs, run.quiet, failed), run);
   const WordFrequencies reference = Reference(comparison.references, run, failed);
   if (reference.Total() == 0) {
     throw FileError("No words to compare with in", comparison.references.front(), "");
@@ -174,9 +174,9 @@ std::optional<std::string> ComparisonMisuse(const ComparisonOptions& comparison,
   return std::nullopt;
 }
 
-std::vector<std::string> InputFiles(const std::vector<std::string>& inputs, bool quiet, bool& failed,
+std::vector<std::string> InputFiles(const std::vector<std::string>& inputs, unsigned jobs, bool quiet, bool& failed,
                                     std::vector<std::string>* names) {
-  const ExpandedInputs expanded = ExpandInputs(inputs);
+  const ExpandedInputs expanded = ExpandInputs(inputs, jobs);
   for (const FileError& error : expanded.unreadable) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
     failed = true;

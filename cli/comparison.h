@@ -48,7 +48,7 @@ struct ComparisonRun {
 // The inputs with each folder opened into its files; a file of a folder
 // that cannot be read is named on standard error and `failed` is set, one
 // that is not text is named too unless `quiet`.
-std::vector<std::string> InputFiles(const std::vector<std::string>& inputs, bool quiet, bool& failed,
+std::vector<std::string> InputFiles(const std::vector<std::string>& inputs, unsigned jobs, bool quiet, bool& failed,
                                     std::vector<std::string>* names = nullptr);
 
 // Writes the list by file or the keywords; the exit status: 0, or 1 when a

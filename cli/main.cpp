@@ -436,7 +436,7 @@ int RunContexts(const Arguments& args) {
   if (args.format == ListFormat::Json) format = ContextFormat::Json;
   if (!format) throw UsageError("--context is written as text, tsv or json");
   bool failed = false;
-  const std::vector<std::string> contextFiles = InputFiles(args.inputs, args.quiet, failed);
+  const std::vector<std::string> contextFiles = InputFiles(args.inputs, args.jobs, args.quiet, failed);
   SoughtWords sought = SoughtOf(args);
   // With --lemmas a word stands for the forms of its lemma in the files.
   if (const std::optional<LemmaList> list = LemmaListOf(args, WordForms()); args.lemmas) {
@@ -515,7 +515,7 @@ int Run(const Arguments& args) {
                                            .dictionaries = &dictionaries});
   }
   bool failed = false;  // a file of a folder could not be read: the others are counted
-  const std::vector<std::string> files = InputFiles(args.inputs, args.quiet, failed);
+  const std::vector<std::string> files = InputFiles(args.inputs, args.jobs, args.quiet, failed);
   CountProgress progress;
   std::optional<CountedText> counted;
   std::optional<CountReport> report;

@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 
 #include "encoding/encodingguess.h"
 #include "platform/filedescriptor.h"
 #include "platform/folderwalk.h"
 #include "platform/syscalls.h"
-
-namespace {
-
-}  // namespace
+#include "platform/threads.h"
 
 std::string FileHead(const std::string& path) {
   const FileDescriptor file(OpenFile(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -31,22 +31,43 @@ std::string FileHead(const std::string& path) {
 
 namespace {
 
-void AddFolder(const std::string& folder, ExpandedInputs& out) {
+// Whether each file's start is text, looked at by `jobs` threads: a folder
+// of many small files spends as long opening them as counting them.
+struct Head {
+  bool text = false;
+  std::optional<FileError> error;
+};
+
+std::vector<Head> HeadsOf(const std::vector<WalkedFile>& files, unsigned jobs) {
+  std::vector<Head> heads(files.size());
+  std::atomic<std::size_t> next{0};
+  const auto look = [&](unsigned) {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+      try {
+        heads[i].text = !LooksBinary(FileHead(files[i].path));
+      } catch (const FileError& error) {
+        heads[i].error = error;
+      }
+    }
+  };
+  RunInParallel(static_cast<unsigned>(std::clamp<std::size_t>(files.size(), 1, std::max(jobs, 1u))), look);
+  return heads;
+}
+
+void AddFolder(const std::string& folder, unsigned jobs, ExpandedInputs& out) {
   FolderWalk walk = WalkFolder(folder);
   for (const WalkFailure& failure : walk.failures) {
     out.unreadable.emplace_back("Cannot open folder", failure.path, failure.reason);
   }
-  for (WalkedFile& file : walk.files) {
-    try {
-      if (LooksBinary(FileHead(file.path))) {
-        out.notText.push_back(file.path);
-        continue;
-      }
-    } catch (const FileError& error) {
-      out.unreadable.push_back(error);
-      continue;
+  std::vector<Head> heads = HeadsOf(walk.files, jobs);
+  for (std::size_t i = 0; i < walk.files.size(); ++i) {
+    if (heads[i].error) {
+      out.unreadable.push_back(std::move(*heads[i].error));
+    } else if (!heads[i].text) {
+      out.notText.push_back(std::move(walk.files[i].path));
+    } else {
+      out.files.push_back({std::move(walk.files[i].path), std::move(walk.files[i].name)});
     }
-    out.files.push_back({std::move(file.path), std::move(file.name)});
   }
 }
 
@@ -69,11 +90,11 @@ std::vector<std::string> ExpandedInputs::Names() const {
   return names;
 }
 
-ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs) {
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs, unsigned jobs) {
   ExpandedInputs out;
   for (const std::string& input : inputs) {
     if (input != "-" && IsFolder(input)) {
-      AddFolder(input, out);
+      AddFolder(input, jobs, out);
     } else {
       out.files.push_back({input, input});
     }

@@ -33,5 +33,6 @@ bool LooksBinary(std::string_view head);
 // Each input as given, but a folder: its regular files and those of its
 // folders, in path order. A file of a folder that cannot be read, or whose
 // start is not text, is left out and told of; the files given by name are
-// kept as they are, to be read or failed on when counted.
-ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs);
+// kept as they are, to be read or failed on when counted. The folders'
+// files are looked at by `jobs` threads.
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs, unsigned jobs = 1);

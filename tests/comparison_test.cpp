@@ -127,14 +127,17 @@ class Folders : public ::testing::Test {
 };
 
 // Nested folders in path order; a link out of the folder and a link to a
-// folder are not followed; a file of no text is told of and left out.
+// folder are not followed; a file of no text is told of and left out; the
+// same whether one thread or several look at the files.
 TEST_F(Folders, AreOpenedIntoTheirTextFiles) {
-  const ExpandedInputs inputs = ExpandInputs({dir_ / "texts", dir_ / "outside.txt"});
-  EXPECT_EQ(inputs.Names(), (std::vector<std::string>{"a.txt", "b.txt", "b/c/deep.txt", "empty.txt", "utf16.txt",
-                                                       dir_ / "outside.txt"}));
-  EXPECT_EQ(inputs.Paths().front(), dir_ / "texts/a.txt");
-  EXPECT_EQ(inputs.notText, std::vector<std::string>{dir_ / "texts/image.png"});
-  EXPECT_TRUE(inputs.unreadable.empty());
+  for (unsigned jobs : {1u, 3u}) {
+    const ExpandedInputs inputs = ExpandInputs({dir_ / "texts", dir_ / "outside.txt"}, jobs);
+    EXPECT_EQ(inputs.Names(), (std::vector<std::string>{"a.txt", "b.txt", "b/c/deep.txt", "empty.txt", "utf16.txt",
+                                                         dir_ / "outside.txt"}));
+    EXPECT_EQ(inputs.Paths().front(), dir_ / "texts/a.txt");
+    EXPECT_EQ(inputs.notText, std::vector<std::string>{dir_ / "texts/image.png"});
+    EXPECT_TRUE(inputs.unreadable.empty());
+  }
 }
 
 int NoReadingB(const char* path, int flags, mode_t mode) {
@@ -150,11 +153,13 @@ int NoReadingB(const char* path, int flags, mode_t mode) {
 TEST_F(Folders, AFileThatCannotBeReadIsNamedAndLeftOut) {
   SimulatedCalls simulated;
   Calls().open = NoReadingB;
-  const ExpandedInputs inputs = ExpandInputs({dir_ / "texts"});
-  ASSERT_EQ(inputs.unreadable.size(), 1u);
-  EXPECT_EQ(std::string(inputs.unreadable[0].what()), "Cannot open file " + (dir_ / "texts/b.txt") +
-                                                          ": Permission denied");
-  EXPECT_EQ(inputs.Names(), (std::vector<std::string>{"a.txt", "b/c/deep.txt", "empty.txt", "utf16.txt"}));
+  for (unsigned jobs : {1u, 3u}) {
+    const ExpandedInputs inputs = ExpandInputs({dir_ / "texts"}, jobs);
+    ASSERT_EQ(inputs.unreadable.size(), 1u);
+    EXPECT_EQ(std::string(inputs.unreadable[0].what()), "Cannot open file " + (dir_ / "texts/b.txt") +
+                                                            ": Permission denied");
+    EXPECT_EQ(inputs.Names(), (std::vector<std::string>{"a.txt", "b/c/deep.txt", "empty.txt", "utf16.txt"}));
+  }
 }
 
 // Counted a file a thread, the files give the list reading them in turn

@@ -48,7 +48,7 @@ KeynessReference ReadKeynessReference(const std::string& path) {
   }
   if (!reference.savedList) {
     // A folder's texts taken together, as the counter takes them.
-    const ExpandedInputs inputs = ExpandInputs({path});
+    const ExpandedInputs inputs = ExpandInputs({path}, ProcessorCount());
     if (inputs.files.empty()) {
       if (!inputs.unreadable.empty()) throw inputs.unreadable.front();
       throw FileError("No text files in", path, "");

@@ -27,7 +27,7 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
   Preobr(
       what,
       [inputs, cores, unread](const CountOptions& options, CountProgress& progress) {
-        const ExpandedInputs expanded = ExpandInputs(inputs);
+        const ExpandedInputs expanded = ExpandInputs(inputs, cores);
         for (const FileError& error : expanded.unreadable) *unread << QString::fromStdString(error.what());
         const CountReading reading{.jobs = cores, .encoding = {}, .progress = &progress, .partSizes = {}};
         return Tally(CountSource::Files(expanded.Paths()), options, reading);
