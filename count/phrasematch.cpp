@@ -3,41 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr char kEllipsis = '\x85';     // … in Windows-1251
-constexpr char kNoBreakSpace = '\xA0';
-
-}  // namespace
-
-// The rules of SentenceWords, for the text between two words at once.
-bool SentenceEndsIn(std::string_view between) {
-  bool lineBroken = false, afterCr = false;
-  for (const char c : between) {
-    switch (c) {
-      case '.': case '!': case '?': case kEllipsis:
-        return true;
-      case '\n':
-        if (!afterCr) {
-          if (lineBroken) return true;  // a second break with only blanks between: a blank line
-          lineBroken = true;
-        }
-        afterCr = false;
-        break;
-      case '\r':
-        if (lineBroken) return true;
-        lineBroken = afterCr = true;
-        break;
-      case ' ': case '\t': case '\f': case '\v': case kNoBreakSpace:
-        afterCr = false;
-        break;
-      default:
-        lineBroken = afterCr = false;
-    }
-  }
-  return false;
-}
-
 PhraseMatcher::PhraseMatcher(std::vector<Phrase> phrases) : phrases_(std::move(phrases)) {
   for (const Phrase& phrase : phrases_) longest_ = std::max(longest_, phrase.parts.size());
 }

@@ -1,6 +1,5 @@
 // Phrases sought in a concordance: sought words that follow one another
-// inside one sentence, as phrases are counted (a sentence ends at . ! ? …
-// and at a blank line; commas and a single line break end none).
+// inside one sentence, as phrases are counted (count/sentenceend.h).
 #pragma once
 
 #include <cstddef>
@@ -9,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// Whether a sentence ends in the text between two words.
-bool SentenceEndsIn(std::string_view between);
+#include "count/sentenceend.h"
 
 // Matches phrases as the words of a text come, one by one: it keeps the last
 // words that may still begin one, with their places.

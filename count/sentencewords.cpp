@@ -10,13 +10,6 @@
 #include "count/tally.h"
 #include "platform/threads.h"
 
-namespace {
-
-constexpr unsigned char kEllipsis = 0x85;  // … in Windows-1251
-constexpr unsigned char kNoBreakSpace = 0xA0;
-
-}  // namespace
-
 SentenceWords::SentenceWords(const CountOptions& options)
     : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {}
 
@@ -25,36 +18,13 @@ std::uint32_t SentenceWords::Number(std::string_view smallWord) {
 }
 
 void SentenceWords::BetweenAny(const unsigned char* begin, const unsigned char* end) {
-  for (const unsigned char* p = begin; p < end; ++p) {
-    switch (*p) {
-      case '.': case '!': case '?': case kEllipsis:
-        ended_ = true;
-        lineBroken_ = afterCr_ = false;
-        break;
-      case '\n':
-        if (!afterCr_) {
-          ended_ = ended_ || lineBroken_;  // a second break with only blanks between: a blank line
-          lineBroken_ = true;
-        }
-        afterCr_ = false;
-        break;
-      case '\r':
-        ended_ = ended_ || lineBroken_;
-        lineBroken_ = afterCr_ = true;
-        break;
-      case ' ': case '\t': case '\f': case '\v': case kNoBreakSpace:
-        afterCr_ = false;
-        break;
-      default:
-        lineBroken_ = afterCr_ = false;
-    }
-  }
+  for (const unsigned char* p = begin; p < end; ++p) ends_.Take(*p);
 }
 
 void SentenceWords::Word(std::string_view word, bool rare, bool readable, std::vector<std::uint32_t>& out) {
-  const bool sentenceBefore = ended_;
-  ended_ = lineBroken_ = afterCr_ = false;
   if (!rare) {
+    const bool sentenceBefore = ends_.Ended();
+    ends_.Restart();
     const WordList::Key key = readable && word.size() <= WordList::kInSlot ? WordList::ShortKey(word)
                                                                            : WordList::MakeKey(word);
     words_.Prefetch(key.hash);
@@ -66,11 +36,12 @@ void SentenceWords::Word(std::string_view word, bool rare, bool readable, std::v
   NumberPending(out);  // the words before it first, for the order of first appearance
   rareWord_.clear();
   AppendSmallWord(rareWord_, word, yoAsE_);
-  if (rareWord_.empty()) {  // soft hyphens alone are no word
-    ended_ = sentenceBefore;
+  if (rareWord_.empty()) {  // soft hyphens alone are no word: a byte between words, and no blank
+    ends_.Take(kSoftHyphen);
     return;
   }
-  if (sentenceBefore) out.push_back(kSentenceEnd);
+  if (ends_.Ended()) out.push_back(kSentenceEnd);
+  ends_.Restart();
   out.push_back(static_cast<std::uint32_t>(words_.Add(rareWord_, WordList::MakeKey(rareWord_), 1)));
   ++totalWords_;
 }
@@ -132,7 +103,7 @@ void SentenceWords::EndText(std::vector<std::uint32_t>& out) {
     openWord_.clear();
   }
   out.push_back(kSentenceEnd);
-  ended_ = lineBroken_ = afterCr_ = false;
+  ends_.Restart();
 }
 
 TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const std::function<void()>& endText) {

@@ -1,6 +1,6 @@
 // A text's words as numbers, in sentences: what phrases are counted from.
-// Words are found and made small exactly as the count finds them; a sentence
-// ends at . ! ? …, at a blank line and at the end of a text.
+// Words are found and made small exactly as the count finds them; sentences
+// end as count/sentenceend.h says.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "count/counted.h"
 #include "count/options.h"
+#include "count/sentenceend.h"
 #include "count/textio.h"
 #include "count/wordlist.h"
 #include "count/wordscan.h"
@@ -51,7 +52,7 @@ class SentenceWords {
   // Most words are parted by one blank, which ends no sentence and no line.
   void Between(const unsigned char* begin, const unsigned char* end) {
     if (end - begin == 1 && *begin == ' ') {
-      afterCr_ = false;
+      ends_.TakeBlank();
       return;
     }
     BetweenAny(begin, end);
@@ -67,10 +68,7 @@ class SentenceWords {
   std::string rareWord_;
   std::array<Pending, kBatch> pending_;
   std::size_t waiting_ = 0;  // of pending_
-  // What lies between the last word and the next.
-  bool ended_ = false;       // a sentence ended
-  bool lineBroken_ = false;  // a line broke, and only blanks followed
-  bool afterCr_ = false;     // the last byte was CR: an LF after it breaks no new line
+  SentenceEnds ends_;  // what lies between the last word and the next
   std::uint64_t totalWords_ = 0;
   std::uint64_t textLength_ = 0;
 };
