@@ -17,9 +17,6 @@
 #include "count/sentencewords.h"
 #include "count/textio.h"
 
-inline constexpr int kFewestInNgram = 2;
-inline constexpr int kMostInNgram = 5;
-
 // Distinct runs of n word numbers in order of first appearance, with their
 // counts: an open-addressing table of their hashes, the runs back to back.
 class NgramTable {

@@ -23,6 +23,10 @@ struct CountOptions {
   bool operator==(const CountOptions&) const = default;
 };
 
+// The words in a run (an n-gram) the phrase lists offer.
+inline constexpr int kFewestInNgram = 2;
+inline constexpr int kMostInNgram = 5;
+
 // The bytes that count as letters: lower-case a-z and/or the small Cyrillic
 // letters of Windows-1251: а-я (0xE0-0xFF), ё, and those of the other
 // languages written in Cyrillic (і ї є ґ ў ђ ј љ њ ћ џ ѓ ќ ѕ).

@@ -20,6 +20,7 @@ constexpr const char* kLettersSection = "Letters";  // how letters are told apar
 constexpr const char* kWordFormsSection = "WordForms";  // word forms grouped, and by whose list
 constexpr const char* kRecentSection = "Recent";  // the files opened last
 constexpr const char* kStopWordsSection = "StopWords";  // stop words left out, and by whose list
+constexpr const char* kPhrasesSection = "Phrases";  // runs of words listed in place of words
 
 // The keys of the recent files, kept for as long as the program runs: a
 // profile entry holds its key by view.
@@ -187,6 +188,14 @@ bool Installed(const std::string& programFolder) {
   return std::filesystem::is_directory(std::filesystem::path(programFolder) / ".." / "share" / "tallyvane", error);
 }
 
+// The words of a phrase listed: 2 to 5; anything else, or nothing, lists words.
+int LoadPhraseLength(const std::optional<std::string>& stored) {
+  for (int n = kFewestInNgram; n <= kMostInNgram; ++n) {
+    if (stored == std::to_string(n)) return n;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string ChooseSettingsPath(const std::string& programFolder) {
@@ -203,7 +212,7 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   const std::vector<std::optional<std::string>> stored = ReadProfileKeys(
       path, {{kSection, "Lang"}, {kSection, "Min"}, {kSection, "Max"}, {kSection, "Repeat"}, {kSection, "Sort"},
              {kLettersSection, "YoAsE"}, {kWordFormsSection, "Lemmas"}, {kWordFormsSection, "LemmaList"},
-             {kStopWordsSection, "On"}, {kStopWordsSection, "List"}});
+             {kStopWordsSection, "On"}, {kStopWordsSection, "List"}, {kPhrasesSection, "Words"}});
   LoadedSettings loaded;
   CountOptions& options = loaded.options;
   options.Lang = LoadChoice(stored[0]);
@@ -224,6 +233,7 @@ LoadedSettings LoadSettings(const std::string& path, char decimalSeparator) {
   options.Lemmas = stored[6] == std::optional<std::string>("1");
   loaded.lemmaList = stored[7].value_or("");
   loaded.stopWords = {.on = stored[8] == std::optional<std::string>("1"), .list = stored[9].value_or("")};
+  loaded.phraseLength = LoadPhraseLength(stored[10]);
   return loaded;
 }
 
@@ -253,7 +263,7 @@ std::vector<std::string> LoadRecentFiles(const std::string& path) {
 
 void SaveSettings(const std::string& path, const CountOptions& options, const std::optional<WindowPlace>& place,
                   const std::string& lemmaList, const std::optional<std::vector<std::string>>& recentFiles,
-                  const StopWordChoice& stopWords) {
+                  const StopWordChoice& stopWords, int phraseLength) {
   // A failure here shows as the first key that cannot be written.
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -270,7 +280,9 @@ void SaveSettings(const std::string& path, const CountOptions& options, const st
                                         lemmaList.empty() ? std::nullopt : std::optional(lemmaList)},
                                        {kStopWordsSection, "On", stopWords.on ? kSet : std::nullopt},
                                        {kStopWordsSection, "List",
-                                        stopWords.list.empty() ? std::nullopt : std::optional(stopWords.list)}};
+                                        stopWords.list.empty() ? std::nullopt : std::optional(stopWords.list)},
+                                       {kPhrasesSection, "Words",
+                                        phraseLength > 0 ? std::optional(std::to_string(phraseLength)) : std::nullopt}};
   if (place) {
     entries.push_back({kWindowSection, "Left", std::to_string(place->left)});
     entries.push_back({kWindowSection, "Top", std::to_string(place->top)});

@@ -42,6 +42,7 @@ struct LoadedSettings {
   CountOptions options;
   std::string lemmaList;  // the user's own lemma list, when one is chosen
   StopWordChoice stopWords;  // of the section "StopWords": On and List
+  int phraseLength = 0;  // of the section "Phrases", Words: 2 to 5 words in a run, 0 for words
   // "'<text>' is not a valid floating point value" for a stored number that
   // is not one; the keys after it keep their defaults.
   std::optional<std::string> error;
@@ -54,8 +55,8 @@ struct LoadedSettings {
 LoadedSettings LoadSettings(const std::string& path, char decimalSeparator);
 LoadedSettings LoadSettings(const std::string& path);
 
-// Writes the five keys in the same order, and YoAsE, Lemmas and LemmaList
-// (each only while set), with one read and one write of the
+// Writes the five keys in the same order, and YoAsE, Lemmas, LemmaList and
+// the phrases' Words (each only while set), with one read and one write of the
 // file, creating its folder when it is missing. Throws SettingsError "Unable
 // to write to <full name>" when the file cannot be read or written; it is
 // then left as it was.
@@ -80,7 +81,7 @@ std::vector<std::string> LoadRecentFiles(const std::string& path);
 void SaveSettings(const std::string& path, const CountOptions& options,
                   const std::optional<WindowPlace>& place = std::nullopt, const std::string& lemmaList = {},
                   const std::optional<std::vector<std::string>>& recentFiles = std::nullopt,
-                  const StopWordChoice& stopWords = {});
+                  const StopWordChoice& stopWords = {}, int phraseLength = 0);
 
 // The bounds of the option controls: a choice of -1 (nothing) to 2, a number
 // rounded half to even and kept to 0-99.

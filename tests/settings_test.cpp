@@ -274,6 +274,29 @@ TEST(Settings, WordFormsAreKeptInASectionOfTheirOwnOnlyWhileSet) {
   EXPECT_EQ(LoadSettings(path, '.').lemmaList, "");
 }
 
+TEST(Settings, ThePhraseLengthIsKeptInASectionOfItsOwnOnlyWhileSet) {
+  TempDir dir;
+  const std::string path = dir / "Tallyvane.ini";
+  SaveSettings(path, kDefaults, std::nullopt, {}, std::nullopt, {}, 3);
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[Phrases]\r\nWords=3\r\n");
+  EXPECT_EQ(LoadSettings(path, '.').phraseLength, 3);
+  EXPECT_EQ(LoadSettings(path, '.').options, kDefaults);
+  SaveSettings(path, kDefaults);  // words again
+  EXPECT_EQ(ReadBytes(path), "[Option]\r\nLang=2\r\nMin=0\r\nMax=0\r\nRepeat=0\r\nSort=2\r\n[Phrases]\r\n");
+  EXPECT_EQ(LoadSettings(path, '.').phraseLength, 0);
+  // An older file, a missing key or a value no list offers: words.
+  const std::pair<const char*, int> cases[] = {
+      {"[Option]\r\nLang=1\r\n", 0},        {"[Phrases]\r\nWords=5\r\n", 5}, {"[Phrases]\r\nWords=2\r\n", 2},
+      {"[Phrases]\r\nWords=6\r\n", 0},      {"[Phrases]\r\nWords=1\r\n", 0}, {"[Phrases]\r\nWords=-3\r\n", 0},
+      {"[Phrases]\r\nWords=two\r\n", 0},    {"[Phrases]\r\nWords=\r\n", 0},  {"[phrases]\nwords=4\n", 4},
+      {"[Phrases]\r\nWords=3x\r\n", 0},
+  };
+  for (const auto& [file, length] : cases) {
+    WriteBytes(path, file);
+    EXPECT_EQ(LoadSettings(path, '.').phraseLength, length) << file;
+  }
+}
+
 TEST(Settings, ThePathIsBesideTheProgram) {
   EXPECT_EQ(SettingsPathIn("/opt/tally"), "/opt/tally/Tallyvane.ini");
   EXPECT_EQ(SettingsPath(), (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tallyvane.ini").string());

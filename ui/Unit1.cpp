@@ -108,6 +108,7 @@ void TForm1::FormCreate() {
   RSpin_Rep->SetValue(o.Repeat);
   RGr2->SetItemIndex(o.Sort);
   Chk_Yo->setChecked(o.YoAsE);
+  ChoosePhraseLength(loaded.phraseLength);
   relister_->SetGrouping({wordForms_, nullptr});
   {
     const QSignalBlocker quiet(Chk_Lemmas);
@@ -143,7 +144,7 @@ void TForm1::FormClose() {
     CountOptions options = GatheredOptions();
     options.Lemmas = Chk_Lemmas->isChecked();  // kept though the dictionaries are missing now
     SaveSettings(iniFile_, options, PlaceOf(*this), lemmaListPath_, recentFiles_->Files(),
-                 {.on = Chk_Stop->isChecked(), .list = stopListPath_});
+                 {.on = Chk_Stop->isChecked(), .list = stopListPath_}, PhraseLength());
   } catch (const std::bad_alloc&) {
     ReportError(std::runtime_error("Out of memory"));  // reported; the window still closes
   } catch (const std::exception& error) {

@@ -198,6 +198,8 @@ class TForm1 : public QWidget {
   // Phrases: the words of a phrase chosen (0 for words), the choice made,
   // and the list of the last text's phrases made and shown.
   int PhraseLength() const;
+  // Chooses runs of `n` words (0: words) without listing them again.
+  void ChoosePhraseLength(int n);
   QWidget* CreatePhraseChoice();
   void ListPhrases();
   void PhrasesListed();

@@ -1,6 +1,7 @@
 // The main window's phrases: the choice of words or runs of 2 to 5 words,
 // applied at once to the last text counted.
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -24,6 +25,11 @@ QWidget* TForm1::CreatePhraseChoice() {
 int TForm1::PhraseLength() const {
   const int chosen = Cmb_Phrases->currentIndex();
   return chosen > 0 ? kFewestInNgram + chosen - 1 : 0;
+}
+
+void TForm1::ChoosePhraseLength(int n) {
+  const QSignalBlocker quiet(Cmb_Phrases);
+  Cmb_Phrases->setCurrentIndex(n >= kFewestInNgram && n <= kMostInNgram ? n - kFewestInNgram + 1 : 0);
 }
 
 // The last text's phrases, read again only when the language, е and ё or
