@@ -358,7 +358,7 @@ Arguments Parse(int argc, char** argv) {
   }
   if (optind < argc) args.inputs.assign(argv + optind, argv + argc);
   if (const auto misuse = ComparisonMisuse(args.comparison, args.format)) throw UsageError(*misuse);
-  if (const std::string wrong = CheckPhraseOptions(args.phrases, args.lemmas, !args.contexts.empty()); !wrong.empty()) {
+  if (const std::string wrong = CheckPhraseOptions(args.phrases, !args.contexts.empty()); !wrong.empty()) {
     throw UsageError(wrong);
   }
   // Each of these gives something in place of the word list: one at a time.
@@ -455,6 +455,9 @@ int RunContexts(const Arguments& args) {
 
 // --ngrams and --collocates: their list in place of the words'.
 int RunPhrases(const Arguments& args) {
+  WordForms dictionaries;
+  const std::optional<LemmaList> lemmaList = LemmaListOf(args, dictionaries);
+  if (args.lemmas) dictionaries.Prepare(args.options.Lang);  // loaded while the text is counted
   CountProgress progress;
   PhraseList list;
   {
@@ -465,7 +468,8 @@ int RunPhrases(const Arguments& args) {
     const PhraseRequest request{.phrases = args.phrases, .options = args.options, .limits = args.limits,
                                 .format = args.format, .reportEncoding = args.reportEncoding,
                                 .encoding = args.encoding, .inputs = args.inputs, .progress = &progress,
-                                .jobs = args.jobs};
+                                .jobs = args.jobs, .dictionaries = args.lemmas ? &dictionaries : nullptr,
+                                .lemmaList = lemmaList ? &*lemmaList : nullptr};
     try {
       list = ListPhrases(request, [&](const TextRead& read) {
         if (!args.quiet) WarnOfBrokenBytes(read);

@@ -7,6 +7,7 @@
 
 #include "count/concordance.h"
 #include "count/ngrams.h"
+#include "count/phraselemmas.h"
 #include "encoding/codepage.h"
 #include "encoding/decode.h"
 
@@ -59,12 +60,11 @@ std::string ParsePhraseOption(int code, const std::string& value, PhraseArgument
   }
 }
 
-std::string CheckPhraseOptions(const PhraseArguments& phrases, bool lemmas, bool contexts) {
+std::string CheckPhraseOptions(const PhraseArguments& phrases, bool contexts) {
   if (phrases.ngrams > 0 && phrases.collocates) return "--ngrams and --collocates make different lists: choose one";
   if (!phrases.collocates && (phrases.span || phrases.collocatesMin || phrases.order)) {
     return "--span, --collocates-min and --sort=mi|t|g2 go with --collocates";
   }
-  if (phrases.Any() && lemmas) return "--lemmas does not group the words of --ngrams or --collocates";
   if (phrases.Any() && contexts) return "--context lists places, not --ngrams or --collocates";
   return {};
 }
@@ -79,14 +79,23 @@ PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(co
     const std::optional<std::string> node =
         SoughtWord(DecodeText(*phrases.collocates, {TextEncoding::Utf8, {}}), request.options);
     if (!node) throw std::invalid_argument("not one word of the chosen letters for --collocates: '" + *phrases.collocates + "'");
-    std::optional<CountedCollocates> counted =
-        CountCollocates(texts, request.options, *node, phrases.span.value_or(CollocateSpan{}), request.jobs);
-    if (!counted) return {FormattedCollocates(CollocateList{}, request.format), {}};
-    read(counted->read);
+    const CollocateSpan span = phrases.span.value_or(CollocateSpan{});
     const ListLimits limits{.stopWords = std::move(stopWords), .top = request.limits.top};
-    const CollocateList collocates = ListCollocates(counted->tally, request.options, limits,
-                                                    phrases.collocatesMin.value_or(3),
-                                                    phrases.order.value_or(CollocateOrder::Together));
+    const std::uint64_t fewest = phrases.collocatesMin.value_or(3);
+    const CollocateOrder order = phrases.order.value_or(CollocateOrder::Together);
+    CollocateList collocates;
+    if (request.dictionaries) {
+      std::optional<CountedLemmaCollocates> counted = CountLemmaCollocates(
+          texts, request.options, *node, span, *request.dictionaries, request.lemmaList, request.jobs);
+      if (!counted) return {FormattedCollocates(CollocateList{}, request.format), {}};
+      read(counted->read);
+      collocates = ListCollocates(counted->Counts(), request.options, limits, fewest, order);
+    } else {
+      std::optional<CountedCollocates> counted = CountCollocates(texts, request.options, *node, span, request.jobs);
+      if (!counted) return {FormattedCollocates(CollocateList{}, request.format), {}};
+      read(counted->read);
+      collocates = ListCollocates(counted->tally, request.options, limits, fewest, order);
+    }
     list.out = FormattedCollocates(collocates, request.format);
     list.summary = "Всего слов - " + std::to_string(collocates.totalWords) + ", «" + cp1251::ToUtf8(collocates.node) +
                    "» - " + std::to_string(collocates.nodeCount) + ", соседей показано - " +
@@ -96,7 +105,11 @@ PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(co
   std::optional<CountedNgrams> counted = CountNgrams(texts, request.options, phrases.ngrams, request.jobs);
   if (!counted) return {FormattedList(CountReport{}, request.format, request.reportEncoding.value_or(ReportEncoding::Cp1251)), {}};
   read(counted->read);
-  CountReport report = NgramReport(counted->tally, request.options, stopWords, request.progress);
+  CountReport report =
+      request.dictionaries
+          ? LemmaNgramReport(counted->tally, request.options, stopWords, *request.dictionaries, request.lemmaList,
+                             request.jobs, request.progress)
+          : NgramReport(counted->tally, request.options, stopWords, request.progress);
   report.Encoding = counted->read.report;
   if (request.limits.top) {
     LimitReport(report, ListLimits{.stopWords = {}, .top = request.limits.top});

@@ -13,6 +13,7 @@
 #include "count/limits.h"
 #include "count/options.h"
 #include "count/textio.h"
+#include "count/wordforms.h"
 
 // getopt's codes for the options, past those of the word list.
 enum PhraseOption : int { kNgramsOption = 544, kCollocatesOption, kSpanOption, kCollocatesMinOption };
@@ -31,7 +32,7 @@ struct PhraseArguments {
 // measure; returns what is wrong with it, empty when nothing is.
 std::string ParsePhraseOption(int code, const std::string& value, PhraseArguments& phrases);
 // What is wrong with the phrase options taken together; empty when nothing.
-std::string CheckPhraseOptions(const PhraseArguments& phrases, bool lemmas, bool contexts);
+std::string CheckPhraseOptions(const PhraseArguments& phrases, bool contexts);
 
 struct PhraseRequest {
   PhraseArguments phrases;
@@ -43,6 +44,10 @@ struct PhraseRequest {
   std::vector<std::string> inputs;
   CountProgress* progress = nullptr;
   unsigned jobs = 1;  // two or more: words found on one thread, phrases counted on another
+  // Given, the words are taken to their lemmas as the word list's --lemmas
+  // takes them; `lemmaList` is the user's own list, if any.
+  WordForms* dictionaries = nullptr;
+  const LemmaList* lemmaList = nullptr;
 };
 
 struct PhraseList {
@@ -51,6 +56,7 @@ struct PhraseList {
 };
 
 // The n-grams' or collocates' list of the inputs. `read` is told what
-// reading found. Throws FileError for a file that cannot be read, and
-// std::invalid_argument for a collocate that is not one word.
+// reading found. Throws FileError for a file that cannot be read,
+// std::invalid_argument for a collocate that is not one word, and
+// DictionaryError for a dictionary that cannot be used.
 PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(const TextRead&)>& read);

@@ -9,7 +9,7 @@
 #include "encoding/codepage.h"
 
 CollocateTally::CollocateTally(const CountOptions& options, std::string_view node, CollocateSpan span)
-    : words_(options), node_(words_.Number(node)), span_(span) {}
+    : words_(options), counter_(words_.Number(node), span) {}
 
 void CollocateTally::Feed(std::string_view piece) {
   words_.Feed(piece, numbers_);
@@ -21,16 +21,25 @@ void CollocateTally::EndText() {
   Take(numbers_);
 }
 
-void CollocateTally::CountTogether(std::uint32_t word) {
-  if (word >= together_.size()) together_.resize(std::max<std::size_t>(word + 1, 2 * together_.size()));
-  ++together_[word];
+void CollocateTally::Take(std::vector<std::uint32_t>& numbers) {
+  counter_.Take(numbers);
+  numbers.clear();
 }
 
-void CollocateTally::Take(std::vector<std::uint32_t>& numbers) {
+void SpanCounter::CountTogether(std::uint32_t number) {
+  if (number >= together_.size()) together_.resize(std::max<std::size_t>(number + 1, 2 * together_.size()));
+  ++together_[number];
+}
+
+void SpanCounter::EndRun() {
+  before_.clear();
+  rightLeft_.clear();
+}
+
+void SpanCounter::Take(const std::vector<std::uint32_t>& numbers) {
   for (const std::uint32_t number : numbers) {
     if (number == SentenceWords::kSentenceEnd) {  // no span crosses it
-      before_.clear();
-      rightLeft_.clear();
+      EndRun();
       continue;
     }
     for (int& left : rightLeft_) {
@@ -47,7 +56,6 @@ void CollocateTally::Take(std::vector<std::uint32_t>& numbers) {
       before_.push_back(number);
     }
   }
-  numbers.clear();
 }
 
 CollocateMeasures MeasuresOf(std::uint64_t together, std::uint64_t nodeCount, std::uint64_t wordCount,
@@ -101,14 +109,22 @@ bool PassesLimits(std::size_t length, const CountOptions& options) {
 
 CollocateList ListCollocates(const CollocateTally& tally, const CountOptions& options, const ListLimits& limits,
                              std::uint64_t fewest, CollocateOrder order) {
-  const WordList& words = tally.Words().Words();
   const std::vector<std::uint64_t> counts = tally.Words().Counts();
+  return ListCollocates(CollocateCounts{tally.Words().Words(), counts, tally.Words().TotalWords(), tally.Counter()},
+                        options, limits, fewest, order);
+}
+
+CollocateList ListCollocates(const CollocateCounts& counted, const CountOptions& options, const ListLimits& limits,
+                             std::uint64_t fewest, CollocateOrder order) {
+  const WordList& words = counted.words;
+  const std::vector<std::uint64_t>& counts = counted.counts;
+  const std::uint32_t node = counted.together.Node();
   CollocateList list;
-  list.node = std::string(words[tally.Node()]);
-  list.nodeCount = counts[tally.Node()];
-  list.totalWords = tally.Words().TotalWords();
-  list.span = tally.Span();
-  const std::vector<std::uint64_t>& together = tally.Together();
+  list.node = std::string(words[node]);
+  list.nodeCount = counts[node];
+  list.totalWords = counted.totalWords;
+  list.span = counted.together.Span();
+  const std::vector<std::uint64_t>& together = counted.together.Together();
   for (std::size_t i = 0; i < together.size(); ++i) {
     if (together[i] == 0 || together[i] < fewest) continue;
     const std::string word(words[i]);

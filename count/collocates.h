@@ -24,6 +24,31 @@ struct CollocateSpan {
   int Width() const { return left + right; }
 };
 
+// Counts, for every number, how often it stands within the span of one
+// number (the node), in runs of numbers that SentenceWords::kSentenceEnd parts.
+class SpanCounter {
+ public:
+  SpanCounter(std::uint32_t node, CollocateSpan span) : node_(node), span_(span) {}
+
+  void Take(const std::vector<std::uint32_t>& numbers);
+  // Ends a run: no span crosses it.
+  void EndRun();
+
+  std::uint32_t Node() const { return node_; }
+  CollocateSpan Span() const { return span_; }
+  // By number: the times it stands within a span of the node.
+  const std::vector<std::uint64_t>& Together() const { return together_; }
+
+ private:
+  void CountTogether(std::uint32_t number);
+
+  std::uint32_t node_;
+  CollocateSpan span_;
+  std::deque<std::uint32_t> before_;  // the run's last numbers, up to the left span
+  std::deque<int> rightLeft_;         // for each node whose right span is open, the numbers it still takes
+  std::vector<std::uint64_t> together_;
+};
+
 // Counts, for every word, how often it stands within the span of the word
 // sought (the node).
 class CollocateTally {
@@ -40,21 +65,16 @@ class CollocateTally {
   void Take(std::vector<std::uint32_t>& numbers);
 
   const SentenceWords& Words() const { return words_; }
-  std::uint32_t Node() const { return node_; }
+  std::uint32_t Node() const { return counter_.Node(); }
   // By word number: the times the word stands within a span of the node.
-  const std::vector<std::uint64_t>& Together() const { return together_; }
-  CollocateSpan Span() const { return span_; }
+  const std::vector<std::uint64_t>& Together() const { return counter_.Together(); }
+  CollocateSpan Span() const { return counter_.Span(); }
+  const SpanCounter& Counter() const { return counter_; }
 
  private:
-  void CountTogether(std::uint32_t word);
-
   SentenceWords words_;
-  std::uint32_t node_;
-  CollocateSpan span_;
+  SpanCounter counter_;
   std::vector<std::uint32_t> numbers_;  // of the piece fed
-  std::deque<std::uint32_t> before_;    // the sentence's last words, up to the left span
-  std::deque<int> rightLeft_;           // for each node whose right span is open, the words it still takes
-  std::vector<std::uint64_t> together_;
 };
 
 // How strongly a word belongs with the node. With N the words counted, O the
@@ -93,6 +113,17 @@ struct CollocateList {
 // the length limits and is no stop word, most first by `order` (ties by
 // times together, then alphabetically), the first `top` of them when given.
 CollocateList ListCollocates(const CollocateTally& tally, const CountOptions& options, const ListLimits& limits,
+                             std::uint64_t fewest, CollocateOrder order);
+
+// What a list of collocates is made of: the words (or lemmas) by number,
+// their counts, the node's number and how often each stood near it.
+struct CollocateCounts {
+  const WordList& words;
+  const std::vector<std::uint64_t>& counts;
+  std::uint64_t totalWords;
+  const SpanCounter& together;
+};
+CollocateList ListCollocates(const CollocateCounts& counted, const CountOptions& options, const ListLimits& limits,
                              std::uint64_t fewest, CollocateOrder order);
 
 // text: the word padded to 20 characters, then together, count, MI, T and

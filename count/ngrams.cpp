@@ -31,20 +31,20 @@ bool NgramTable::Holds(const Slot& slot, std::uint64_t key, const std::uint32_t*
   return n_ == 2 || std::memcmp(Words(slot.entry), words, sizeof(std::uint32_t) * static_cast<std::size_t>(n_)) == 0;
 }
 
-void NgramTable::Add(const std::uint32_t* words) {
-  ++total_;
+void NgramTable::Add(const std::uint32_t* words, std::uint64_t times) {
+  total_ += times;
   const std::uint64_t key = KeyOf(words);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t pos = (key * kMix) >> shift_;; pos = (pos + 1) & mask) {
     Slot& slot = slots_[pos];
     if (slot.entry == kFree) {
-      slot = {key, 1, static_cast<std::uint32_t>(size_++)};
+      slot = {key, times, static_cast<std::uint32_t>(size_++)};
       words_.insert(words_.end(), words, words + n_);
       if (2 * size_ > slots_.size()) Grow();  // at most half full: runs of probes stay short
       return;
     }
     if (Holds(slot, key, words)) {
-      ++slot.count;
+      slot.count += times;
       return;
     }
   }
@@ -117,14 +117,19 @@ std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, 
 
 CountReport NgramReport(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress) {
-  const WordList& words = tally.Words().Words();
+  return NgramReport(tally.Words().Words(), tally.Ngrams(), tally.Words().TotalWords(), tally.Words().TextLength(),
+                     options, stopWords, progress);
+}
+
+CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
+                        std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords,
+                        const CountProgress* progress) {
   // Each word's fate once: whether it passes the length limits, whether it is a stop word.
   std::vector<unsigned char> passes(words.size()), stop(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
     passes[i] = PassesLimits(words[i].size(), options);
     stop[i] = stopWords.contains(std::string(words[i]));
   }
-  const NgramTable& ngrams = tally.Ngrams();
   const std::vector<std::uint64_t> ngramCounts = ngrams.Counts();
   const int n = ngrams.N();
   WordList phrases(1);
@@ -144,8 +149,7 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
     phrases.PushBack(phrase);
     counts.push_back(ngramCounts[i]);
   }
-  const WordTally listed(options, std::move(phrases), std::move(counts), tally.Words().TotalWords(),
-                         tally.Words().TextLength());
+  const WordTally listed(options, std::move(phrases), std::move(counts), totalWords, textLength);
   CountReport report = MakeReport(listed, options, progress);
   report.Summary = NgramSummary(report.TotalWords, n, ngrams.Total(), report.ShownCount);
   return report;

@@ -23,8 +23,8 @@ class NgramTable {
  public:
   explicit NgramTable(int n);
 
-  // Counts the run of n numbers at `words`.
-  void Add(const std::uint32_t* words);
+  // Counts the run of n numbers at `words`, `times` times.
+  void Add(const std::uint32_t* words, std::uint64_t times = 1);
   // Starts loading the slot where that run is looked up first: a table of
   // millions of runs lies far out of the cache.
   void Prefetch(const std::uint32_t* words) const {
@@ -94,6 +94,11 @@ class NgramTally {
 // by the whole phrase, by count, or of first appearance). TotalWords is
 // the text's words. Throws CountCancelled when `progress` asks to stop.
 CountReport NgramReport(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
+                        const CountProgress* progress = nullptr);
+// The same of n-grams whose numbers are those of `words`, of a text of
+// `totalWords` words and `textLength` bytes.
+CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
+                        std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress = nullptr);
 
 // "Всего слов - N, словосочетаний из n слов - K, из них показано - M".

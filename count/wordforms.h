@@ -117,17 +117,23 @@ class WordForms {
 // What the counter says when Missing() gives `packages`.
 std::string MissingDictionaryMessage(const std::string& packages);
 
+// The lemma of each of `words` (small letters, counted without length limits,
+// `counts` theirs, in the same order): its lemma in `list` when it is there,
+// else in the program's lists, else the one the dictionaries give (of
+// several, as ChooseLemmas chooses), else the word itself. A lemma written
+// with ё and with е is one, written with ё (with е under YoAsE).
+std::vector<std::string> LemmaOfEachWord(const WordList& words, const std::vector<std::uint64_t>& counts,
+                                         const CountOptions& options, WordForms& dictionaries, const LemmaList* list,
+                                         unsigned threads);
+
 // A tally's words grouped by lemma, with the forms of each.
 struct GroupedWords {
   WordTally tally;
   LemmaForms forms;
 };
 
-// Groups the words of a tally counted without length limits: each word goes
-// to its lemma in `list` when it is there, else in the program's lists, else
-// to the lemma the dictionaries give (of several, as ChooseLemmas chooses),
-// else stays as it is. A lemma written with ё and with е is one, written
-// with ё. The length limits of `options` apply to the lemmas.
+// Groups the words of a tally counted without length limits, each under
+// LemmaOfEachWord's lemma. The length limits of `options` apply to the lemmas.
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
                             const LemmaList* list, unsigned threads);
 

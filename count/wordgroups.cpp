@@ -23,8 +23,9 @@ LemmaList WithEForYo(const LemmaList& list) {
 
 }  // namespace
 
-GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                            const LemmaList* list, unsigned threads) {
+std::vector<std::string> LemmaOfEachWord(const WordList& counted, const std::vector<std::uint64_t>& counts,
+                                         const CountOptions& options, WordForms& dictionaries, const LemmaList* list,
+                                         unsigned threads) {
   // The user's list first, then the program's: each as the count writes words.
   std::vector<LemmaList> folded;
   folded.reserve(2);  // its lists are pointed to
@@ -38,8 +39,6 @@ GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options,
     }
     return nullptr;
   };
-  const WordList& counted = words.Words();
-  const std::vector<std::uint64_t>& counts = words.WordCounts();
   std::vector<std::string> asked;
   for (std::size_t i = 0; i < counted.size(); ++i) {
     std::string word(counted[i]);
@@ -70,8 +69,16 @@ GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options,
   }
   std::vector<std::string> groupOf = ChooseLemmas(candidates);
   OneSpellingForYo(groupOf, candidates);
+  return groupOf;
+}
+
+GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
+                            const LemmaList* list, unsigned threads) {
+  const WordList& counted = words.Words();
+  const std::vector<std::uint64_t>& counts = words.WordCounts();
+  const std::vector<std::string> groupOf = LemmaOfEachWord(counted, counts, options, dictionaries, list, threads);
   GroupedWords grouped{WordTally(options), {}};
-  for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(candidates[i].word, counts[i]);
+  for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(counted[i], counts[i]);
   for (auto& [lemma, forms] : grouped.forms) {
     std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? a.second > b.second : cp1251::CompareLines(a.first, b.first) < 0;

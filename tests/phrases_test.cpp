@@ -13,6 +13,8 @@
 #include "cli_run.h"
 #include "count/collocates.h"
 #include "count/ngrams.h"
+#include "count/phraselemmas.h"
+#include "count/wordforms.h"
 #include "cp.h"
 
 namespace {
@@ -282,7 +284,7 @@ TEST_F(Cli, RefusesPhraseOptionsThatMakeNoSense) {
   const std::string cases[] = {"--ngrams=1",        "--ngrams=6",           "--ngrams=two",
                                "--span=3",          "--sort=mi",            "--collocates=a --span=0",
                                "--collocates=a --span=1,x", "--collocates='a b'", "--collocates=a --ngrams=2",
-                               "--ngrams=2 --lemmas", "--ngrams=2 --context=a", "--collocates=a --collocates-min=-1"};
+                               "--ngrams=2 --context=a", "--collocates=a --collocates-min=-1"};
   for (const std::string& arguments : cases) {
     const Outcome run = Run(arguments + " " + (dir_ / "text.txt"));
     EXPECT_EQ(run.status, 2) << arguments;
@@ -316,4 +318,196 @@ TEST(Ngrams, AreTheSameWhenTheWordsAreFoundOnAThreadOfTheirOwn) {
   const auto two = CountCollocates({pieces}, {}, W("не"), {}, 2);
   ASSERT_TRUE(one && two);
   EXPECT_EQ(two->tally.Together(), one->tally.Together());
+}
+
+namespace {
+
+// Debian's dictionaries, as installed; what they say is not kept in a cache
+// file, so that no test writes into the home folder.
+WordForms& Dictionaries() {
+  static WordForms dictionaries(std::vector<std::string>{"/usr/share/hunspell"}, "/usr/share/wordnet");
+  return dictionaries;
+}
+
+bool HaveDictionaries() { return !Dictionaries().Missing(lnBoth); }
+
+// The n-grams of lemmas of a UTF-8 text, read in pieces on `jobs` threads.
+Listed LemmaNgramsOf(const std::string& text, int n, const CountOptions& options = {}, const StopWords& stopWords = {},
+                     unsigned jobs = 1) {
+  const std::string bytes = W(text);
+  const Text pieces = [&](const PieceSink& sink) {
+    for (std::size_t at = 0; at < bytes.size(); at += 61) sink(std::string_view(bytes).substr(at, 61));
+    return TextRead{};
+  };
+  const std::optional<CountedNgrams> counted = CountNgrams({pieces}, options, n, jobs);
+  if (!counted) return {};
+  return ListOf(LemmaNgramReport(counted->tally, options, stopWords, Dictionaries(), nullptr, jobs));
+}
+
+// The lemma the word list's --lemmas puts each form of a UTF-8 text under, both in Windows-1251.
+std::map<std::string, std::string> WordListLemmas(const std::string& text, const CountOptions& options) {
+  CountOptions unlimited = options;
+  unlimited.Min = unlimited.Max = 0;
+  const std::optional<CountedText> counted = TallyText(MemoryText(W(text)), unlimited);
+  const CountReport report = LemmaReport(counted->tally, options, Dictionaries(), nullptr, 1);
+  std::map<std::string, std::string> lemmaOf;
+  for (const auto& [lemma, forms] : report.Forms) {
+    for (const auto& form : forms) lemmaOf[form.first] = lemma;
+  }
+  return lemmaOf;
+}
+
+}  // namespace
+
+TEST(LemmaNgrams, AreTheRunsOfTheirWordsLemmas) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  struct Case {
+    std::string text;
+    int n;
+    Listed expected;
+  };
+  const Case cases[] = {
+      {"Большой стол. Большого стола нет. Большому столу", 2,
+       {{"большой стол", 3}, {"стол нет", 1}}},
+      {"Книги и книга. Книгу и книги", 2, {{"книга и", 2}, {"и книга", 2}}},
+      {"Big cities. A big city; the books", 2, {{"big city", 2}, {"a big", 1}, {"city the", 1}, {"the book", 1}}},
+      {"He went home. They go home", 2, {{"he go", 1}, {"go home", 2}, {"they go", 1}}},
+      {"Стола, столу\nстолом. Book books book", 3, {{"стол стол стол", 1}, {"book book book", 1}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LemmaNgramsOf(c.text, c.n), c.expected) << c.text;
+  }
+}
+
+TEST(LemmaNgrams, TakeLimitsAndStopWordsToTheLemmas) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  // «столом» has six letters, «стол» four: the lemma passes --max=5.
+  EXPECT_EQ(LemmaNgramsOf("Столом стола", 2, {.Max = 5}), (Listed{{"стол стол", 1}}));
+  EXPECT_EQ(LemmaNgramsOf("Столом стола", 2, {.Min = 4}), Listed{});
+  // A stop word is a lemma: «is» is left out as «be» is.
+  StopWords stop{"be", "a"};
+  EXPECT_EQ(LemmaNgramsOf("It is a city. Is a", 2, {}, stop), (Listed{{"it be", 1}, {"a city", 1}}));
+  // The repetition limit is the merged n-gram's count.
+  EXPECT_EQ(LemmaNgramsOf("Книги. Книга. Большая книга, большие книги. Большой", 2, {.Repeat = 1}),
+            (Listed{{"большой книга", 2}}));
+}
+
+TEST(LemmaNgrams, AgreeWithTheWordListsLemmasOnRandomTexts) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  std::mt19937 random(11);
+  const char* const words[] = {"стол", "стола", "столу", "книга", "книги", "книгу", "большой", "большая",
+                               "большие", "делала", "делают", "и", "books", "book", "city", "cities",
+                               "went", "go", "big", "the", "Стола", "BOOKS"};
+  const char* const inside[] = {" ", ", ", "\n", " — ", "  "};
+  const char* const between[] = {". ", "!\n", "\n\n", "? ", "…", ".\r\n"};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::vector<std::string>> sentences(1 + random() % 8);
+    std::string text;
+    for (auto& sentence : sentences) {
+      if (!text.empty()) text += between[random() % std::size(between)];
+      for (int k = 1 + static_cast<int>(random() % 6); k > 0; --k) {
+        sentence.push_back(words[random() % std::size(words)]);
+        if (sentence.size() > 1) text += inside[random() % std::size(inside)];
+        text += sentence.back();
+      }
+    }
+    const int n = 2 + static_cast<int>(random() % 3);
+    // The model: each word under the lemma the word list gives it, then runs counted.
+    const std::map<std::string, std::string> lemmaOf = WordListLemmas(text, {});
+    std::map<std::string, std::uint64_t> expected;
+    for (const auto& sentence : sentences) {
+      for (std::size_t i = 0; i + n <= sentence.size(); ++i) {
+        std::string phrase;
+        for (int k = 0; k < n; ++k) {
+          std::string small;
+          AppendSmallWord(small, W(sentence[i + k]), false);
+          if (k > 0) phrase += ' ';
+          phrase += cp1251::ToUtf8(lemmaOf.at(small));
+        }
+        ++expected[phrase];
+      }
+    }
+    const Listed listed = LemmaNgramsOf(text, n);
+    const std::map<std::string, std::uint64_t> counted(listed.begin(), listed.end());
+    ASSERT_EQ(counted.size(), listed.size()) << "a phrase listed twice: " << text;
+    ASSERT_EQ(counted, expected) << "n = " << n << ", text: " << text;
+  }
+}
+
+TEST(LemmaCollocates, AreTheNeighboursOfEveryFormOfTheLemma) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  // Lemmas: big city. the big city sleep. city sleep. — N = 8; f(city) = 3,
+  // f(big) = 2, f(sleep) = 2; span 1 and 1: big twice beside city, sleep twice.
+  const std::string bytes = "Big cities. The big city slept. Cities slept.";
+  const auto list = [&](std::string_view node, unsigned jobs) {
+    const auto counted =
+        CountLemmaCollocates({MemoryText(bytes)}, {}, node, {1, 1}, Dictionaries(), nullptr, jobs);
+    return ListCollocates(counted->Counts(), {}, {}, 1, CollocateOrder::Together);
+  };
+  for (const std::string_view node : {"city", "cities"}) {  // a form stands for its lemma
+    const CollocateList collocates = list(node, 1);
+    EXPECT_EQ(collocates.node, "city") << node;
+    EXPECT_EQ(collocates.nodeCount, 3u) << node;
+    EXPECT_EQ(collocates.totalWords, 8u) << node;
+    ASSERT_EQ(collocates.collocates.size(), 2u) << node;
+    EXPECT_EQ(collocates.collocates[0].word, "big");
+    EXPECT_EQ(collocates.collocates[0].together, 2u);
+    EXPECT_EQ(collocates.collocates[0].count, 2u);
+    EXPECT_EQ(collocates.collocates[1].word, "sleep");
+    EXPECT_EQ(collocates.collocates[1].together, 2u);
+    EXPECT_EQ(collocates.collocates[1].count, 2u);
+    EXPECT_NEAR(collocates.collocates[0].measures.mi, std::log2(2.0 * 8 / (3 * 2 * 2)), 1e-9);
+  }
+  // Through the dictionaries: «slept» is not in the text as a lemma, but its lemma is.
+  EXPECT_EQ(list("sleeps", 1).node, "sleep");
+  EXPECT_EQ(list("sleeps", 1).nodeCount, 2u);
+  // A word the text lacks in every form is seen no times.
+  const CollocateList none = list("dog", 1);
+  EXPECT_EQ(none.node, "dog");
+  EXPECT_EQ(none.nodeCount, 0u);
+  EXPECT_TRUE(none.collocates.empty());
+}
+
+TEST(LemmaPhrases, AreTheSameOnOneThreadOrTwo) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  std::mt19937 random(5);
+  const char* const words[] = {"стол", "стола", "столу", "книга", "книги", "и", "не", "books", "book", "went", "go"};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += words[random() % std::size(words)];
+    text += random() % 9 == 0 ? ". " : " ";
+  }
+  for (const int n : {2, 3}) EXPECT_EQ(LemmaNgramsOf(text, n, {}, {}, 2), LemmaNgramsOf(text, n, {}, {}, 1));
+  const std::string bytes = W(text);
+  const auto collocates = [&](unsigned jobs) {
+    const auto counted = CountLemmaCollocates({MemoryText(bytes)}, {}, W("стол"), {}, Dictionaries(), nullptr, jobs);
+    std::vector<std::pair<std::string, std::uint64_t>> listed;
+    for (const Collocate& c : ListCollocates(counted->Counts(), {}, {}, 1, CollocateOrder::Together).collocates) {
+      listed.emplace_back(c.word, c.together);
+    }
+    return listed;
+  };
+  EXPECT_EQ(collocates(2), collocates(1));
+}
+
+TEST_F(Cli, ListsNgramsAndCollocatesOfLemmas) {
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  WriteBytes(dir_ / "text.txt", "Большой стол. Большого стола нет!\nБольшому столу, big cities; a big city.");
+  const std::string cache = "XDG_CACHE_HOME=" + dir_.path().string() + " ";
+  Outcome run = Run("--ngrams=2 --lemmas -s count -f tsv " + (dir_ / "text.txt"), "", cache);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "большой стол\t3\nbig city\t2\nстол нет\t1\nстол big\t1\ncity a\t1\na big\t1\n");
+  EXPECT_EQ(run.err, "Всего слов - 12, словосочетаний из 2 слов - 9, из них показано - 6\n");
+  for (const char* jobs : {"-j 1 ", "-j 2 "}) {
+    EXPECT_EQ(Run(jobs + std::string("--ngrams=2 --lemmas -s count -f tsv ") + (dir_ / "text.txt"), "", cache).out,
+              run.out) << jobs;
+  }
+  run = Run("--collocates=столом --lemmas --span=1,0 --collocates-min=1 -f tsv " + (dir_ / "text.txt"), "", cache);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\t')), "большой");
+  EXPECT_EQ(run.err.substr(0, run.err.find(", соседей")), "Всего слов - 12, «стол» - 3");
+  // Without the dictionaries: refused, as for the word list.
+  run = Run("--ngrams=2 --lemmas " + (dir_ / "text.txt"), "", cache + "DICPATH=/nonexistent WNSEARCHDIR=/nonexistent ");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
 }
