@@ -1017,6 +1017,55 @@ class WindowTest : public QObject {
                           "\r\n"));
   }
 
+  // «Объединять формы слова» groups the phrases' words and the neighbours
+  // too, at once, from the text kept; the phrase choice is kept at closing.
+  void phrasesAndNeighboursGroupWordForms() {
+    if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and wordnet-base are not installed");
+    Start();
+    OpenText(QStringLiteral("Большой стол. Большого стола нет. Большому столу. Большие столы."));
+    const auto line = [](const QString& phrase, int count) {
+      return QString::fromStdString(cp1251::ToUtf8(ReportLine(cp1251::FromUtf8(phrase.toStdString()), count)));
+    };
+    form1_->Cmb_Phrases->setCurrentIndex(1);
+    QTRY_COMPARE(Shown().size(), 5);
+    QCOMPARE(Shown().first(), line(QStringLiteral("большой стол"), 1));
+    QVERIFY(QFile::remove(Path(QStringLiteral("text.txt"))));  // grouped from the phrases kept
+    form1_->Chk_Lemmas->click();
+    QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("большой стол"), 4), line(QStringLiteral("стол нет"), 1)}));
+    form1_->Chk_Lemmas->click();
+    QTRY_COMPARE(Shown().size(), 5);
+    QVERIFY(dialogs_.errors.isEmpty());
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("[Phrases]\r\nWords=2\r\n"));
+    Start();
+    QCOMPARE(form1_->Cmb_Phrases->currentIndex(), 1);
+
+    // The neighbours of a lemma: every form of it, its neighbours lemmas.
+    form1_->Cmb_Phrases->setCurrentIndex(0);
+    form1_->Chk_Lemmas->click();
+    OpenText(QStringLiteral("Большой стол. Большого стола нет. Большому столу. Большие столы."));
+    QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("большой"), 4), line(QStringLiteral("стол"), 4),
+                                       line(QStringLiteral("нет"), 1)}));
+    form1_->LBox->setFocus();
+    form1_->LBox->setCurrentIndex(form1_->LBox->model()->index(1, ReportModel::WordColumn));
+    QTest::keyClick(form1_->LBox, Qt::Key_Return);
+    ConcordanceWindow* concordance = FinishedConcordance();
+    QVERIFY(concordance);
+    concordance->But_Neighbours->click();
+    CollocatesWindow* window = concordance->findChild<CollocatesWindow*>();
+    QVERIFY(window);
+    QTRY_VERIFY(!window->Counting() && window->Model()->rowCount() > 0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Соседи слова «стол»"));
+    QCOMPARE(window->Model()->index(0, 0).data().toString(), QStringLiteral("большой"));
+    QCOMPARE(window->Model()->index(0, 1).data().toString(), QStringLiteral("4"));
+    QCOMPARE(window->Model()->index(0, 2).data().toString(), QStringLiteral("4"));
+    // Forms apart again: the neighbours of one form, each form of «большой» near it once.
+    form1_->Chk_Lemmas->click();
+    QTRY_VERIFY(!window->Counting() && window->Model()->rowCount() == 0);
+    QVERIFY(window->Lab_Status->text().startsWith(QStringLiteral("«стол» в тексте 1 раз из 9 слов")));
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
   // A dictionary that loads no words: the list is shown as it is, the box
   // greyed with the reason, which is said once.
   void anUnusableDictionaryGreysWordFormsWithTheReason() {

@@ -14,6 +14,7 @@
 #include <QtConcurrent>
 
 #include "count/formats.h"
+#include "count/phraselemmas.h"
 #include "encoding/codepage.h"
 #include "encoding/decode.h"
 #include "platform/threads.h"
@@ -29,16 +30,18 @@ enum Column { kWord, kTogether, kCount, kMi, kT, kG2, kColumns };
 }  // namespace
 
 CollocatesWindow::CollocatesWindow(UserDialogs& dialogs, CountedSource source, std::string node,
-                                   const CountOptions& options, QWidget* parent)
+                                   const CountOptions& options, QWidget* parent, std::string lemma,
+                                   WordGrouping grouping)
     : QWidget(parent, Qt::Window),
       dialogs_(dialogs),
       source_(std::move(source)),
       node_(std::move(node)),
-      options_(options) {
+      options_(options),
+      lemma_(std::move(lemma)),
+      grouping_(std::move(grouping)) {
   setObjectName(QStringLiteral("Collocates"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(SansFont(12));
-  setWindowTitle(QStringLiteral("Соседи слова «%1»").arg(QString::fromStdString(cp1251::ToUtf8(node_))));
   CreateControls();
   connect(&counting_, &QFutureWatcher<Counted>::finished, this, &CollocatesWindow::Counted_);
   Count();
@@ -59,9 +62,6 @@ void CollocatesWindow::CreateControls() {
   model_->setHorizontalHeaderLabels({QStringLiteral("Слово"), QStringLiteral("Рядом"), QStringLiteral("Всего"),
                                      QStringLiteral("MI"), QStringLiteral("T"), QStringLiteral("G2")});
   View = NewResultTable(model_, kWord, this);
-  View->setToolTip(QStringLiteral("Рядом — сколько раз слово стоит не дальше окна от «%1»; Всего — во всём тексте.\n"
-                                  "MI, T и G2 — насколько прочно слова связаны. Щелчок по заголовку сортирует.")
-                       .arg(QString::fromStdString(cp1251::ToUtf8(node_))));
   Lab_Status = new QLabel(this);
   Lab_Status->setWordWrap(true);
 
@@ -91,33 +91,55 @@ void CollocatesWindow::CreateControls() {
 // Counted off the window's thread: the text is read again, as for the concordance.
 void CollocatesWindow::Count() {
   if (counting_.isRunning()) {
-    // The newer span is counted once this count is done.
+    // The newer span or grouping is counted once this count is done.
     return;
   }
-  Lab_Status->setText(QStringLiteral("Поиск соседей «%1»…").arg(QString::fromStdString(cp1251::ToUtf8(node_))));
+  const QString node = QString::fromStdString(cp1251::ToUtf8(Node()));
+  setWindowTitle(QStringLiteral("Соседи слова «%1»").arg(node));
+  View->setToolTip(QStringLiteral("Рядом — сколько раз слово стоит не дальше окна от «%1»; Всего — во всём тексте.\n"
+                                  "MI, T и G2 — насколько прочно слова связаны. Щелчок по заголовку сортирует.")
+                       .arg(node));
+  Lab_Status->setText(QStringLiteral("Поиск соседей «%1»…").arg(node));
   const int span = Spin_Span->value();
-  counting_.setFuture(QtConcurrent::run([source = source_, node = node_, options = options_, span]() -> Counted {
+  const WordGrouping grouping = Lemmas() ? grouping_ : WordGrouping{};
+  counting_.setFuture(QtConcurrent::run([source = source_, node = Node(), options = options_, span, grouping]() -> Counted {
+    const bool lemmas = grouping.dictionaries != nullptr;
     try {
       const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
                                     : InputText(source.path, source.encoding);
+      const CollocateSpan around{span, span};
+      if (lemmas) {
+        const std::optional<CountedLemmaCollocates> counted = CountLemmaCollocates(
+            {text}, options, node, around, *grouping.dictionaries, grouping.list.get(), ProcessorCount());
+        if (!counted) return {std::make_shared<const CollocateList>(), {}, span, lemmas};
+        return {std::make_shared<const CollocateList>(
+                    ListCollocates(counted->Counts(), options, {}, kFewestTogether, CollocateOrder::Together)),
+                {}, span, lemmas};
+      }
       const std::optional<CountedCollocates> counted =
-          CountCollocates({text}, options, node, CollocateSpan{span, span}, ProcessorCount());
-      if (!counted) return {std::make_shared<const CollocateList>(), {}};
+          CountCollocates({text}, options, node, around, ProcessorCount());
+      if (!counted) return {std::make_shared<const CollocateList>(), {}, span, lemmas};
       return {std::make_shared<const CollocateList>(
                   ListCollocates(counted->tally, options, {}, kFewestTogether, CollocateOrder::Together)),
-              {}};
+              {}, span, lemmas};
     } catch (const std::bad_alloc&) {
-      return {nullptr, QStringLiteral("Out of memory")};
+      return {nullptr, QStringLiteral("Out of memory"), span, lemmas};
     } catch (const std::exception& error) {
-      return {nullptr, QString::fromUtf8(error.what())};
+      return {nullptr, QString::fromUtf8(error.what()), span, lemmas};
     }
   }));
 }
 
+void CollocatesWindow::GroupWordForms(bool on) {
+  if (options_.Lemmas == on) return;
+  options_.Lemmas = on;
+  Count();
+}
+
 void CollocatesWindow::Counted_() {
   const Counted counted = counting_.result();
-  if (counted.list && counted.list->span.left != Spin_Span->value()) {
-    Count();  // the span changed while it was counted
+  if (counted.span != Spin_Span->value() || counted.lemmas != Lemmas()) {
+    Count();  // the span or the grouping changed while it was counted
     return;
   }
   if (!counted.list) {

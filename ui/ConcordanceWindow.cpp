@@ -80,6 +80,18 @@ ConcordanceWindow::ConcordanceWindow(UserDialogs& dialogs, CountedSource source,
   FitToScreen(parent);
 }
 
+void ConcordanceWindow::SetWordForms(std::string lemma, WordGrouping grouping) {
+  lemma_ = std::move(lemma);
+  grouping_ = std::move(grouping);
+}
+
+void ConcordanceWindow::GroupWordForms(bool on) {
+  groupForms_ = on;
+  for (CollocatesWindow* neighbours : findChildren<CollocatesWindow*>(Qt::FindDirectChildrenOnly)) {
+    neighbours->GroupWordForms(on);
+  }
+}
+
 // As wide as its lines need at the default width, as the screen allows,
 // over the middle of the main window and wholly on its screen.
 void ConcordanceWindow::FitToScreen(QWidget* over) {
@@ -179,7 +191,9 @@ void ConcordanceWindow::CreateControls() {
   connect(Combo_Order, &QComboBox::currentIndexChanged, this, &ConcordanceWindow::OrderChanged);
   connect(But_Save, &QPushButton::clicked, this, &ConcordanceWindow::SaveClick);
   connect(But_Neighbours, &QPushButton::clicked, this, [this] {
-    (new CollocatesWindow(dialogs_, source_, words_.front(), options_, this))->show();
+    CountOptions options = options_;
+    options.Lemmas = groupForms_;
+    (new CollocatesWindow(dialogs_, source_, words_.front(), options, this, lemma_, grouping_))->show();
   });
   connect(&ordering_, &QFutureWatcher<std::vector<std::uint32_t>>::finished, this, [this] {
     model_->Show(ordered_, ordering_.result());

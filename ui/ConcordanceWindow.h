@@ -10,6 +10,7 @@
 
 #include "count/concordance.h"
 #include "ui/ContextSearch.h"
+#include "ui/Relister.h"
 
 class ConcordanceModel;
 class QBoxLayout;
@@ -47,6 +48,11 @@ class ConcordanceWindow : public QWidget {
   QString SelectedLines() const;
   void CopySelection() const;
   void SaveClick();
+  // How the list groups word forms: the first word's lemma (none for a
+  // word), and the grouping «Соседи слова» takes its words to lemmas by.
+  void SetWordForms(std::string lemma, WordGrouping grouping);
+  // Whether «Соседи слова» groups word forms, in the windows open and to come.
+  void GroupWordForms(bool on);
   // «Где в тексте»: the occurrences as ticks on a strip of the text, in a window of its own.
   QPushButton* But_Where = nullptr;
   void ShowDispersion();
@@ -68,6 +74,9 @@ class ConcordanceWindow : public QWidget {
   QString named_;
   std::uint64_t listed_;
   CountOptions options_;
+  std::string lemma_;
+  WordGrouping grouping_;
+  bool groupForms_ = false;
   ConcordanceModel* model_;
   ContextSearch* search_;
   QTimer* widthChanged_;  // a new width is searched for once the typing stops

@@ -2,6 +2,7 @@
 
 #include <QtConcurrent>
 
+#include "count/phraselemmas.h"
 #include "encoding/decode.h"
 #include "platform/threads.h"
 
@@ -9,6 +10,21 @@ namespace {
 
 bool SameText(const CountedSource& source, const std::string& path, const std::shared_ptr<const std::string>& text) {
   return source.text ? source.text == text : !text && source.path == path;
+}
+
+// The n-grams of lemmas when asked and the dictionaries can be used, else
+// of the words as they are, as the word list falls back (the window greys
+// the choice and says why).
+CountReport ListedNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
+                         const WordGrouping& grouping) {
+  if (options.Lemmas && grouping.dictionaries) {
+    try {
+      return LemmaNgramReport(tally, options, stopWords, *grouping.dictionaries, grouping.list.get(),
+                              ProcessorCount());
+    } catch (const DictionaryError&) {
+    }
+  }
+  return NgramReport(tally, options, stopWords);
 }
 
 }  // namespace
@@ -20,8 +36,8 @@ PhraseLister::PhraseLister(QObject* parent) : QObject(parent) {
 PhraseLister::~PhraseLister() { watcher_.waitForFinished(); }
 
 void PhraseLister::List(const CountedSource& source, int n, const CountOptions& options,
-                        std::shared_ptr<const StopWords> stopWords) {
-  Request request{source, n, options, std::move(stopWords)};
+                        std::shared_ptr<const StopWords> stopWords, WordGrouping grouping) {
+  Request request{source, n, options, std::move(stopWords), std::move(grouping)};
   if (watcher_.isRunning()) {
     wanted_ = std::move(request);
     return;
@@ -59,8 +75,8 @@ void PhraseLister::Start(Request request) {
       if (kept->tally) {
         static const StopWords kNone;
         const StopWords& stop = request.stopWords ? *request.stopWords : kNone;
-        made->report = NgramReport(*kept->tally, request.options,
-                                   request.options.YoAsE ? WithEForYo(stop) : stop);
+        made->report = ListedNgrams(*kept->tally, request.options, request.options.YoAsE ? WithEForYo(stop) : stop,
+                                    request.grouping);
         made->report->Encoding = kept->encoding;
       }
     } catch (const std::bad_alloc&) {

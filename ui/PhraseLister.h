@@ -1,8 +1,8 @@
 // The window's list of phrases (runs of 2 to 5 words) of the last text
 // counted, made off the window's thread. The phrases counted are kept, so
-// that a change of a limit, the order or the stop words lists them again
-// without reading the text; a change of the language, of е and ё or of the
-// phrase's length reads it again. A newer request replaces one still running.
+// that a change of a limit, the order, the stop words or the grouping of
+// word forms lists them again without reading the text; a change of the
+// language, of е and ё or of the phrase's length reads it again. A newer request replaces one still running.
 #pragma once
 
 #include <QFutureWatcher>
@@ -13,6 +13,7 @@
 #include "count/limits.h"
 #include "count/ngrams.h"
 #include "ui/ContextSearch.h"
+#include "ui/Relister.h"
 
 class PhraseLister : public QObject {
   Q_OBJECT
@@ -22,9 +23,11 @@ class PhraseLister : public QObject {
   ~PhraseLister() override;
 
   // Makes the list of runs of `n` words of `source` for `options`, leaving
-  // out those of `stopWords` alone; Listed() says when it is ready.
+  // out those of `stopWords` alone, each word under its lemma when the
+  // options ask and `grouping` can (else as it is); Listed() says when it
+  // is ready.
   void List(const CountedSource& source, int n, const CountOptions& options,
-            std::shared_ptr<const StopWords> stopWords);
+            std::shared_ptr<const StopWords> stopWords, WordGrouping grouping = {});
   // Forgets the phrases kept: the next list reads its text again.
   void Forget();
   bool Running() const { return watcher_.isRunning(); }
@@ -41,6 +44,7 @@ class PhraseLister : public QObject {
     int n = 2;
     CountOptions options;
     std::shared_ptr<const StopWords> stopWords;
+    WordGrouping grouping;
   };
   // The phrases of a text, as counted, and what they were counted for.
   struct Kept {

@@ -427,9 +427,15 @@ void TForm1::ShowConcordance() {
     if (!forms.empty() && notes.size() < 3) notes << FormsNote(word, forms);
   }
   CountOptions options = GatheredOptions();
+  const bool lemmas = options.Lemmas;
   options.Lemmas = false;
+  const bool lemmaFirst = !reportModel_->FormsOf(reportModel_->LineOf(rows.front())).empty();
   auto* window = new ConcordanceWindow(dialogs_, lastText_, std::move(sought), QuotedWords(named),
                                        notes.join(u'\n'), listed, options, this);
+  // «Соседи слова» groups word forms as the list does, at once when that changes.
+  window->SetWordForms(lemmaFirst ? named.front() : std::string(), relister_->Grouping());
+  window->GroupWordForms(lemmas);
+  connect(this, &TForm1::ListOptionsChanged, window, [this, window] { window->GroupWordForms(GatheredOptions().Lemmas); });
   window->show();
 }
 

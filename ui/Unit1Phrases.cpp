@@ -33,10 +33,11 @@ void TForm1::ChoosePhraseLength(int n) {
 }
 
 // The last text's phrases, read again only when the language, е and ё or
-// the phrase's length changed.
+// the phrase's length changed; their words under their lemmas as the list's are.
 void TForm1::ListPhrases() {
   if (!lastText_.Kept()) return;
-  phraseLister_->List(lastText_, PhraseLength(), GatheredOptions(), relister_->StopWordsLeftOut());
+  phraseLister_->List(lastText_, PhraseLength(), GatheredOptions(), relister_->StopWordsLeftOut(),
+                      relister_->Grouping());
 }
 
 void TForm1::PhrasesListed() {
