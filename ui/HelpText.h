@@ -3,7 +3,7 @@
 
 #include <array>
 
-inline constexpr std::array<const char16_t*, 64> kHelpLines = {
+inline constexpr std::array<const char16_t*, 65> kHelpLines = {
     u"",
     u"",
     u"",
@@ -53,6 +53,7 @@ inline constexpr std::array<const char16_t*, 64> kHelpLines = {
     u"       «the» и подобные; «…» — свой список.",
     u"     - «Словосочетания из N слов» показывает цепочки ",
     u"       из 2–5 слов внутри предложения вместо слов.",
+    u"       «Объединять формы слова» действует и на них.",
     u"     - В меню «Файл» — десять недавних файлов.",
     u"     - Ctrl+G — «График»: самые частые слова ",
     u"       столбцами или кривая Ципфа; сохраняется ",
