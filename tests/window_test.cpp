@@ -1017,8 +1017,25 @@ class WindowTest : public QObject {
                           "\r\n"));
   }
 
+  // The phrase choice is kept at closing and chosen again at the next start.
+  void thePhraseChoiceIsKeptForTheNextStart() {
+    Start();
+    form1_->Cmb_Phrases->setCurrentIndex(3);
+    form1_->close();
+    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("[Phrases]\r\nWords=4\r\n"));
+    Start();
+    QCOMPARE(form1_->Cmb_Phrases->currentText(), QStringLiteral("Словосочетания из 4 слов"));
+    OpenText(QStringLiteral("Один два три четыре пять."));
+    QTRY_COMPARE(Shown().size(), 2);
+    form1_->Cmb_Phrases->setCurrentIndex(0);
+    form1_->close();
+    QVERIFY(!ReadFile(QStringLiteral("Tallyvane.ini")).contains("Words="));
+    Start();
+    QCOMPARE(form1_->Cmb_Phrases->currentIndex(), 0);
+  }
+
   // «Объединять формы слова» groups the phrases' words and the neighbours
-  // too, at once, from the text kept; the phrase choice is kept at closing.
+  // too, at once, from the text kept.
   void phrasesAndNeighboursGroupWordForms() {
     if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and wordnet-base are not installed");
     Start();
@@ -1035,10 +1052,6 @@ class WindowTest : public QObject {
     form1_->Chk_Lemmas->click();
     QTRY_COMPARE(Shown().size(), 5);
     QVERIFY(dialogs_.errors.isEmpty());
-    form1_->close();
-    QVERIFY(ReadFile(QStringLiteral("Tallyvane.ini")).contains("[Phrases]\r\nWords=2\r\n"));
-    Start();
-    QCOMPARE(form1_->Cmb_Phrases->currentIndex(), 1);
 
     // The neighbours of a lemma: every form of it, its neighbours lemmas.
     form1_->Cmb_Phrases->setCurrentIndex(0);

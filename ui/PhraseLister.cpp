@@ -22,6 +22,7 @@ CountReport ListedNgrams(const NgramTally& tally, const CountOptions& options, c
       return LemmaNgramReport(tally, options, stopWords, *grouping.dictionaries, grouping.list.get(),
                               ProcessorCount());
     } catch (const DictionaryError&) {
+      // listed as they are, below
     }
   }
   return NgramReport(tally, options, stopWords);
