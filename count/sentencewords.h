@@ -58,8 +58,15 @@ class SentenceWords {
     BetweenAny(begin, end);
   }
   void BetweenAny(const unsigned char* begin, const unsigned char* end);
+  // The words of [p, end) numbered into `out`; returns where a word the piece
+  // leaves open starts, or null.
+  template <bool kBatched>
+  const unsigned char* FeedWords(const unsigned char* p, const unsigned char* end, std::vector<std::uint32_t>& out);
+  // One word numbered at once: the word a piece left open, or a rare one.
   void Word(std::string_view word, bool rare, bool readable, std::vector<std::uint32_t>& out);
-  void NumberPending(std::vector<std::uint32_t>& out);
+  void RareWord(std::string_view word, std::vector<std::uint32_t>& out);
+  void NumberOpenWord(std::vector<std::uint32_t>& out);
+  void NumberPending(WordList::SlotView& table, std::size_t waiting, std::vector<std::uint32_t>& out);
 
   WordScanner scanner_;
   bool yoAsE_;
@@ -67,7 +74,6 @@ class SentenceWords {
   std::string openWord_;  // the letters that end the last piece
   std::string rareWord_;
   std::array<Pending, kBatch> pending_;
-  std::size_t waiting_ = 0;  // of pending_
   SentenceEnds ends_;  // what lies between the last word and the next
   std::uint64_t totalWords_ = 0;
   std::uint64_t textLength_ = 0;
