@@ -184,6 +184,34 @@ TEST(Ngrams, AgreeWithAModelOnRandomTextsInRandomPieces) {
   }
 }
 
+// Enough distinct words that their table outgrows the cache, where words
+// are numbered in batches, each word's slot asked for ahead; words longer
+// than a slot's 16 letters among them.
+TEST(Ngrams, AgreeWithAModelOnALargeVocabulary) {
+  std::mt19937 random(7);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) {
+    std::string word;
+    for (int k = 0, v = i; k < 12 || v > 0; ++k, v /= 3) word += static_cast<char>('a' + v % 3);
+    if (i % 5 == 0) word += std::string(random() % 8, 'c');  // up to 19 letters
+    text += word;
+    text += random() % 9 == 0 ? ". " : random() % 17 == 0 ? "\n\n" : " ";
+    if (i % 3 == 0) text += "ab ";  // a word seen again and again
+  }
+  for (const int n : {2, 5}) {
+    NgramTally tally({}, n);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t size = 1 + random() % 70000;
+      tally.Feed(std::string_view(text).substr(at, size));
+      at += size;
+    }
+    tally.EndText();
+    const Listed listed = ListOf(NgramReport(tally, {}, {}));
+    const std::map<std::string, std::uint64_t> counted(listed.begin(), listed.end());
+    EXPECT_TRUE(counted == ModelNgrams({text}, n)) << "n = " << n << ": " << counted.size() << " n-grams listed";
+  }
+}
+
 namespace {
 
 // Each collocate's times together, in the order listed.
