@@ -184,6 +184,11 @@ std::string FormattedCollocates(const CollocateList& list, ListFormat format) {
     return out + "]}\n";
   }
   if (format == ListFormat::Csv) out = "word,together,count,mi,t_score,g2\r\n";
+  if (format == ListFormat::Text || format == ListFormat::Report) {  // columns a reader is told the names of
+    out = std::string("word") + std::string(16, ' ');
+    for (const char* name : {"together", "count", "mi", "t_score", "g2"}) out += Padded(name, 10);
+    out += format == ListFormat::Report ? "\r\n" : "\n";
+  }
   for (const Collocate& c : list.collocates) {
     const std::string word = cp1251::ToUtf8(c.word);
     const std::string numbers[5] = {std::to_string(c.together), std::to_string(c.count), Decimal(c.measures.mi),

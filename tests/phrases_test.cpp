@@ -305,6 +305,10 @@ TEST_F(Cli, ListsNgramsAndCollocates) {
             "[{\"word\": \"старый\", \"together\": 3, \"count\": 3, \"mi\": 1.46, \"t_score\": 1.10, \"g2\": 8.39}]}\n");
   run = Run("--collocates=кот --span=1,0 --collocates-min=2 -f csv " + files);
   EXPECT_EQ(run.out, "word,together,count,mi,t_score,g2\r\nстарый,3,3,1.46,1.10,8.39\r\n");
+  // As text, in columns under their names.
+  run = Run("--collocates=кот --span=1,0 --collocates-min=2 " + files);
+  EXPECT_EQ(run.out, "word                  together     count        mi   t_score        g2\n"
+                     "старый                       3         3      1.46      1.10      8.39\n");
 }
 
 TEST_F(Cli, RefusesPhraseOptionsThatMakeNoSense) {
