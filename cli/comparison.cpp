@@ -87,8 +87,15 @@ WordFrequencies FrequenciesOfFiles(const std::vector<std::string>& files, const 
   const CountReading reading{.jobs = run.jobs, .encoding = run.encoding, .progress = nullptr, .partSizes = {}};
   std::optional<CountedText> counted = Tally(CountSource::Files(files), all, reading);
   if (counted) Warn(counted->read, run.quiet);
-  const std::optional<CountReport> report = ReportOfCounted(counted, all, run);
-  WordFrequencies frequencies = report ? FrequenciesOf(*report) : WordFrequencies();
+  WordFrequencies frequencies;
+  if (counted && !run.lemmas) {  // the count's own list, as it is: no report of it is needed
+    WordTally& tally = counted->tally;
+    std::vector<std::uint64_t> counts = tally.WordCounts();
+    const std::uint64_t total = tally.TotalWords();
+    frequencies = WordFrequencies(tally.TakeWords(), std::move(counts), total);
+  } else if (const std::optional<CountReport> report = ReportOfCounted(counted, all, run)) {
+    frequencies = FrequenciesOf(*report);
+  }
   frequencies.LeaveOut(StopWordsOf(run));
   return frequencies;
 }

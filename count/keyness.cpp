@@ -27,11 +27,11 @@ double LogRatio(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t
 
 void WordFrequencies::Add(std::string_view word, std::uint64_t count) {
   total_ += count;
-  const std::size_t at = index_.Add(word, 0);
-  if (at == words_.size()) {
-    words_.emplace_back(word, count);
+  const std::size_t at = words_.Add(word, 0);
+  if (at == counts_.size()) {
+    counts_.push_back(count);
   } else {
-    words_[at].second += count;
+    counts_[at] += count;
   }
 }
 
@@ -39,11 +39,11 @@ void WordFrequencies::LeaveOut(const StopWords& stopWords) {
   if (stopWords.empty()) return;
   WordFrequencies kept;
   std::uint64_t left = 0;
-  for (const auto& [word, count] : words_) {
-    if (stopWords.contains(word)) {
-      left += count;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (stopWords.contains(std::string(Word(i)))) {
+      left += Count(i);
     } else {
-      kept.Add(word, count);
+      kept.Add(Word(i), Count(i));
     }
   }
   kept.total_ = total_ - std::min(total_, left);
@@ -51,18 +51,17 @@ void WordFrequencies::LeaveOut(const StopWords& stopWords) {
 }
 
 void WordFrequencies::Join(const WordFrequencies& other) {
-  const std::uint64_t listed = [&] {
-    std::uint64_t sum = 0;
-    for (const auto& entry : other.words_) sum += entry.second;
-    return sum;
-  }();
-  for (const auto& [word, count] : other.words_) Add(word, count);
+  std::uint64_t listed = 0;
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    Add(other.Word(i), other.Count(i));
+    listed += other.Count(i);
+  }
   total_ += other.total_ - std::min(other.total_, listed);
 }
 
 std::uint64_t WordFrequencies::CountOf(std::string_view word) const {
-  const auto found = std::find_if(words_.begin(), words_.end(), [&](const auto& entry) { return entry.first == word; });
-  return found == words_.end() ? 0 : found->second;
+  const std::optional<std::size_t> at = words_.Find(word);
+  return at ? counts_[*at] : 0;
 }
 
 WordFrequencies FrequenciesOf(const CountReport& report) {
@@ -93,31 +92,22 @@ std::vector<Keyword> Keywords(const WordFrequencies& target, const WordFrequenci
                               const KeynessLimits& limits) {
   const std::uint64_t c = target.Total(), d = reference.Total();
   std::vector<Keyword> keywords;
-  const auto add = [&](const std::string& word, std::uint64_t a, std::uint64_t b) {
-    Keyword keyword{word, a, b, 0, 0, LogLikelihood(a, b, c, d), LogRatio(a, b, c, d)};
+  const auto add = [&](std::string_view word, std::uint64_t a, std::uint64_t b) {
+    Keyword keyword{std::string(word), a, b, 0, 0, LogLikelihood(a, b, c, d), LogRatio(a, b, c, d)};
     keyword.perMillion = c == 0 ? 0 : static_cast<double>(a) * 1e6 / static_cast<double>(c);
     keyword.refPerMillion = d == 0 ? 0 : static_cast<double>(b) * 1e6 / static_cast<double>(d);
     if (Passes(keyword, limits)) keywords.push_back(std::move(keyword));
   };
-  // The words of both in one list: the target's first, then the reference's own.
-  WordList both;
-  both.Reserve(target.size() + reference.size());
-  std::vector<std::uint64_t> a, b;
-  std::vector<const std::string*> words;
-  const auto tally = [&](const WordFrequencies& text, std::vector<std::uint64_t>& counts) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const std::size_t at = both.Add(text.Word(i), 0);
-      if (at == words.size()) {
-        words.push_back(&text.Word(i));
-        a.push_back(0);
-        b.push_back(0);
-      }
-      counts[at] += text.Count(i);
-    }
-  };
-  tally(target, a);
-  tally(reference, b);
-  for (std::size_t i = 0; i < words.size(); ++i) add(*words[i], a[i], b[i]);
+  // The target's words in its order, then the reference's own: each word
+  // looked up once, in the other list.
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    const std::string_view word = target.Word(i);
+    add(word, target.Count(i), reference.CountOf(word));
+  }
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    const std::string_view word = reference.Word(i);
+    if (!target.Lists(word)) add(word, 0, reference.Count(i));
+  }
   std::stable_sort(keywords.begin(), keywords.end(), [](const Keyword& x, const Keyword& y) { return x.g2 > y.g2; });
   if (limits.top && keywords.size() > *limits.top) keywords.resize(*limits.top);
   return keywords;

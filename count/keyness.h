@@ -26,12 +26,20 @@ double LogRatio(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t
 // of first appearance, and the number of words they are counted out of.
 class WordFrequencies {
  public:
+  WordFrequencies() = default;
+  // A count's own list of words with their counts, taken as it is: no word
+  // is looked up again; `total` is the words counted.
+  WordFrequencies(WordList words, std::vector<std::uint64_t> counts, std::uint64_t total)
+      : words_(std::move(words)), counts_(std::move(counts)), total_(total) {
+    words_.MakeLookup();  // a count on several threads hands its list on without one
+  }
+
   // Adds `count` to the word's count and to the total.
   void Add(std::string_view word, std::uint64_t count);
   // Room for `words` distinct words at once.
   void Reserve(std::size_t words) {
-    words_.reserve(words);
-    index_.Reserve(words);
+    counts_.reserve(words);
+    words_.Reserve(words);
   }
   // Words counted that are not listed (a saved list's total beyond its lines).
   void AddUnlisted(std::uint64_t count) { total_ += count; }
@@ -40,16 +48,17 @@ class WordFrequencies {
   // Another text's words taken in with these.
   void Join(const WordFrequencies& other);
 
-  std::size_t size() const { return words_.size(); }
-  const std::string& Word(std::size_t i) const { return words_[i].first; }
-  std::uint64_t Count(std::size_t i) const { return words_[i].second; }
-  // A word's count, 0 for a word not listed; a search of the list, for a few words.
+  std::size_t size() const { return counts_.size(); }
+  std::string_view Word(std::size_t i) const { return words_[i]; }
+  std::uint64_t Count(std::size_t i) const { return counts_[i]; }
+  // A word's count, 0 for a word not listed.
   std::uint64_t CountOf(std::string_view word) const;
+  bool Lists(std::string_view word) const { return words_.Find(word).has_value(); }
   std::uint64_t Total() const { return total_; }
 
  private:
-  std::vector<std::pair<std::string, std::uint64_t>> words_;
-  WordList index_;  // each word's place in words_
+  WordList words_;  // the words in small letters, in order; their counts are counts_
+  std::vector<std::uint64_t> counts_;
   std::uint64_t total_ = 0;
 };
 

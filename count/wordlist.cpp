@@ -100,6 +100,17 @@ WordList::Slot& WordList::FreeSlot(std::uint32_t hash) {
   return slots_[pos];
 }
 
+std::optional<std::size_t> WordList::Find(std::string_view word) const {
+  if (slots_.empty()) return std::nullopt;
+  const Key key = MakeKey(word);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t pos = key.hash & mask;; pos = (pos + 1) & mask) {
+    const Slot& slot = slots_[pos];
+    if (slot.index == kFree) return std::nullopt;
+    if (slot.low == key.low && slot.high == key.high && (word.size() <= kInSlot || Matches(slot, word))) return slot.index;
+  }
+}
+
 std::vector<std::uint64_t> WordList::Counts() const {
   std::vector<std::uint64_t> counts(size());
   for (const Slot& slot : slots_) {
@@ -134,6 +145,19 @@ void WordList::ReserveList(std::size_t words, std::size_t letters) {
 void WordList::PushBack(std::string_view smallWord) {
   arena_ += smallWord;
   starts_.push_back(arena_.size());
+}
+
+void WordList::MakeLookup() {
+  if (!slots_.empty()) return;
+  slots_.assign(std::bit_ceil(2 * size() + 2), Slot{});  // half full at most, as Reserve makes it
+  for (std::size_t i = 0; i < size(); ++i) {
+    const Key key = MakeKey((*this)[i]);
+    Slot& slot = FreeSlot(key.hash);
+    slot.low = key.low;
+    slot.high = key.high;
+    slot.hash = key.hash;
+    slot.index = static_cast<std::uint32_t>(i);
+  }
 }
 
 void WordList::Grow() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ class WordList {
   std::size_t Add(std::string_view word, const Key& key, std::uint64_t count);
   // The same for a word whose key is not yet made, as lists are joined.
   std::size_t Add(std::string_view word, std::uint64_t count) { return Add(word, MakeKey(word), count); }
+  // The place of a word in small letters, if it is listed; none in a list without lookup.
+  std::optional<std::size_t> Find(std::string_view word) const;
   // The count of every word, in list order.
   std::vector<std::uint64_t> Counts() const;
   // Calls visit(i, key, count) for every word i, in no particular order.
@@ -71,6 +74,9 @@ class WordList {
   void PushBack(std::string_view smallWord);
   // Makes room in a list without lookup for words of `letters` letters in all.
   void ReserveList(std::size_t words, std::size_t letters);
+  // Gives a list without lookup one again (its words' counts 0), so that
+  // words can be found in it, or added.
+  void MakeLookup();
   // The letters of all the words.
   std::size_t Letters() const { return arena_.size(); }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "count/filetallies.h"
 #include "count/inputs.h"
@@ -53,6 +54,27 @@ TEST(Keyness, StatisticsMatchTheirDefinitions) {
                         refPerMillion + "\t" + c.g2 + "\t" + c.logRatio + "\n")
         << c.a << " " << c.b << " " << c.c << " " << c.d;
   }
+}
+
+// A count on several threads hands on its list without lookup: taken as it
+// is, its words are still found, longer ones than a slot holds too.
+TEST(Keyness, FrequenciesTakeACountsListAsItIs) {
+  const std::string longWord = Cp("достопримечательность");  // 21 letters
+  WordList list;
+  for (const std::string& word : {Cp("кот"), Cp("пёс"), longWord}) list.Add(word, 0);
+  list.DropLookup();
+  const WordFrequencies target(std::move(list), {3, 2, 1}, 10);
+  EXPECT_EQ(target.CountOf(Cp("пёс")), 2u);
+  EXPECT_EQ(target.CountOf(longWord), 1u);
+  EXPECT_FALSE(target.Lists(Cp("мышь")));
+  WordFrequencies reference;
+  reference.Add(Cp("пёс"), 8);
+  reference.Add(Cp("мышь"), 2);
+  std::set<std::string> listed;
+  for (const Keyword& k : Keywords(target, reference, {.minG2 = 0, .top = {}})) {
+    listed.insert(cp1251::ToUtf8(k.word) + " " + std::to_string(k.count) + "/" + std::to_string(k.refCount));
+  }
+  EXPECT_EQ(listed, (std::set<std::string>{"достопримечательность 1/0", "кот 3/0", "мышь 0/2", "пёс 2/8"}));
 }
 
 // Ordered by G2, words below the threshold left out, the length and repeat
