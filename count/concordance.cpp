@@ -380,11 +380,16 @@ std::string NthWord(std::string_view context, std::size_t nth, bool fromEnd, con
 std::vector<std::uint32_t> OrderedContexts(const ContextLines& lines, ContextOrder order, const CountOptions& options) {
   std::vector<std::uint32_t> indices(lines.size());
   std::iota(indices.begin(), indices.end(), std::uint32_t{0});
-  // Lines found are held in the text's order: their indices are then their
-  // places, and a line's place is not looked up at each comparison.
+  // Lines found are held in the text's order (of several files, file after
+  // file): their indices are then their places, and a line's place is not
+  // looked up at each comparison.
+  const auto before = [&](std::size_t a, std::size_t b) {
+    const ContextLines::Place first = lines[a], second = lines[b];
+    return first.file != second.file ? first.file < second.file : first.at < second.at;
+  };
   bool inOrder = true;
-  for (std::size_t i = 1; i < lines.size() && inOrder; ++i) inOrder = lines[i - 1].at <= lines[i].at;
-  const auto byPlace = [&](std::uint32_t a, std::uint32_t b) { return inOrder ? a < b : lines[a].at < lines[b].at; };
+  for (std::size_t i = 1; i < lines.size() && inOrder; ++i) inOrder = !before(i, i - 1);
+  const auto byPlace = [&](std::uint32_t a, std::uint32_t b) { return inOrder ? a < b : before(a, b); };
   if (order == ContextOrder::Place) {
     if (!inOrder) std::sort(indices.begin(), indices.end(), byPlace);
     return indices;

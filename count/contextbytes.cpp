@@ -48,7 +48,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-int Opened(const std::string& path) {
+int OpenedFile(const std::string& path) {
   // Not waiting for a FIFO's writer: such a file is refused below.
   const int fd = OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw FileError("Cannot open file", path, LastSystemError());
@@ -57,14 +57,58 @@ int Opened(const std::string& path) {
 
 }  // namespace
 
-FileBytes::FileBytes(std::string path) : path_(std::move(path)), fd_(Opened(path_)) {
-  if (::fstat(fd_.get(), &opened_) != 0) throw FileError("Cannot read file", path_, LastSystemError());
+FileBytes::FileBytes(std::string path, std::shared_ptr<OpenFiles> shared)
+    : path_(std::move(path)), shared_(std::move(shared)) {
+  auto fd = std::make_shared<const FileDescriptor>(OpenedFile(path_));
+  if (::fstat(fd->get(), &opened_) != 0) throw FileError("Cannot read file", path_, LastSystemError());
   if (!S_ISREG(opened_.st_mode)) throw FileError("Cannot read again", path_, "not a regular file");
+  if (!shared_) {
+    fd_ = std::move(fd);
+    return;
+  }
+  const std::lock_guard lock(shared_->mutex_);
+  KeepOpen(std::move(fd));
+}
+
+FileBytes::~FileBytes() {
+  if (!shared_) return;
+  const std::lock_guard lock(shared_->mutex_);
+  if (fd_) shared_->open_.erase(place_);
+}
+
+void FileBytes::KeepOpen(Descriptor fd) const {
+  std::list<const FileBytes*>& open = shared_->open_;
+  if (open.size() >= shared_->most_) {
+    const FileBytes* oldest = open.front();
+    oldest->fd_.reset();
+    open.pop_front();
+  }
+  fd_ = std::move(fd);
+  place_ = open.insert(open.end(), this);
+}
+
+FileBytes::Descriptor FileBytes::Opened() const {
+  if (!shared_) return fd_;
+  const std::lock_guard lock(shared_->mutex_);
+  if (fd_) {
+    shared_->open_.splice(shared_->open_.end(), shared_->open_, place_);
+    return fd_;
+  }
+  auto fd = std::make_shared<const FileDescriptor>(OpenedFile(path_));
+  struct stat now = {};
+  if (::fstat(fd->get(), &now) != 0) throw FileError("Cannot read file", path_, LastSystemError());
+  // Opened by its name again, it may be another file now: one saved over it.
+  if (!SameFile(now, opened_)) {
+    throw FileError("Cannot show the lines of", path_, "the file has changed since it was searched");
+  }
+  KeepOpen(fd);
+  return fd;
 }
 
 std::string_view FileBytes::Read(std::uint64_t at, std::size_t n, std::string& room) const {
+  const Descriptor fd = Opened();
   struct stat now = {};
-  if (::fstat(fd_.get(), &now) != 0) throw FileError("Cannot read file", path_, LastSystemError());
+  if (::fstat(fd->get(), &now) != 0) throw FileError("Cannot read file", path_, LastSystemError());
   if (!SameFile(now, opened_)) {
     throw FileError("Cannot show the lines of", path_, "the file has changed since it was searched");
   }
@@ -72,7 +116,7 @@ std::string_view FileBytes::Read(std::uint64_t at, std::size_t n, std::string& r
   std::size_t got = 0;
   try {
     while (got < n) {
-      const std::size_t read = ReadSomeAt(fd_.get(), room.data() + got, n - got, at + got);
+      const std::size_t read = ReadSomeAt(fd->get(), room.data() + got, n - got, at + got);
       if (read == 0) break;
       got += read;
     }
@@ -81,6 +125,11 @@ std::string_view FileBytes::Read(std::uint64_t at, std::size_t n, std::string& r
   }
   room.resize(got);
   return room;
+}
+
+ContextReader& ContextReader::From(const ContextBytes* bytes) {
+  if (bytes != bytes_) *this = ContextReader(bytes);
+  return *this;
 }
 
 std::string_view ContextReader::Read(std::uint64_t at, std::size_t n) {

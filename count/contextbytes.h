@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,19 +59,48 @@ class SharedBytes : public ContextBytes {
   std::shared_ptr<const std::string> text_;
 };
 
+class FileBytes;
+
+// Files read again that share a number of descriptors kept open: those of
+// a folder of thousands of files searched for a concordance. The file read
+// longest ago is closed to open another.
+class OpenFiles {
+ public:
+  explicit OpenFiles(std::size_t most) : most_(std::max<std::size_t>(most, 1)) {}
+
+ private:
+  friend class FileBytes;
+  std::mutex mutex_;
+  std::size_t most_;
+  std::list<const FileBytes*> open_;  // the file read last, last
+};
+
 // A file read again where it was searched. It is kept open, so that a file
 // replaced by another of the name (as editors save) still shows what was
 // searched; one changed in place (its size or time of change other than when
-// opened) is told of rather than shown wrong.
+// opened) is told of rather than shown wrong. One of several sharing
+// OpenFiles may be closed meanwhile: opened again, it must still be the file
+// first opened, unchanged.
 class FileBytes : public ContextBytes {
  public:
   // Throws FileError "Cannot open file <name>" with the system's reason.
-  explicit FileBytes(std::string path);
+  explicit FileBytes(std::string path, std::shared_ptr<OpenFiles> shared = nullptr);
+  ~FileBytes() override;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
   std::string_view Read(std::uint64_t at, std::size_t n, std::string& room) const override;
 
  private:
+  using Descriptor = std::shared_ptr<const FileDescriptor>;
+  // The descriptor to read by, opened again if it was closed; it stays open
+  // while a read holds it, even when closed meanwhile for another file.
+  Descriptor Opened() const;
+  void KeepOpen(Descriptor fd) const;  // with shared_->mutex_ held
+
   std::string path_;
-  FileDescriptor fd_;
+  std::shared_ptr<OpenFiles> shared_;
+  mutable Descriptor fd_;  // none while closed for another file
+  mutable std::list<const FileBytes*>::iterator place_;  // in shared_->open_, while open
   struct stat opened_ = {};
 };
 
@@ -79,6 +111,8 @@ class ContextReader {
  public:
   explicit ContextReader(const ContextBytes* bytes) : bytes_(bytes) {}
   std::string_view Read(std::uint64_t at, std::size_t n);
+  // Reads `bytes` from now on: lines of several files are cut from each in turn.
+  ContextReader& From(const ContextBytes* bytes);
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;

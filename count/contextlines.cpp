@@ -46,14 +46,20 @@ WrittenBytes Utf8Bytes(std::string_view bytes, const TextEncoding& encoding, std
 
 }  // namespace
 
-ContextLines::Place ContextLines::operator[](std::size_t i) const {
-  const Stored& stored = places_[i];
-  return {stored.line, stored.at, static_cast<std::uint32_t>(stored.sought)};
+const ContextLines::Run& ContextLines::RunOf(std::size_t i) const {
+  if (runs_.size() == 1) return runs_.front();
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t line, const Run& run) { return line < run.first; });
+  return *(after - 1);
 }
 
-std::string_view ContextLines::Bytes(std::size_t i, ContextReader& reader) const {
+ContextLines::Place ContextLines::operator[](std::size_t i) const {
   const Stored& stored = places_[i];
-  return reader.Read(stored.from, std::size_t{stored.left} + stored.word() + stored.right);
+  return {stored.line, stored.at, static_cast<std::uint32_t>(stored.sought), RunOf(i).file};
+}
+
+std::string_view ContextLines::Bytes(std::size_t i, const Run& run, ContextReader& reader) const {
+  const Stored& stored = places_[i];
+  return reader.From(run.bytes.get()).Read(stored.from, std::size_t{stored.left} + stored.word() + stored.right);
 }
 
 ContextLines::Texts ContextLines::Read(std::size_t i) const {
@@ -68,45 +74,57 @@ ContextLines::Texts ContextLines::Written(std::size_t i) const {
 
 ContextLines::Texts ContextLines::Read(std::size_t i, ContextReader& reader) const {
   const Stored& stored = places_[i];
-  const std::string_view bytes = Bytes(i, reader);
+  const Run& run = RunOf(i);
+  const std::string_view bytes = Bytes(i, run, reader);
   const auto part = [&](std::size_t from, std::size_t n) { return bytes.substr(std::min(from, bytes.size()), n); };
   const std::string_view left = part(0, stored.left), word = part(stored.left, stored.word()),
                          right = part(std::size_t{stored.left} + stored.word(), stored.right);
-  if (given_) return {std::string(left), std::string(word), std::string(right)};
+  if (run.given) return {std::string(left), std::string(word), std::string(right)};
   Texts texts;
-  const std::string before = AsRead(left, encoding_), after = AsRead(right, encoding_);
-  ReadLeftContext(texts.left, before, before.size(), width_);
-  texts.word = AsRead(word, encoding_);
-  ReadRightContext(texts.right, after, 0, width_);
+  const std::string before = AsRead(left, run.encoding), after = AsRead(right, run.encoding);
+  ReadLeftContext(texts.left, before, before.size(), run.width);
+  texts.word = AsRead(word, run.encoding);
+  ReadRightContext(texts.right, after, 0, run.width);
   return texts;
 }
 
 ContextLines::Texts ContextLines::Written(std::size_t i, ContextReader& reader) const {
   const Stored& stored = places_[i];
-  const std::string_view bytes = Bytes(i, reader);
+  const Run& run = RunOf(i);
+  const std::string_view bytes = Bytes(i, run, reader);
   const auto part = [&](std::size_t from, std::size_t n) { return bytes.substr(std::min(from, bytes.size()), n); };
   const std::string_view left = part(0, stored.left), word = part(stored.left, stored.word()),
                          right = part(std::size_t{stored.left} + stored.word(), stored.right);
-  if (given_) return {ContextUtf8(left), ContextUtf8(word), ContextUtf8(right)};
+  if (run.given) return {ContextUtf8(left), ContextUtf8(word), ContextUtf8(right)};
   std::string rooms[3];
-  const WrittenBytes before = Utf8Bytes(left, encoding_, rooms[0]), after = Utf8Bytes(right, encoding_, rooms[2]);
+  const WrittenBytes before = Utf8Bytes(left, run.encoding, rooms[0]), after = Utf8Bytes(right, run.encoding, rooms[2]);
   Texts texts;
-  const std::size_t start = WrittenLeftStart(before, before.bytes.size(), width_);
+  const std::size_t start = WrittenLeftStart(before, before.bytes.size(), run.width);
   AppendWritten(texts.left, before.Part(start, before.bytes.size() - start));
-  AppendWritten(texts.word, Utf8Bytes(word, encoding_, rooms[1]));
-  AppendWritten(texts.right, after.Part(0, WrittenRightEnd(after, 0, width_)));
+  AppendWritten(texts.word, Utf8Bytes(word, run.encoding, rooms[1]));
+  AppendWritten(texts.right, after.Part(0, WrittenRightEnd(after, 0, run.width)));
   return texts;
 }
 
 void ContextLines::Add(const Place& place, std::string_view left, std::string_view word, std::string_view right) {
-  if (!held_ || !given_) CutFrom(std::make_shared<HeldBytes>(), TextEncoding{TextEncoding::Cp1251, {}}, 0);
-  given_ = true;
+  if (!runs_.back().held || !runs_.back().given) {
+    // Lines cut from a text before them keep their bytes: these start a run of their own.
+    if (runs_.back().first < size()) {
+      Run next;
+      next.first = size();
+      next.file = runs_.back().file;
+      runs_.push_back(std::move(next));
+    }
+    CutFrom(std::make_shared<HeldBytes>(), TextEncoding{TextEncoding::Cp1251, {}}, 0);
+    runs_.back().given = true;
+  }
+  HeldBytes& held = *runs_.back().held;
   left = left.substr(left.size() - std::min(left.size(), ContextLines::kMostContextBytes));
   right = right.substr(0, ContextLines::kMostContextBytes);
-  const std::uint64_t from = held_->End();
-  held_->Keep(from, left);
-  held_->Keep(from + left.size(), word);
-  held_->Keep(from + left.size() + word.size(), right);
+  const std::uint64_t from = held.End();
+  held.Keep(from, left);
+  held.Keep(from + left.size(), word);
+  held.Keep(from + left.size() + word.size(), right);
   Add(place, {from, left.size(), word.size(), right.size()});
 }
 
@@ -129,40 +147,70 @@ void ContextLines::Add(const Place& place, const Cut& cut) {
 }
 
 void ContextLines::CutFrom(std::shared_ptr<const ContextBytes> bytes, TextEncoding encoding, std::size_t width) {
-  bytes_ = std::move(bytes);
-  held_.reset();
-  encoding_ = std::move(encoding);
-  width_ = width;
-  given_ = false;
+  Run& run = runs_.back();
+  run.bytes = std::move(bytes);
+  run.held.reset();
+  run.encoding = std::move(encoding);
+  run.width = width;
+  run.given = false;
 }
 
 void ContextLines::CutFrom(std::shared_ptr<HeldBytes> bytes, TextEncoding encoding, std::size_t width) {
-  held_ = std::move(bytes);
-  bytes_ = held_;
-  encoding_ = std::move(encoding);
-  width_ = width;
-  given_ = false;
+  Run& run = runs_.back();
+  run.held = std::move(bytes);
+  run.bytes = run.held;
+  run.encoding = std::move(encoding);
+  run.width = width;
+  run.given = false;
+}
+
+void ContextLines::OfFile(std::uint32_t file, std::shared_ptr<const ContextBytes> bytes) {
+  for (Run& run : runs_) {
+    run.file = file;
+    if (!bytes || run.given) continue;
+    run.bytes = bytes;
+    run.held.reset();
+  }
 }
 
 void ContextLines::Append(ContextLines&& more) {
   if (more.empty()) return;
-  // Lines given as read are never cut from a text read again: they keep theirs.
-  if (places_.empty() && (!bytes_ || more.given_)) {
-    *this = std::move(more);
-    return;
+  for (std::size_t r = 0; r < more.runs_.size(); ++r) {
+    const std::size_t begin = more.runs_[r].first;
+    const std::size_t end = r + 1 < more.runs_.size() ? more.runs_[r + 1].first : more.size();
+    if (begin < end) AppendRun(std::move(more.runs_[r]), more, begin, end);
   }
-  if (!given_ && more.encoding_.kind != TextEncoding::Auto) encoding_ = more.encoding_;
-  if (!given_) width_ = more.width_;
+  more.Clear();
+}
+
+void ContextLines::AppendRun(Run more, const ContextLines& from, std::size_t begin, std::size_t end) {
+  Run& last = runs_.back();
+  const bool lastEmpty = last.first == size();
+  const bool sameFile = last.file == more.file;
+  const bool readAgain = last.bytes && !last.held;  // a file kept to be read again
   std::uint64_t shift = 0;
-  if (held_ && more.held_) {
-    shift = given_ ? held_->End() : 0;  // given contexts are held from 0 in each batch
-    held_->KeepAll(*more.held_, shift);
+  if (lastEmpty && (!last.bytes || more.given || !sameFile)) {
+    // Lines given as read are never cut from a text read again: they keep theirs.
+    more.first = size();
+    last = std::move(more);
+  } else if (sameFile && !more.given && readAgain) {
+    // Cut from the file read again: the bytes they bring are let go.
+    if (more.encoding.kind != TextEncoding::Auto) last.encoding = more.encoding;
+    last.width = more.width;
+  } else if (sameFile && last.held && more.held && last.given == more.given) {
+    if (!last.given && more.encoding.kind != TextEncoding::Auto) last.encoding = more.encoding;
+    if (!last.given) last.width = more.width;
+    shift = last.given ? last.held->End() : 0;  // given contexts are held from 0 in each batch
+    last.held->KeepAll(*more.held, shift);
+  } else {
+    more.first = size();
+    runs_.push_back(std::move(more));
   }
-  for (Stored stored : more.places_) {
+  for (std::size_t i = begin; i < end; ++i) {
+    Stored stored = from.places_[i];
     stored.from += shift;
     places_.push_back(stored);
   }
-  more.Clear();
 }
 
 void ContextLines::Clear() { *this = ContextLines(); }

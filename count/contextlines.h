@@ -1,6 +1,8 @@
 // A concordance's lines: each occurrence kept as its place (its line, where
 // the word is as the count reads the text, where its contexts lie in the
 // text's bytes), its contexts cut from those bytes when they are asked for.
+// Lines of several files searched in turn keep, for each file's run of
+// lines, the file's number, its bytes and its encoding, not a name a line.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,7 @@ class ContextLines {
     std::uint64_t line = 0;     // 1 for the first; CR LF, a lone CR and a lone LF each end one
     std::uint64_t at = 0;       // the word's first byte in the text as read
     std::uint32_t sought = 0;   // which of the words sought it is
+    std::uint32_t file = 0;     // which of the files searched in turn it is in, 0 the first
   };
   // Where an occurrence lies in the bytes it is cut from: its left context
   // from `from`, the word, its right context, each of so many bytes.
@@ -62,7 +65,7 @@ class ContextLines {
   // The bytes of a line's word, as many as its characters or more.
   std::size_t WordBytes(std::size_t i) const { return places_[i].word(); }
   // A reader of the bytes the lines are cut from.
-  ContextReader Reader() const { return ContextReader(bytes_.get()); }
+  ContextReader Reader() const { return ContextReader(runs_.front().bytes.get()); }
 
   // A line whose contexts and word are given as read; they are written as
   // their Windows-1251 characters are, in UTF-8.
@@ -70,14 +73,20 @@ class ContextLines {
   // A line cut from the bytes CutFrom gives. Throws std::length_error past
   // a terabyte of text.
   void Add(const Place& place, const Cut& cut);
-  // The bytes the lines Add cuts are cut from, in `encoding`, their
-  // contexts of `width` characters (none: as the lines appended have).
+  // The bytes the lines of the last file (those Add cuts) are cut from, in
+  // `encoding`, their contexts of `width` characters (none: as the lines
+  // appended have).
   void CutFrom(std::shared_ptr<const ContextBytes> bytes, TextEncoding encoding, std::size_t width = 0);
   // The same, the bytes held by the lines themselves.
   void CutFrom(std::shared_ptr<HeldBytes> bytes, TextEncoding encoding, std::size_t width);
-  // Appends the lines of `more`, found after these in the same text. Their
-  // bytes are taken over where these hold their own; where these are cut
-  // from a text read again (a file), theirs are let go.
+  // The lines are of file number `file`; with `bytes` (the file read
+  // again), those not given as read are cut from them, and the bytes they
+  // hold are let go.
+  void OfFile(std::uint32_t file, std::shared_ptr<const ContextBytes> bytes = nullptr);
+  // Appends the lines of `more`, found after these in the same text or in a
+  // file searched after it. Their bytes are taken over where these hold
+  // their own; where these are cut from the same file read again, theirs
+  // are let go. Another file's lines are cut as they were.
   void Append(ContextLines&& more);
   void Clear();
 
@@ -97,15 +106,25 @@ class ContextLines {
     std::size_t word() const { return static_cast<std::size_t>(wordHigh << 8 | wordLow); }
   };
   static_assert(sizeof(Stored) == 24, "ten million lines in 240 MB");
-  std::string_view Bytes(std::size_t i, ContextReader& reader) const;
+  // Lines one after another cut alike: of one file, from the same bytes.
+  struct Run {
+    std::size_t first = 0;  // its first line
+    std::uint32_t file = 0;
+    std::shared_ptr<const ContextBytes> bytes;
+    std::shared_ptr<HeldBytes> held;  // bytes, when the lines hold their own
+    TextEncoding encoding;
+    std::size_t width = 0;
+    bool given = false;  // the bytes are contexts as read, not a text's bytes
+  };
+  const Run& RunOf(std::size_t i) const;
+  std::string_view Bytes(std::size_t i, const Run& run, ContextReader& reader) const;
+  // Run `more` of `from`, holding its lines [begin, end), appended.
+  void AppendRun(Run more, const ContextLines& from, std::size_t begin, std::size_t end);
 
   // A deque, not a vector: its blocks never need twice the room to grow.
   std::deque<Stored> places_;
-  std::shared_ptr<const ContextBytes> bytes_;
-  std::shared_ptr<HeldBytes> held_;  // bytes_, when the lines hold their own
-  TextEncoding encoding_;
-  std::size_t width_ = 0;
-  bool given_ = false;  // the bytes are contexts as read, not a text's bytes
+  // Never empty: lines added go into the last, which may have none yet.
+  std::vector<Run> runs_ = std::vector<Run>(1);
 };
 
 // Up to `width` characters of context as read, ending at `end` of `text`,

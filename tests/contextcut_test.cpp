@@ -10,6 +10,7 @@
 
 #include "count/concordance.h"
 #include "count/contextbytes.h"
+#include "count/filecontexts.h"
 #include "count/textio.h"
 #include "cp.h"
 #include "files.h"
@@ -127,4 +128,117 @@ TEST(ContextCut, AFileChangedSinceItWasSearchedIsToldOfNotShown) {
     EXPECT_EQ(std::string(error.what()), "Cannot show the lines of " + path + ": the file has changed since it was searched");
   }
   EXPECT_THROW((void)OrderedContexts(again.cut, ContextOrder::Left1, {}), FileError);
+}
+
+namespace {
+
+// Each line's file, line number and texts as written; with `read`, as read too.
+std::vector<std::string> Described(const ContextLines& lines, bool read = false) {
+  std::vector<std::string> described;
+  ContextReader reader = lines.Reader();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ContextLines::Texts texts = read ? lines.Read(i, reader) : lines.Written(i, reader);
+    described.push_back(std::to_string(lines[i].file) + ":" + std::to_string(lines[i].line) + ":" + texts.left + "|" +
+                        texts.word + "|" + texts.right);
+  }
+  return described;
+}
+
+}  // namespace
+
+// Files searched in turn, each in its own encoding: each line knows its
+// file, is cut from that file again as it was found there alone, and its
+// contexts stop where its file does.
+TEST(ContextCut, LinesOfSeveralFilesAreCutFromTheirOwnFile) {
+  TempDir dir;
+  const std::string utf8 = "слово в начале\nи сло\u0301во \U0001F600 в конце: слово";
+  const std::string cp1251 = "слово, снова слово\r\nслово";
+  const std::string utf16 = "Слово — последнее слово";
+  WriteBytes(dir / "a.txt", utf8);
+  WriteBytes(dir / "b.txt", W(cp1251));
+  WriteBytes(dir / "c.txt", "\xFF\xFE" + Converted(utf16, "UTF-16LE"));
+  const std::vector<SearchedFile> files = {{dir / "a.txt", {}}, {dir / "b.txt", {}}, {dir / "c.txt", {}}};
+  const SoughtWords sought({W("слово")});
+
+  // Each file alone, its lines holding their own bytes: what the lines must show.
+  ContextLines alone;
+  for (std::uint32_t f = 0; f < files.size(); ++f) {
+    FindContexts(WrittenInputText(files[f].path), sought, {}, 12, [&](ContextLines&& batch) {
+      batch.OfFile(f);
+      alone.Append(std::move(batch));
+    });
+  }
+  // One descriptor for the three: each file is closed and opened again as its lines are cut.
+  ContextLines cut;
+  const auto open = std::make_shared<OpenFiles>(1);
+  FindContextsInFiles(files, [](const SearchedFile& file) { return WrittenInputText(file.path, file.encoding); },
+                      sought, {}, 12, open, [&](ContextLines&& batch) { cut.Append(std::move(batch)); },
+                      [](const FileError& error) { FAIL() << error.what(); });
+
+  EXPECT_EQ(Described(cut, true), Described(alone, true));
+  EXPECT_EQ(Described(cut), Described(alone));
+  EXPECT_EQ(Described(cut), (std::vector<std::string>{
+                                "0:1:|слово| в начале↵и ",
+                                "0:2: в начале↵и |сло\u0301во| \U0001F600 в конце: ",
+                                "0:2: \U0001F600 в конце: |слово|",
+                                "1:1:|слово|, снова слов",
+                                "1:1:лово, снова |слово|↵слово",
+                                "1:2:снова слово↵|слово|",
+                                "2:1:|Слово| — последнее",
+                                "2:1:— последнее |слово|",
+                            }));
+  // Ordered by a neighbouring word, lines of all files are ordered together, each cut from its file.
+  for (ContextOrder order : {ContextOrder::Place, ContextOrder::Left1, ContextOrder::Right1}) {
+    EXPECT_EQ(OrderedContexts(cut, order, {}), OrderedContexts(alone, order, {}));
+  }
+  // No word to the right first (at each file's end), then «в», «последнее», «слово», «снова».
+  EXPECT_EQ(OrderedContexts(cut, ContextOrder::Right1, {}), (std::vector<std::uint32_t>{2, 5, 7, 0, 1, 6, 4, 3}));
+}
+
+// Files kept open in turn: one closed for another is opened again when its
+// lines are cut, and told of when it has changed, the other files' lines
+// still shown.
+TEST(ContextCut, AFileOpenedAgainIsToldOfWhenChanged) {
+  TempDir dir;
+  WriteBytes(dir / "a.txt", "one table");
+  WriteBytes(dir / "b.txt", "a table two");
+  const std::vector<SearchedFile> files = {{dir / "a.txt", {}}, {dir / "b.txt", {}}};
+  ContextLines lines;
+  FindContextsInFiles(files, [](const SearchedFile& file) { return WrittenInputText(file.path); },
+                      SoughtWords({"table"}), {}, 12, std::make_shared<OpenFiles>(1),
+                      [&](ContextLines&& batch) { lines.Append(std::move(batch)); },
+                      [](const FileError& error) { FAIL() << error.what(); });
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines.WrittenLeft(0), "one ");
+  EXPECT_EQ(lines.WrittenRight(1), " two");
+  // Saved over by another file of the name while it was closed: not the file searched.
+  WriteBytes(dir / "saved.txt", "one chair");
+  std::filesystem::rename(dir / "saved.txt", dir / "a.txt");
+  EXPECT_THROW((void)lines.WrittenWord(0), FileError);
+  EXPECT_EQ(lines.WrittenLeft(1), "a ");
+  WriteBytes(dir / "b.txt", "a table three");
+  try {
+    (void)lines.WrittenWord(1);
+    FAIL() << "a changed file shown";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot show the lines of " + dir / "b.txt" + ": the file has changed since it was searched");
+  }
+}
+
+// A file gone since the count is told of; the files after it are searched all the same.
+TEST(ContextCut, AFileThatCannotBeReadIsToldOfAndTheOthersSearched) {
+  TempDir dir;
+  WriteBytes(dir / "b.txt", "a table");
+  const std::vector<SearchedFile> files = {{dir / "gone.txt", {}}, {dir / "b.txt", {}}};
+  ContextLines lines;
+  std::vector<std::string> unreadable;
+  FindContextsInFiles(files, [](const SearchedFile& file) { return WrittenInputText(file.path); },
+                      SoughtWords({"table"}), {}, 12, std::make_shared<OpenFiles>(8),
+                      [&](ContextLines&& batch) { lines.Append(std::move(batch)); },
+                      [&](const FileError& error) { unreadable.push_back(error.what()); });
+  EXPECT_EQ(unreadable, std::vector<std::string>{"Cannot open file " + dir / "gone.txt" + ": No such file or directory"});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].file, 1u);
+  EXPECT_EQ(lines.WrittenLeft(0), "a ");
 }
