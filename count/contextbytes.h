@@ -72,7 +72,7 @@ class OpenFiles {
   friend class FileBytes;
   std::mutex mutex_;
   std::size_t most_;
-  std::list<const FileBytes*> open_;  // the file read last, last
+  std::list<const class FileBytes*> open_;  // the file read last, last
 };
 
 // A file read again where it was searched. It is kept open, so that a file

@@ -55,6 +55,7 @@ void AppendContextLine(std::string& out, const ContextLines& lines, std::size_t 
     case ContextFormat::Aligned: {
       // Padded by the characters of width, which marks have none of.
       constexpr std::size_t kLineDigits = 7;  // up to ten million lines in line
+      if (file) out.append(*file).append("  ");
       out.append(kLineDigits - std::min(kLineDigits, line.size()), ' ').append(line).append("  ");
       out.append(width - std::min(width, WrittenWidth(texts.left)), ' ');
       AppendLeftWordRight(out, texts, "  ");

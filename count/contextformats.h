@@ -13,7 +13,7 @@ enum class ContextFormat {
   Text,     // "line:left<TAB>word<TAB>right", after "file:" when a file is named
   Tsv,      // "line<TAB>left<TAB>word<TAB>right", after "file<TAB>" when a file is named
   Json,     // {"file": ..., "line": N, "left": "...", "word": "...", "right": "..."}, one a line, comma-separated
-  Aligned,  // the line number, the left context right-aligned to `width`, the word, the right context
+  Aligned,  // the file when named, the line number, the left context right-aligned to `width`, the word, the right context
 };
 
 // Appends line i of `lines`, ended by LF (JSON's by nothing: the caller

@@ -105,19 +105,18 @@ void CollocatesWindow::Count() {
   counting_.setFuture(QtConcurrent::run([source = source_, node = Node(), options = options_, span, grouping]() -> Counted {
     const bool lemmas = grouping.dictionaries != nullptr;
     try {
-      const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
-                                    : InputText(source.path, source.encoding);
+      // Each file a text of its own: no word is near one at the end of the file before.
+      const std::vector<Text> texts = CountedTexts(source);
       const CollocateSpan around{span, span};
       if (lemmas) {
         const std::optional<CountedLemmaCollocates> counted = CountLemmaCollocates(
-            {text}, options, node, around, *grouping.dictionaries, grouping.list.get(), ProcessorCount());
+            texts, options, node, around, *grouping.dictionaries, grouping.list.get(), ProcessorCount());
         if (!counted) return {std::make_shared<const CollocateList>(), {}, span, lemmas};
         return {std::make_shared<const CollocateList>(
                     ListCollocates(counted->Counts(), options, {}, kFewestTogether, CollocateOrder::Together)),
                 {}, span, lemmas};
       }
-      const std::optional<CountedCollocates> counted =
-          CountCollocates({text}, options, node, around, ProcessorCount());
+      const std::optional<CountedCollocates> counted = CountCollocates(texts, options, node, around, ProcessorCount());
       if (!counted) return {std::make_shared<const CollocateList>(), {}, span, lemmas};
       return {std::make_shared<const CollocateList>(
                   ListCollocates(counted->tally, options, {}, kFewestTogether, CollocateOrder::Together)),

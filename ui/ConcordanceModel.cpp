@@ -46,16 +46,49 @@ void ConcordanceModel::Show(const std::shared_ptr<const ContextLines>& lines, st
   endResetModel();
 }
 
+void ConcordanceModel::ShowFiles(std::shared_ptr<const std::vector<CountedFile>> files) {
+  beginResetModel();
+  files_ = std::move(files);
+  endResetModel();
+}
+
+int ConcordanceModel::LongestFileName() const {
+  int longest = 0;
+  if (SeveralFiles()) {
+    for (const CountedFile& file : *files_) longest = std::max(longest, static_cast<int>(file.name.size()));
+  }
+  return longest;
+}
+
+const std::string* ConcordanceModel::FileNamed(std::size_t i, const std::vector<std::string>& names) const {
+  const std::uint32_t file = (*lines_)[i].file;
+  return file < names.size() ? &names[file] : nullptr;
+}
+
 std::string ConcordanceModel::Written(std::vector<int> rows, ContextFormat format, std::size_t width) const {
   if (rows.empty()) {
     rows.resize(lines_->size());
     std::iota(rows.begin(), rows.end(), 0);
   }
   std::sort(rows.begin(), rows.end());
+  // Of several files each line is named by its file; aligned, the names are
+  // padded to the longest, so that the words still stand in one column.
+  std::vector<std::string> names;
+  if (SeveralFiles()) {
+    std::size_t longest = 0;
+    for (const CountedFile& file : *files_) {
+      names.push_back(file.name.toStdString());
+      longest = std::max(longest, WrittenWidth(names.back()));
+    }
+    if (format == ContextFormat::Aligned) {
+      for (std::string& name : names) name.append(longest - WrittenWidth(name), ' ');
+    }
+  }
   std::string out;
   ContextReader reader = lines_->Reader();
   for (int row : rows) {
-    AppendContextLine(out, *lines_, LineOf(row), reader, format, width);
+    const std::size_t i = LineOf(row);
+    AppendContextLine(out, *lines_, i, reader, format, width, FileNamed(i, names));
     if (format == ContextFormat::Json) out += '\n';
   }
   return out;
@@ -65,7 +98,10 @@ int ConcordanceModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(lines_->size());
 }
 
-int ConcordanceModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int ConcordanceModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return SeveralFiles() ? 5 : 4;
+}
 
 QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -75,6 +111,12 @@ QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
       if (index.column() == LineColumn) return QString::number(lines[i].line);
+      if (index.column() == FileColumn) {
+        const std::uint32_t file = lines[i].file;
+        if (!files_ || file >= files_->size()) return {};
+        const CountedFile& counted = (*files_)[file];
+        return role == Qt::ToolTipRole ? QString::fromStdString(counted.path) : counted.name;
+      }
       ContextLines::Texts texts;
       try {
         texts = lines.Written(i);  // a row's texts are cut as it is drawn
@@ -99,12 +141,13 @@ QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
       switch (index.column()) {
         case LineColumn:
         case LeftColumn: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case FileColumn: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case WordColumn: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         default: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
       }
     case Qt::ForegroundRole:
       if (index.column() == WordColumn) return QBrush(QColor(0x1A, 0x3C, 0x8C));
-      if (index.column() == LineColumn) return QBrush(QColor(0x70, 0x70, 0x70));
+      if (index.column() == LineColumn || index.column() == FileColumn) return QBrush(QColor(0x70, 0x70, 0x70));
       return {};
   }
   return {};
@@ -117,6 +160,7 @@ QVariant ConcordanceModel::headerData(int section, Qt::Orientation orientation, 
     case LeftColumn: return QStringLiteral("Слева");
     case WordColumn: return QStringLiteral("Слово");
     case RightColumn: return QStringLiteral("Справа");
+    case FileColumn: return QStringLiteral("Файл");
   }
   return {};
 }

@@ -1,6 +1,6 @@
 // A concordance's lines as a table: the line number, the left context
 // (right-aligned, so that the words sought stand in one column), the word,
-// and the right context. Texts are cut from the text only for the rows
+// and the right context; of several files, each line's file too. Texts are cut from the text only for the rows
 // shown, so that a million lines show at once and ten million fit in memory.
 #pragma once
 
@@ -10,12 +10,14 @@
 
 #include "count/concordance.h"
 #include "count/contextformats.h"
+#include "ui/ContextSearch.h"
 
 class ConcordanceModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { LineColumn, LeftColumn, WordColumn, RightColumn };
+  // FileColumn only when lines of several files are shown; the window shows it first.
+  enum Column { LineColumn, LeftColumn, WordColumn, RightColumn, FileColumn };
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -26,6 +28,12 @@ class ConcordanceModel : public QAbstractTableModel {
   // with none, each batch's own bytes are held.
   void Clear(std::shared_ptr<const ContextBytes> bytes = {});
   const ContextLines& Lines() const { return *lines_; }
+  // The files searched in turn, which the lines' file numbers name: with
+  // more than one, a column shows each line's, and copies and saves name it.
+  void ShowFiles(std::shared_ptr<const std::vector<CountedFile>> files);
+  bool SeveralFiles() const { return files_ && files_->size() > 1; }
+  // The characters of the longest file name, for the column's width.
+  int LongestFileName() const;
   // The lines held, for reading off the window's thread: they change only
   // by Append, which a caller must not make meanwhile.
   std::shared_ptr<const ContextLines> SharedLines() const { return lines_; }
@@ -54,7 +62,11 @@ class ConcordanceModel : public QAbstractTableModel {
   void CannotCut(const QString& message);
 
  private:
+  // A line's file as written out: its name, of several; nothing of one.
+  const std::string* FileNamed(std::size_t i, const std::vector<std::string>& names) const;
+
   std::shared_ptr<ContextLines> lines_ = std::make_shared<ContextLines>();
+  std::shared_ptr<const std::vector<CountedFile>> files_;
   std::vector<std::uint32_t> shown_;  // indices into lines_, in the order shown, when ordered_
   bool ordered_ = false;              // else they are shown in the order found
   std::size_t longestWord_ = 0;

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kLongestShownWord = 30;  // characters; a longer word is elided
+constexpr int kLongestShownFileName = 24;  // characters; a longer name is elided in its middle
 constexpr std::size_t kOrderedAtOnce = 100000;  // lines; more are ordered off the window's thread
 
 // The word set apart in bold; a left context too long for its column loses
@@ -41,6 +42,7 @@ class ContextDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() == ConcordanceModel::WordColumn) option->font.setBold(true);
     if (index.column() == ConcordanceModel::LeftColumn) option->textElideMode = Qt::ElideLeft;
+    if (index.column() == ConcordanceModel::FileColumn) option->textElideMode = Qt::ElideMiddle;
   }
 };
 
@@ -104,6 +106,7 @@ void ConcordanceWindow::FitToScreen(QWidget* over) {
   for (int column : {ConcordanceModel::LineColumn, ConcordanceModel::LeftColumn}) {
     lines += View->horizontalHeader()->sectionSize(column);
   }
+  if (model_->SeveralFiles()) lines += View->horizontalHeader()->sectionSize(ConcordanceModel::FileColumn);
   const int wanted = lines + View->verticalScrollBar()->sizeHint().width() + 2 * View->frameWidth() +
                      layout()->contentsMargins().left() + layout()->contentsMargins().right();
   QSize size = QSize(wanted, 30 * metrics.height()).expandedTo(minimumSizeHint());
@@ -136,9 +139,12 @@ void ConcordanceWindow::CreateControls() {
   But_Neighbours->setAutoDefault(false);
 
   model_ = new ConcordanceModel(this);
+  model_->ShowFiles(source_.files);
   search_ = new ContextSearch(this);
   View = new QTableView(this);
   View->setModel(model_);
+  // Of several files each line's file comes first, before its line number.
+  if (model_->SeveralFiles()) View->horizontalHeader()->moveSection(ConcordanceModel::FileColumn, 0);
   View->setItemDelegate(new ContextDelegate(View));
   View->setFont(FixedPitchFont(13));
   View->setShowGrid(false);
@@ -214,6 +220,14 @@ void ConcordanceWindow::CreateControls() {
   addAction(escape);
 }
 
+// «в «book.txt»», or of several files «в 3 файлах».
+QString SearchedIn(const CountedSource& source) {
+  if (!source.SeveralFiles()) return QStringLiteral("в «%1»").arg(source.name);
+  const std::size_t n = source.Files().size();
+  const bool one = n % 10 == 1 && n % 100 != 11;
+  return QStringLiteral("в %1 %2").arg(n).arg(one ? QStringLiteral("файле") : QStringLiteral("файлах"));
+}
+
 QString QuotedWords(const std::vector<std::string>& words) {
   constexpr std::size_t kNamed = 3;
   QStringList named;
@@ -284,6 +298,10 @@ void ConcordanceWindow::FitColumns() {
   const int lineDigits = std::max<int>(6, static_cast<int>(QString::number(model_->LastLine()).size()));
   header->resizeSection(ConcordanceModel::LineColumn, chars(static_cast<std::size_t>(lineDigits)) + margin);
   header->resizeSection(ConcordanceModel::LeftColumn, chars(width_) + margin);
+  if (model_->SeveralFiles()) {
+    const int nameChars = std::clamp(model_->LongestFileName(), 4, kLongestShownFileName);
+    header->resizeSection(ConcordanceModel::FileColumn, chars(static_cast<std::size_t>(nameChars)) + margin);
+  }
   QFont bold = View->font();
   bold.setBold(true);
   const std::size_t longest = std::clamp<std::size_t>(model_->LongestWord(), 4, kLongestShownWord);
@@ -295,16 +313,17 @@ void ConcordanceWindow::ShowStatus() {
   const std::uint64_t found = model_->Lines().size();
   const QString& words = named_;
   setWindowTitle(QStringLiteral("Где встречается %1 — %2").arg(words, Occurrences(found)));
+  const QString where = SearchedIn(source_);
   QString status;
   if (search_->Running()) {
-    status = QStringLiteral("Поиск %1 в «%2»… найдено %3 из %4")
-                 .arg(words, source_.name)
+    status = QStringLiteral("Поиск %1 %2… найдено %3 из %4")
+                 .arg(words, where)
                  .arg(found)
                  .arg(listed_);
   } else if (stopped_ || !error_.isEmpty()) {
     status = QStringLiteral("Поиск %1 остановлен: найдено %2 из %3").arg(words).arg(found).arg(listed_);
   } else {
-    status = QStringLiteral("%1 в «%2»: %3").arg(words, source_.name, Occurrences(found));
+    status = QStringLiteral("%1 %2: %3").arg(words, where, Occurrences(found));
     if (found != listed_) status += QStringLiteral(" (в списке — %1)").arg(listed_);
   }
   Lab_Status->setText(status);

@@ -93,5 +93,8 @@ class ConcordanceWindow : public QWidget {
 // "1 вхождение", "2 вхождения", "5 вхождений".
 QString Occurrences(std::uint64_t n);
 
+// Where a search looks, for a status: «в «book.txt»», «в 3 файлах».
+QString SearchedIn(const CountedSource& source);
+
 // Words for a title: «стол», «стул», ещё 3.
 QString QuotedWords(const std::vector<std::string>& words);

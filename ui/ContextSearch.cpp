@@ -1,18 +1,25 @@
 #include "ui/ContextSearch.h"
 
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QtConcurrent>
 #include <algorithm>
 #include <limits>
 
+#include "count/filecontexts.h"
+#include "count/inputs.h"
 #include "count/textio.h"
+#include "platform/syscalls.h"
 
 namespace {
 
 constexpr int kShowAfterMs = 500;
 constexpr int kSteps = 1000;
 constexpr std::size_t kPieceSize = 1 << 20;  // a held text is read in pieces, so that lines come as they are found
+// Of a folder's thousands of files searched, so many are kept open to cut
+// their lines from; the others are opened again when their lines are shown.
+constexpr std::size_t kFilesKeptOpen = 64;
 
 // A held text in UTF-8 handed over in pieces, following `progress`.
 WrittenText HeldText(std::shared_ptr<const std::string> held, CountProgress& progress) {
@@ -29,15 +36,69 @@ WrittenText HeldText(std::shared_ptr<const std::string> held, CountProgress& pro
   };
 }
 
+// Files read in turn, `progress` following them all: their sizes are summed
+// first, so that the bar moves on through the files rather than filling
+// with each.
+FileReader FollowedReading(const std::vector<SearchedFile>& files, CountProgress& progress) {
+  auto sizes = std::make_shared<std::vector<std::uint64_t>>();
+  for (const SearchedFile& file : files) {
+    std::uint64_t size = 0;
+    try {
+      const PathStatus status = StatusOf(file.path, true);
+      if (status.kind == PathStatus::File) size = status.size;
+    } catch (const std::system_error&) {
+    }
+    sizes->push_back(size);
+    progress.size += size;
+  }
+  // Each file is read once, in turn; reading it adds its size again.
+  return [sizes, next = std::make_shared<std::size_t>(0), &progress](const SearchedFile& file) -> WrittenText {
+    const std::uint64_t summed = *next < sizes->size() ? (*sizes)[(*next)++] : 0;
+    WrittenText text = WrittenInputText(file.path, file.encoding, &progress);
+    return [text = std::move(text), summed, &progress](const WrittenPieceSink& sink) {
+      progress.size -= summed;
+      return text(sink);
+    };
+  };
+}
+
 }  // namespace
+
+const std::vector<CountedFile>& CountedSource::Files() const {
+  static const std::vector<CountedFile> kNone;
+  return files ? *files : kNone;
+}
+
+CountedSource OneCountedFile(std::string path, TextEncoding encoding, QString name) {
+  auto files = std::make_shared<std::vector<CountedFile>>();
+  files->push_back({std::move(path), std::move(encoding), name});
+  return {.files = std::move(files), .text = nullptr, .name = std::move(name)};
+}
+
+std::vector<CountedFile> CountedFilesOf(const ExpandedInputs& inputs) {
+  std::vector<CountedFile> files;
+  for (const InputFile& file : inputs.files) {
+    const QString name = file.name == file.path ? QFileInfo(QString::fromStdString(file.path)).fileName()
+                                                : QString::fromStdString(file.name);
+    files.push_back({file.path, {}, name});
+  }
+  return files;
+}
+
+std::vector<Text> CountedTexts(const CountedSource& source) {
+  if (source.text) {
+    // The decoded text lives as long as the Text does.
+    auto decoded = std::make_shared<const std::string>(DecodeText(*source.text, {TextEncoding::Utf8, {}}));
+    return {[decoded](const PieceSink& sink) { return MemoryText(*decoded)(sink); }};
+  }
+  std::vector<Text> texts;
+  for (const CountedFile& file : source.Files()) texts.push_back(InputText(file.path, file.encoding));
+  return texts;
+}
 
 std::shared_ptr<const ContextBytes> BytesToCutFrom(const CountedSource& source) {
   if (source.text) return std::make_shared<SharedBytes>(source.text);
-  try {
-    return std::make_shared<FileBytes>(source.path);
-  } catch (const FileError&) {
-    return nullptr;  // the search tells why it cannot read the file, if it cannot
-  }
+  return nullptr;
 }
 
 ContextSearch::ContextSearch(QWidget* window) : QObject(window), window_(window) {
@@ -98,13 +159,27 @@ void ContextSearch::Start(const CountedSource& source, const SoughtWords& sought
 
   watcher_.setFuture(QtConcurrent::run(&pool_, [source, sought, options, width, progress = progress_,
                                                  error = error_](QPromise<Batch>& promise) {
+    const auto found = [&](ContextLines&& lines) {
+      progress->Check();
+      promise.addResult(std::make_shared<ContextLines>(std::move(lines)));
+    };
     try {
-      const WrittenText text = source.text ? HeldText(source.text, *progress)
-                                           : WrittenInputText(source.path, source.encoding, progress.get());
-      FindContexts(text, sought, options, width, [&](ContextLines&& lines) {
-        progress->Check();
-        promise.addResult(std::make_shared<ContextLines>(std::move(lines)));
-      });
+      if (source.text) {
+        FindContexts(HeldText(source.text, *progress), sought, options, width, found);
+      } else {
+        std::vector<SearchedFile> files;
+        for (const CountedFile& file : source.Files()) files.push_back({file.path, file.encoding});
+        // One file fails the search; of several, those that cannot be read are told of together.
+        const bool several = files.size() > 1;
+        QStringList unreadable;
+        FindContextsInFiles(
+            files, FollowedReading(files, *progress), sought, options, width,
+            std::make_shared<OpenFiles>(kFilesKeptOpen), found, [&](const FileError& failed) {
+              if (!several) throw failed;
+              unreadable << QString::fromUtf8(failed.what());
+            });
+        *error = unreadable.join(QLatin1Char('\n'));
+      }
     } catch (const CountCancelled&) {
     } catch (const std::bad_alloc&) {
       *error = QStringLiteral("Out of memory");

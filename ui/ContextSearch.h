@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "count/concordance.h"
 #include "count/progress.h"
@@ -19,20 +20,44 @@
 class QProgressDialog;
 class QWidget;
 
-// The text a count read, to be read again: a file in the encoding it was
-// read in, or the clipboard's text as it was counted.
-struct CountedSource {
+struct ExpandedInputs;
+
+// A file counted, to be read again in the encoding it was read in.
+struct CountedFile {
   std::string path;
   TextEncoding encoding;
-  std::shared_ptr<const std::string> text;  // the pasted text, in UTF-8
-  QString name;                             // the file's name, or «Буфер обмена»
-
-  bool Kept() const { return text || !path.empty(); }
+  QString name;  // as the concordance's «Файл» shows it
 };
 
-// What a concordance's lines are cut from as they are shown: the pasted
-// text, or the file, kept open; none where the file cannot be read again (a
-// FIFO), and the lines then hold the bytes of their contexts.
+// The text a count read, to be read again: files in turn, each in the
+// encoding it was read in, or the clipboard's text as it was counted.
+struct CountedSource {
+  // Shared, not copied into each window; a folder's files are filled in by
+  // the count's thread, and read once the count is done.
+  std::shared_ptr<const std::vector<CountedFile>> files;
+  std::shared_ptr<const std::string> text;  // the pasted text, in UTF-8
+  QString name;                             // the file's name, «Файлов: 3», or «Буфер обмена»
+
+  bool Kept() const { return text || !Files().empty(); }
+  const std::vector<CountedFile>& Files() const;
+  bool SeveralFiles() const { return Files().size() > 1; }
+  // The one file counted; empty for several, or for the clipboard.
+  std::string Path() const { return Files().size() == 1 ? Files().front().path : std::string(); }
+};
+
+// The source of one file counted.
+CountedSource OneCountedFile(std::string path, TextEncoding encoding, QString name);
+// The files a count of several files or folders read, named as the
+// concordance shows them: a file given by its name alone, one of a folder
+// from the folder on ("notes/a.txt").
+std::vector<CountedFile> CountedFilesOf(const ExpandedInputs& inputs);
+
+// The texts as the count read them, each file's apart (so that no phrase
+// runs from one into the next), or the pasted text, decoded, held by them.
+std::vector<Text> CountedTexts(const CountedSource& source);
+
+// What a concordance's lines are cut from as they are shown, when it is the
+// pasted text; none for files, which the search opens as it reads them.
 std::shared_ptr<const ContextBytes> BytesToCutFrom(const CountedSource& source);
 
 class ContextSearch : public QObject {

@@ -17,32 +17,53 @@ namespace {
 // Context either side of a tick's word, in characters.
 constexpr std::size_t kTickContext = 40;
 
+// A text's strip, and a line for each occurrence, named by `file` when given.
+DispersionStrip StripOf(const Text& text, const QString& name, const QString* file, const SoughtWords& sought,
+                        const CountOptions& options, std::vector<QString>& lines) {
+  DispersionStrip strip{name.toStdString(), 0, {}};
+  const Text measured = [&](const PieceSink& sink) {
+    return text([&](std::string_view piece) {
+      strip.length += piece.size();
+      sink(piece);
+    });
+  };
+  FindContexts(measured, sought, options, kTickContext, [&](ContextLines&& found) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      strip.occurrences.push_back({found[i].at, found[i].line});
+      const QString where = file ? QStringLiteral("%1, строка %2").arg(*file).arg(found[i].line)
+                                 : QStringLiteral("Строка %1").arg(found[i].line);
+      lines.push_back(QStringLiteral("%1: %2«%3»%4")
+                          .arg(where, QString::fromStdString(ContextUtf8(found.Left(i))),
+                               QString::fromStdString(std::string(found.WrittenWord(i))),
+                               QString::fromStdString(ContextUtf8(found.Right(i)))));
+    }
+  });
+  return strip;
+}
+
+// A strip for the text; of several files, one for each file the words occur
+// in, named by the file, and a file that cannot be read told of.
 DispersionWindow::Found FindPlaces(const CountedSource& source, const SoughtWords& sought, const CountOptions& options,
                                    const QString& named) {
   DispersionWindow::Found found;
-  try {
-    const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
-                                  : InputText(source.path, source.encoding);
-    DispersionStrip strip{source.name.toStdString(), 0, {}};
-    const Text measured = [&](const PieceSink& sink) {
-      return text([&](std::string_view piece) {
-        strip.length += piece.size();
-        sink(piece);
-      });
-    };
-    FindContexts(measured, sought, options, kTickContext, [&](ContextLines&& lines) {
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        strip.occurrences.push_back({lines[i].at, lines[i].line});
-        found.lines.push_back(QStringLiteral("Строка %1: %2«%3»%4")
-                                  .arg(lines[i].line)
-                                  .arg(QString::fromStdString(ContextUtf8(lines.Left(i))),
-                                       QString::fromStdString(std::string(lines.WrittenWord(i))),
-                                       QString::fromStdString(ContextUtf8(lines.Right(i)))));
-      }
-    });
-    found.chart = std::make_shared<const Chart>(DispersionChartOf(named, {std::move(strip)}));
-  } catch (const FileError& error) {
-    found.error = QString::fromStdString(error.what());
+  const std::vector<Text> texts = CountedTexts(source);
+  std::vector<DispersionStrip> strips;
+  QStringList unreadable;
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const bool several = texts.size() > 1;
+    const QString name = several ? source.Files()[t].name : source.name;
+    const std::size_t before = found.lines.size();
+    try {
+      DispersionStrip strip = StripOf(texts[t], name, several ? &name : nullptr, sought, options, found.lines);
+      if (!several || !strip.occurrences.empty()) strips.push_back(std::move(strip));
+    } catch (const FileError& error) {
+      found.lines.resize(before);
+      unreadable << QString::fromStdString(error.what());
+    }
+  }
+  found.error = unreadable.join(QLatin1Char('\n'));
+  if (!strips.empty() || unreadable.isEmpty()) {
+    found.chart = std::make_shared<const Chart>(DispersionChartOf(named, std::move(strips)));
   }
   return found;
 }
@@ -85,14 +106,17 @@ DispersionWindow::DispersionWindow(UserDialogs& dialogs, const CountedSource& so
 
 void DispersionWindow::Shown() {
   Found found = finding_.result();
-  if (!found.error.isEmpty()) {
-    dialogs_.Error(this, ErrorReportText(found.error));
-    return;
-  }
+  if (!found.error.isEmpty()) dialogs_.Error(this, ErrorReportText(found.error));
+  if (!found.chart) return;
   lines_ = std::move(found.lines);
   View->SetChart(std::move(found.chart));
 }
 
 void DispersionWindow::TickClicked(TickHit hit) {
-  if (hit.occurrence < lines_.size()) Lab_Line->setText(lines_[hit.occurrence]);
+  // Lines are held strip after strip.
+  std::size_t before = 0;
+  const auto* chart = View->Shown() ? std::get_if<DispersionChart>(View->Shown().get()) : nullptr;
+  if (!chart || hit.strip >= chart->strips.size()) return;
+  for (std::size_t s = 0; s < hit.strip; ++s) before += chart->strips[s].occurrences.size();
+  if (before + hit.occurrence < lines_.size()) Lab_Line->setText(lines_[before + hit.occurrence]);
 }

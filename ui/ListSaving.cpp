@@ -41,8 +41,8 @@ ContextFormat ContextsFormatNamedBy(const QString& fileName, ContextFormat chose
 
 QString SuggestedListName(const CountedSource& text, const QString& lastSaveName, ListFormat format) {
   const QString suffix = SuffixOf(format);
-  if (!text.path.empty()) {
-    const QFileInfo counted(QString::fromStdString(text.path));
+  if (!text.Path().empty()) {
+    const QFileInfo counted(QString::fromStdString(text.Path()));
     return counted.dir().filePath(counted.completeBaseName() + QStringLiteral("-words.") + suffix);
   }
   const QDir folder = lastSaveName.isEmpty() ? QDir::home() : QFileInfo(lastSaveName).dir();

@@ -1,6 +1,7 @@
 #include "ui/PhraseLister.h"
 
 #include <QtConcurrent>
+#include <algorithm>
 
 #include "count/phraselemmas.h"
 #include "encoding/decode.h"
@@ -8,8 +9,13 @@
 
 namespace {
 
-bool SameText(const CountedSource& source, const std::string& path, const std::shared_ptr<const std::string>& text) {
-  return source.text ? source.text == text : !text && source.path == path;
+bool SameText(const CountedSource& source, const std::shared_ptr<const std::vector<CountedFile>>& files,
+              const std::shared_ptr<const std::string>& text) {
+  if (source.text) return source.text == text;
+  if (text || !files) return false;
+  const std::vector<CountedFile>& counted = source.Files();
+  return std::equal(counted.begin(), counted.end(), files->begin(), files->end(),
+                    [](const CountedFile& a, const CountedFile& b) { return a.path == b.path; });
 }
 
 // The n-grams of lemmas when asked and the dictionaries can be used, else
@@ -50,7 +56,7 @@ void PhraseLister::Forget() { kept_.reset(); }
 
 void PhraseLister::Start(Request request) {
   std::shared_ptr<Kept> kept = kept_;
-  const bool reuse = kept && SameText(request.source, kept->path, kept->text) && kept->n == request.n &&
+  const bool reuse = kept && SameText(request.source, kept->files, kept->text) && kept->n == request.n &&
                      kept->lang == request.options.Lang && kept->yoAsE == request.options.YoAsE;
   if (!reuse) kept.reset();
   watcher_.setFuture(QtConcurrent::run([request = std::move(request), kept]() mutable {
@@ -58,11 +64,11 @@ void PhraseLister::Start(Request request) {
     try {
       if (!kept) {
         const CountedSource& source = request.source;
-        const Text text = source.text ? MemoryText(DecodeText(*source.text, {TextEncoding::Utf8, {}}))
-                                      : InputText(source.path, source.encoding);
-        std::optional<CountedNgrams> counted = CountNgrams({text}, request.options, request.n, ProcessorCount());
+        // Each file a text of its own: a phrase never joins one file's end to the next one's start.
+        std::optional<CountedNgrams> counted =
+            CountNgrams(CountedTexts(source), request.options, request.n, ProcessorCount());
         kept = std::make_shared<Kept>();
-        kept->path = source.path;
+        kept->files = source.files;
         kept->text = source.text;
         kept->n = request.n;
         kept->lang = request.options.Lang;

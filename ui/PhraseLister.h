@@ -48,7 +48,7 @@ class PhraseLister : public QObject {
   };
   // The phrases of a text, as counted, and what they were counted for.
   struct Kept {
-    std::string path;
+    std::shared_ptr<const std::vector<CountedFile>> files;
     std::shared_ptr<const std::string> text;
     int n = 0;
     int lang = 0;

@@ -217,7 +217,7 @@ void TForm1::PreobrDone() {
   saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
   relister_->Keep(std::move(*pending.counted));
   // Kept by its full name: the next start may be in another folder.
-  if (pending.source == tsFile && !lastText_.path.empty()) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.path)).absoluteFilePath());
+  if (pending.source == tsFile && !lastText_.Path().empty()) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.Path())).absoluteFilePath());
   ShowReport(std::move(*outcome.report));
   if (GatheredOptions() != pending.options || PhraseLength() > 0) OptionsChanged();  // changed while the count ran, or phrases
 }
@@ -291,7 +291,7 @@ void TForm1::ShowSummary() {
   Lab_Note->setToolTip(encoding);
   Lab_Source->setText(counted && lastSource_ == tsFile ? QStringLiteral("%1 — %2").arg(lastText_.name, encoding)
                                                        : encoding);
-  Lab_Source->setToolTip(QString::fromStdString(lastText_.path));
+  Lab_Source->setToolTip(QString::fromStdString(lastText_.Path()));
   const QString note = counted ? BrokenByteNote(lastRead_) : QString();
   Lab_Note->setText(note);
   Lab_Note->setVisible(!note.isEmpty());
@@ -329,7 +329,7 @@ void TForm1::OpenFile(const QString& fileName, const TextEncoding& encoding) {
         const CountReading reading{.jobs = cores, .encoding = encoding, .progress = &progress, .partSizes = {}};
         return Tally(CountSource::Files({path}), options, reading);
       },
-      tsFile, CountedSource{.path = path, .encoding = encoding, .text = nullptr, .name = QFileInfo(fileName).fileName()});
+      tsFile, OneCountedFile(path, encoding, QFileInfo(fileName).fileName()));
 }
 
 // The clipboard is read and left as it is, with whoever put the text there:
@@ -353,7 +353,7 @@ void TForm1::SBut_PasteClick() {
         progress.Check();
         return Tally(CountSource::Memory(std::move(decoded)), options);
       },
-      tsClipboard, CountedSource{.path = {}, .encoding = {}, .text = kept, .name = QStringLiteral("Буфер обмена")},
+      tsClipboard, CountedSource{.files = nullptr, .text = kept, .name = QStringLiteral("Буфер обмена")},
       std::chrono::milliseconds(reading.elapsed()));
 }
 

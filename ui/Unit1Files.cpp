@@ -24,15 +24,18 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // What the folders held that could not be read, told once the count is done.
   auto unread = std::make_shared<QStringList>();
+  // The files the folders held, for a concordance: known once the count has opened the folders.
+  auto files = std::make_shared<std::vector<CountedFile>>();
   Preobr(
       what,
-      [inputs, cores, unread](const CountOptions& options, CountProgress& progress) {
+      [inputs, cores, unread, files](const CountOptions& options, CountProgress& progress) {
         const ExpandedInputs expanded = ExpandInputs(inputs, cores);
         for (const FileError& error : expanded.unreadable) *unread << QString::fromStdString(error.what());
+        *files = CountedFilesOf(expanded);
         const CountReading reading{.jobs = cores, .encoding = {}, .progress = &progress, .partSizes = {}};
         return Tally(CountSource::Files(expanded.Paths()), options, reading);
       },
-      tsFile, CountedSource{.path = {}, .encoding = {}, .text = nullptr, .name = what}, {},
+      tsFile, CountedSource{.files = files, .text = nullptr, .name = what}, {},
       [this, unread] {
         if (!unread->isEmpty()) {
           dialogs_.Error(this, QStringLiteral("Не прочитаны, остальные файлы сосчитаны:\n") + unread->join('\n'));
