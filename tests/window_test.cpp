@@ -758,6 +758,108 @@ class WindowTest : public QObject {
     window->close();
   }
 
+  // A folder whose files are in three encodings, counted as one text: the
+  // concordance searches each file in turn, names each line's file and its
+  // line there, orders, copies and saves across the files, and never lets
+  // a context run from one file into the next.
+  void aConcordanceOfAFolderNamesEachLinesFile() {
+    Start();
+    QDir(dir_.path()).mkpath(QStringLiteral("mixed/sub"));
+    WriteFile(QStringLiteral("mixed/a.txt"), Cp1251(QStringLiteral("Мой стол стоял.\nСтарый стол")));
+    WriteFile(QStringLiteral("mixed/b.txt"), QStringLiteral("стол у окна").toUtf8());
+    const QString c = QStringLiteral("Стул.\r\nНовый стол, старый стул");
+    WriteFile(QStringLiteral("mixed/sub/c.txt"),
+              QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(c.utf16()), c.size() * 2));
+    dialogs_.folderAnswers.push_back(Path(QStringLiteral("mixed")));
+    QTest::keyClick(form1_.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    Counted();
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("стол")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ConcordanceWindow* window = FinishedConcordance();
+    QVERIFY(window);
+    QVERIFY(dialogs_.errors.isEmpty());
+    // Line, left, word, right, and the file, which the window shows first.
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1|Мой |стол| стоял.↵Старый стол|a.txt"),
+                                               QStringLiteral("2|Мой стол стоял.↵Старый |стол||a.txt"),
+                                               QStringLiteral("1||стол| у окна|b.txt"),
+                                               QStringLiteral("2|Стул.↵Новый |стол|, старый стул|sub/c.txt")}));
+    QCOMPARE(window->Model()->headerData(ConcordanceModel::FileColumn, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Файл"));
+    QCOMPARE(window->View->horizontalHeader()->logicalIndex(0), int(ConcordanceModel::FileColumn));
+    QCOMPARE(window->Lab_Status->text(), QStringLiteral("«стол» в 3 файлах: 4 вхождения"));
+
+    // By the word to the right, across the files: none, «старый», «стоял», «у».
+    window->Combo_Order->setCurrentIndex(int(ContextOrder::Right1));
+    QStringList byRight;
+    for (int row = 0; row < 4; ++row) {
+      byRight << window->Model()->index(row, ConcordanceModel::FileColumn).data().toString() + QLatin1Char(':') +
+                     window->Model()->index(row, ConcordanceModel::LineColumn).data().toString();
+    }
+    QCOMPARE(byRight, (QStringList{QStringLiteral("a.txt:2"), QStringLiteral("sub/c.txt:2"),
+                                   QStringLiteral("a.txt:1"), QStringLiteral("b.txt:1")}));
+
+    // Copied and saved, each line names its file.
+    window->Spin_Width->setValue(6);
+    QTRY_COMPARE(window->Model()->index(0, ConcordanceModel::LeftColumn).data().toString(), QStringLiteral("тарый "));
+    QVERIFY(FinishedConcordance() == window);
+    window->View->setFocus();
+    window->View->selectRow(3);
+    QTest::keyClick(window->View, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b.txt\t1\t\tстол\t у окн\n"));
+    dialogs_.saveAnswers = {Path(QStringLiteral("aligned.txt")), Path(QStringLiteral("lines.tsv"))};
+    dialogs_.contextsFormat = ContextFormat::Aligned;
+    QTest::mouseClick(window->But_Save, Qt::LeftButton);
+    dialogs_.contextsFormat = ContextFormat::Tsv;
+    QTest::mouseClick(window->But_Save, Qt::LeftButton);
+    QCOMPARE(QString::fromUtf8(ReadFile(QStringLiteral("lines.tsv"))),
+             QStringLiteral("a.txt\t2\tтарый \tстол\t\n"
+                            "sub/c.txt\t2\tНовый \tстол\t, стар\n"
+                            "a.txt\t1\tМой \tстол\t стоял\n"
+                            "b.txt\t1\t\tстол\t у окн\n"));
+    QCOMPARE(QString::fromUtf8(ReadFile(QStringLiteral("aligned.txt"))),
+             QStringLiteral("a.txt            2  тарый   стол  \n"
+                            "sub/c.txt        2  Новый   стол  , стар\n"
+                            "a.txt            1    Мой   стол   стоял\n"
+                            "b.txt            1          стол   у окн\n"));
+
+    // «Где в тексте»: a strip for each file, a tick's line named by its file.
+    QTest::mouseClick(window->But_Where, Qt::LeftButton);
+    auto* where = window->findChild<DispersionWindow*>();
+    QVERIFY(where);
+    QTRY_VERIFY(!where->Finding() && where->View->Shown());
+    const auto& chart = std::get<DispersionChart>(*where->View->Shown());
+    QCOMPARE(chart.strips.size(), std::size_t(3));
+    QCOMPARE(chart.strips[2].name, std::string("sub/c.txt"));
+    QCOMPARE(chart.strips[2].occurrences.size(), std::size_t(1));
+    QCOMPARE(chart.strips[2].occurrences[0].line, std::uint64_t(2));
+    emit where->View->TickClicked(TickHit{2, 0});
+    QVERIFY(where->Lab_Line->text().startsWith(QStringLiteral("sub/c.txt, строка 2: ")));
+    where->close();
+    window->close();
+  }
+
+  // Each file's phrases apart: none joins the end of one file to the start of the next.
+  void thePhrasesOfSeveralFilesStopWhereEachFileDoes() {
+    Start();
+    form1_->RGr2->SetItemIndex(soCount);
+    WriteFile(QStringLiteral("phrases-a.txt"), Cp1251(QStringLiteral("Старый кот спал. Мой старый")));
+    WriteFile(QStringLiteral("phrases-b.txt"), Cp1251(QStringLiteral("кот ел.")));
+    dialogs_.openManyAnswers.push_back({Path(QStringLiteral("phrases-a.txt")), Path(QStringLiteral("phrases-b.txt"))});
+    QTest::keyClick(form1_.get(), Qt::Key_F3);
+    Counted();
+    const auto line = [](const QString& phrase, int count) {
+      return QString::fromStdString(cp1251::ToUtf8(ReportLine(cp1251::FromUtf8(phrase.toStdString()), count)));
+    };
+    form1_->Cmb_Phrases->setCurrentIndex(1);
+    QTRY_VERIFY(Shown().contains(line(QStringLiteral("кот ел"), 1)));
+    QCOMPARE(Shown().size(), 4);
+    for (const QString& phrase : {QStringLiteral("старый кот"), QStringLiteral("кот спал"), QStringLiteral("мой старый")}) {
+      QVERIFY2(Shown().contains(line(phrase, 1)), qPrintable(phrase));
+    }
+    QVERIFY(dialogs_.errors.isEmpty());
+  }
+
   // Contexts show the characters of the text as written, from a UTF-8 file
   // and from the clipboard, though the count reads them in the code page.
   // Lines are cut from the file as they are shown: a file changed since the
