@@ -32,7 +32,7 @@ void ConcordanceModel::Clear(std::shared_ptr<const ContextBytes> bytes) {
   if (bytes) lines_->CutFrom(std::move(bytes), TextEncoding{});
   shown_.clear();
   ordered_ = false;
-  cannotCutTold_ = false;
+  cannotCutTold_.clear();
   longestWord_ = 0;
   lastLine_ = 0;
   endResetModel();
@@ -122,7 +122,7 @@ QVariant ConcordanceModel::data(const QModelIndex& index, int role) const {
         texts = lines.Written(i);  // a row's texts are cut as it is drawn
       } catch (const std::exception& error) {
         // Rather nothing than another text's words.
-        if (!std::exchange(cannotCutTold_, true)) {
+        if (cannotCutTold_.insert(lines[i].file).second) {
           QMetaObject::invokeMethod(const_cast<ConcordanceModel*>(this), [this, message = QString::fromUtf8(error.what())] {
             emit const_cast<ConcordanceModel*>(this)->CannotCut(message);
           }, Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "count/concordance.h"
@@ -58,7 +59,7 @@ class ConcordanceModel : public QAbstractTableModel {
 
  signals:
   // A row's texts could not be cut (the file changed since it was
-  // searched): told once, after the row is drawn without them.
+  // searched): told once for each file, after the row is drawn without them.
   void CannotCut(const QString& message);
 
  private:
@@ -71,5 +72,5 @@ class ConcordanceModel : public QAbstractTableModel {
   bool ordered_ = false;              // else they are shown in the order found
   std::size_t longestWord_ = 0;
   std::uint64_t lastLine_ = 0;
-  mutable bool cannotCutTold_ = false;
+  mutable std::set<std::uint32_t> cannotCutTold_;  // the files whose change has been told of
 };
