@@ -836,6 +836,18 @@ class WindowTest : public QObject {
     emit where->View->TickClicked(TickHit{2, 0});
     QVERIFY(where->Lab_Line->text().startsWith(QStringLiteral("sub/c.txt, строка 2: ")));
     where->close();
+
+    // One file changed in place: its line is told of and not shown, the other files' lines still are.
+    QFile changed(Path(QStringLiteral("mixed/b.txt")));
+    QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("another text");
+    changed.close();
+    QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("2|тарый |стол||a.txt"),
+                                               QStringLiteral("2|Новый |стол|, стар|sub/c.txt"),
+                                               QStringLiteral("1|Мой |стол| стоял|a.txt"), QStringLiteral("1||?||b.txt")}));
+    QTRY_COMPARE(window->Lab_Status->text(),
+                 QStringLiteral("Cannot show the lines of %1: the file has changed since it was searched.")
+                     .arg(Path(QStringLiteral("mixed/b.txt"))));
     window->close();
   }
 
