@@ -109,9 +109,21 @@ void ConcordanceWindow::FitToScreen(QWidget* over) {
   if (model_->SeveralFiles()) lines += View->horizontalHeader()->sectionSize(ConcordanceModel::FileColumn);
   const int wanted = lines + View->verticalScrollBar()->sizeHint().width() + 2 * View->frameWidth() +
                      layout()->contentsMargins().left() + layout()->contentsMargins().right();
-  QSize size = QSize(wanted, 30 * metrics.height()).expandedTo(minimumSizeHint());
   const QScreen* screen = over ? over->screen() : this->screen();
   const QRect room = screen ? screen->availableGeometry() : QRect();
+  // A screen too narrow for the controls in one row (a large scale on a
+  // small screen): the buttons take a row of their own.
+  if (!room.isEmpty() && minimumSizeHint().width() > room.width() * 9 / 10) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QWidget* button : {static_cast<QWidget*>(But_Neighbours), static_cast<QWidget*>(But_Save),
+                            static_cast<QWidget*>(But_Where)}) {
+      controls_->removeWidget(button);
+      buttons->addWidget(button);
+    }
+    static_cast<QBoxLayout*>(layout())->insertLayout(1, buttons);
+  }
+  QSize size = QSize(wanted, 30 * metrics.height()).expandedTo(minimumSizeHint());
   if (!room.isEmpty()) size = size.boundedTo(room.size() * 9 / 10);
   resize(size);
   if (!over || room.isEmpty()) return;
@@ -170,7 +182,7 @@ void ConcordanceWindow::CreateControls() {
   Lab_Forms = new QLabel(this);
   Lab_Forms->setWordWrap(true);
 
-  auto* top = new QHBoxLayout;
+  auto* top = controls_ = new QHBoxLayout;
   top->addWidget(widthLabel);
   top->addWidget(Spin_Width);
   top->addSpacing(16);

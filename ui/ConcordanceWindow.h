@@ -69,6 +69,7 @@ class ConcordanceWindow : public QWidget {
   void ShowStatus();
 
   UserDialogs& dialogs_;
+  QBoxLayout* controls_ = nullptr;  // the row above the lines
   CountedSource source_;
   std::vector<std::string> words_;
   QString named_;
