@@ -242,3 +242,50 @@ TEST(ContextCut, AFileThatCannotBeReadIsToldOfAndTheOthersSearched) {
   EXPECT_EQ(lines[0].file, 1u);
   EXPECT_EQ(lines.WrittenLeft(0), "a ");
 }
+
+namespace {
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A folder of hundreds of files: no more of them are kept open than the
+// number shared, while they are searched and while all their lines are cut.
+TEST(ContextCut, ManyFilesKeepFewOpen) {
+  TempDir dir;
+  std::vector<SearchedFile> files;
+  for (int f = 0; f < 300; ++f) {
+    const std::string path = dir / ("file" + std::to_string(f) + ".txt");
+    WriteBytes(path, "file " + std::to_string(f) + " table\nanother table " + std::to_string(f));
+    files.push_back({path, {}});
+  }
+  const std::size_t before = OpenDescriptors();
+  constexpr std::size_t kShared = 16;
+  ContextLines lines;
+  std::size_t most = 0;
+  FindContextsInFiles(files, [](const SearchedFile& file) { return WrittenInputText(file.path); },
+                      SoughtWords({"table"}), {}, 12, std::make_shared<OpenFiles>(kShared),
+                      [&](ContextLines&& batch) {
+                        lines.Append(std::move(batch));
+                        most = std::max(most, OpenDescriptors());
+                      },
+                      [](const FileError& error) { FAIL() << error.what(); });
+  ASSERT_EQ(lines.size(), 600u);
+  // Each file's lines cut from it: the files are opened again in turn.
+  ContextReader reader = lines.Reader();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string f = std::to_string(lines[i].file);
+    const ContextLines::Texts texts = lines.Written(i, reader);
+    ASSERT_EQ(texts.left + texts.word + texts.right, i % 2 == 0 ? "file " + f + " table↵another tab" : "ble↵another table " + f)
+        << i;
+    most = std::max(most, OpenDescriptors());
+  }
+  // The file being searched, and /proc/self/fd itself, besides those kept.
+  EXPECT_LE(most, before + kShared + 2);
+  lines.Clear();
+  EXPECT_EQ(OpenDescriptors(), before);
+}
