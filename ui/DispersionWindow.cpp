@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -85,7 +86,12 @@ DispersionWindow::DispersionWindow(UserDialogs& dialogs, const CountedSource& so
   row->addWidget(But_Save);
   layout->addLayout(row);
   View = new ChartView(this);
-  layout->addWidget(View, 1);
+  // A strip a file: the strips of many files scroll.
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(View);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  layout->addWidget(scroll, 1);
   Lab_Line = new QLabel(QStringLiteral("Щелчок по черте покажет её строку."), this);
   Lab_Line->setWordWrap(true);
   Lab_Line->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -3,7 +3,7 @@
 
 #include <array>
 
-inline constexpr std::array<const char16_t*, 65> kHelpLines = {
+inline constexpr std::array<const char16_t*, 66> kHelpLines = {
     u"",
     u"",
     u"",
@@ -40,7 +40,8 @@ inline constexpr std::array<const char16_t*, 65> kHelpLines = {
     u"       «Открыть папку…» (Ctrl+Shift+O) — папку: все ",
     u"       текстовые файлы в ней и глубже считаются как ",
     u"       один текст. Так же — перетащенные в окно ",
-    u"       несколько файлов или папка.",
+    u"       несколько файлов или папка. «Где встречается» ",
+    u"       тогда называет файл каждой строки.",
     u"     - Ctrl+C копирует выделенные строки списка, ",
     u"       Ctrl+A выделяет все.",
     u"     - Список сохраняется текстом (.txt), TSV, CSV ",
