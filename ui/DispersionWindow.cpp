@@ -116,6 +116,11 @@ void DispersionWindow::Shown() {
   if (!found.chart) return;
   lines_ = std::move(found.lines);
   View->SetChart(std::move(found.chart));
+  // Taller for the strips of several files, as far as the screen allows; more scroll.
+  const int wanted = height() + View->minimumHeight() - View->parentWidget()->height();
+  const QScreen* screen = this->screen();
+  const int most = screen ? screen->availableGeometry().height() * 9 / 10 : wanted;
+  if (wanted > height()) resize(width(), std::min(wanted, most));
 }
 
 void DispersionWindow::TickClicked(TickHit hit) {
