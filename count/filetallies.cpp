@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "count/tally.h"
 #include "platform/threads.h"
 
 namespace {
@@ -74,11 +75,26 @@ TextRead ReadOfAll(std::vector<Batch>& batches) {
 
 }  // namespace
 
+namespace {
+
+std::unordered_map<std::string, std::uint32_t> IndexOf(const WordList& words) {
+  std::unordered_map<std::string, std::uint32_t> index;
+  index.reserve(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) index.emplace(words[i], static_cast<std::uint32_t>(i));
+  return index;
+}
+
+}  // namespace
+
 PerFileCounts::PerFileCounts(const WordList& words, const std::vector<FileWords>& byFile,
                              std::vector<std::uint64_t> fileTotals)
-    : fileTotals_(std::move(fileTotals)) {
+    : PerFileCounts(IndexOf(words), byFile, std::move(fileTotals)) {}
+
+PerFileCounts::PerFileCounts(std::unordered_map<std::string, std::uint32_t> index,
+                             const std::vector<FileWords>& byFile, std::vector<std::uint64_t> fileTotals)
+    : index_(std::move(index)), fileTotals_(std::move(fileTotals)) {
   // Turned from file by file to word by word: counted first, then placed.
-  std::vector<std::size_t> perWord(words.size() + 1, 0);
+  std::vector<std::size_t> perWord(index_.size() + 1, 0);
   for (const FileWords& file : byFile) {
     for (const auto& [word, count] : file) ++perWord[word + 1];
   }
@@ -88,8 +104,58 @@ PerFileCounts::PerFileCounts(const WordList& words, const std::vector<FileWords>
   for (std::uint32_t f = 0; f < byFile.size(); ++f) {
     for (const auto& [word, count] : byFile[f]) entries_[perWord[word]++] = {f, count};
   }
-  index_.reserve(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) index_.emplace(words[i], static_cast<std::uint32_t>(i));
+}
+
+PerFileCounts PerFileCounts::Relisted(const CountOptions& options) const {
+  const LetterSet letters = LetterSetFor(options.Lang);
+  std::unordered_map<std::string, std::uint32_t> index;
+  std::vector<FileWords> byFile(Files());
+  std::vector<std::uint64_t> totals(Files(), 0);
+  std::string small;
+  for (const auto& [word, place] : index_) {
+    const std::span<const Entry> entries =
+        std::span(entries_).subspan(starts_[place], starts_[place + 1] - starts_[place]);
+    const auto letter = [&](char c) { return letters[static_cast<unsigned char>(c)]; };
+    for (auto at = word.begin(); at != word.end();) {
+      const auto start = std::find_if(at, word.end(), letter);
+      at = std::find_if_not(start, word.end(), letter);
+      if (start == at) break;
+      small.clear();
+      AppendSmallWord(small, std::string_view(&*start, static_cast<std::size_t>(at - start)), options.YoAsE);
+      const std::uint32_t to = index.try_emplace(small, static_cast<std::uint32_t>(index.size())).first->second;
+      for (const Entry& entry : entries) {
+        byFile[entry.file].emplace_back(to, entry.count);
+        totals[entry.file] += entry.count;
+      }
+    }
+  }
+  // Words that became one ("ещё", "еще") are one entry a file.
+  for (FileWords& file : byFile) {
+    std::sort(file.begin(), file.end());
+    auto out = file.begin();
+    for (auto in = file.begin(); in != file.end(); ++in) {
+      if (out != file.begin() && std::prev(out)->first == in->first) {
+        std::prev(out)->second += in->second;
+      } else {
+        *out++ = *in;
+      }
+    }
+    file.erase(out, file.end());
+  }
+  return PerFileCounts(std::move(index), byFile, std::move(totals));
+}
+
+std::uint64_t PerFileCounts::CountIn(std::size_t file, std::string_view word, const FormCounts* forms) const {
+  const auto in = [&](std::string_view form) -> std::uint64_t {
+    const std::span<const Entry> entries = Of(form);
+    const auto found = std::lower_bound(entries.begin(), entries.end(), file,
+                                        [](const Entry& entry, std::size_t f) { return entry.file < f; });
+    return found != entries.end() && found->file == file ? found->count : 0;
+  };
+  if (!forms) return in(word);
+  std::uint64_t sum = 0;
+  for (const auto& form : *forms) sum += in(form.first);
+  return sum;
 }
 
 std::span<const PerFileCounts::Entry> PerFileCounts::Of(std::string_view word) const {

@@ -39,8 +39,18 @@ class PerFileCounts {
   std::vector<std::uint64_t> Row(std::string_view word, const FormCounts* forms = nullptr) const;
   // In how many files it occurs (any of its forms, for a lemma).
   std::size_t FilesOf(std::string_view word, const FormCounts* forms = nullptr) const;
+  // A listed word's count in one file, without a row of every file.
+  std::uint64_t CountIn(std::size_t file, std::string_view word, const FormCounts* forms = nullptr) const;
+  // The counts of words counted under every letter (Relister's kept count)
+  // as they are under `options`: words cut at the letters of its language,
+  // ё as е when asked. The limits leave none out: they are the list's.
+  PerFileCounts Relisted(const CountOptions& options) const;
 
  private:
+  using FileWords = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+  PerFileCounts(std::unordered_map<std::string, std::uint32_t> index, const std::vector<FileWords>& byFile,
+                std::vector<std::uint64_t> fileTotals);
+
   std::unordered_map<std::string, std::uint32_t> index_;  // a word's place in starts_
   std::vector<std::size_t> starts_ = {0};                  // where each word's entries start, then the end
   std::vector<Entry> entries_;

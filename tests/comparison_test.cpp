@@ -226,6 +226,37 @@ TEST_F(Folders, PerFileColumnsSumToTheCount) {
   EXPECT_EQ(inTurn->tally.Words().size(), 3u);
 }
 
+// The window keeps each file's counts of a count under every letter and
+// makes them again for the options chosen: they must be those of the files
+// counted under the options, word for word and file for file, and the
+// count in one file must be the row's.
+TEST_F(Folders, PerFileCountsRelistedAreThoseCountedUnderTheOptions) {
+  std::filesystem::create_directories(dir_ / "mixed/sub");
+  WriteBytes(dir_ / "mixed/a.txt", Cp("ещё еще catкот Ёж"));
+  WriteBytes(dir_ / "mixed/sub/b.txt", Cp("ЕЩЁ dog ёж ежи catcat"));
+  const std::vector<std::string> files = ExpandInputs({dir_ / "mixed"}).Paths();
+  const PerFileCounts kept = TallyFiles(files, {}, {.jobs = 1}, true).perFile;
+  for (const CountOptions options : {CountOptions{.Lang = lnRussian, .YoAsE = true}, CountOptions{.Lang = lnEnglish},
+                                     CountOptions{.Lang = lnBoth, .YoAsE = true}, CountOptions{}}) {
+    const FilesCounted counted = TallyFiles(files, options, {.jobs = 2}, true);
+    const PerFileCounts relisted = kept.Relisted(options);
+    const WordList& words = counted.counted->tally.Words();
+    ASSERT_GT(words.size(), 0u);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string_view word = words[i];
+      EXPECT_EQ(relisted.Row(word), counted.perFile.Row(word)) << word << " " << options.Lang;
+      EXPECT_EQ(relisted.FilesOf(word), counted.perFile.FilesOf(word)) << word;
+      for (std::size_t f = 0; f < files.size(); ++f) EXPECT_EQ(relisted.CountIn(f, word), relisted.Row(word)[f]);
+    }
+    for (std::size_t f = 0; f < files.size(); ++f) EXPECT_EQ(relisted.FileTotal(f), counted.perFile.FileTotal(f));
+  }
+  // A lemma's count in a file is its forms'.
+  const FormCounts forms = {{Cp("ёж"), 2}, {Cp("ежи"), 1}};
+  EXPECT_EQ(kept.Row(Cp("ёж"), &forms), (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(kept.CountIn(1, Cp("ёж"), &forms), 2u);
+  EXPECT_EQ(kept.CountIn(0, Cp("нет")), 0u);
+}
+
 // The counter: a folder's files in columns named from the folder; formats
 // that have no columns refused; a file that cannot be read named and the
 // status 1, the list being short of it.
