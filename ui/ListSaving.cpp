@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "count/perfileformats.h"
 #include "ui/ContextSearch.h"
+#include "ui/FileColumns.h"
 #include "ui/ReportModel.h"
 
 namespace {
@@ -53,7 +55,7 @@ CountReport ShownRowsReport(const ReportModel& model, ReportEncoding encoding, s
   CountReport report{.Words = {}, .Forms = {}, .Encoding = encoding, .TotalWords = totalWords, .ShownCount = 0,
                      .Summary = {}};
   for (int row = 0; row < model.rowCount(); ++row) {
-    const std::size_t i = model.LineOf(row);
+    const std::size_t i = model.ListedLineOf(row);
     const std::string_view word = model.Words().Word(i);
     report.Words.Append(word, model.Words().Count(i));
     const FormCounts& forms = model.FormsOf(i);
@@ -61,4 +63,11 @@ CountReport ShownRowsReport(const ReportModel& model, ReportEncoding encoding, s
   }
   report.ShownCount = report.Words.size();
   return report;
+}
+
+std::string SavedListBytes(CountReport report, ListFormat format, ReportEncoding encoding,
+                           const FileColumns& columns) {
+  if (format == ListFormat::Report) return EncodedFileBytes(report.Words, encoding);
+  if (!columns.empty()) return FormattedPerFile(report, columns.Counts(), columns.Names(), format);
+  return FormattedList(std::move(report), format, encoding);
 }

@@ -8,6 +8,7 @@
 #include "count/formats.h"
 #include "count/report.h"
 
+class FileColumns;
 class ReportModel;
 struct CountedSource;
 
@@ -24,5 +25,12 @@ ContextFormat ContextsFormatNamedBy(const QString& fileName, ContextFormat chose
 QString SuggestedListName(const CountedSource& text, const QString& lastSaveName, ListFormat format);
 
 // The rows the list shows now (those found, when a find is active), as a
-// report of their own: the words, their forms, and the summary's figures.
+// report of their own in the list's own order (not a header's): the words,
+// their forms, and the summary's figures.
 CountReport ShownRowsReport(const ReportModel& model, ReportEncoding encoding, std::uint64_t totalWords);
+
+// What Save writes in `format`: the report file as today's list, or the
+// counter's TSV, CSV or JSON, with «files» and a column a file when several
+// files were counted (as `tallyvane-count --per-file` writes them).
+std::string SavedListBytes(CountReport report, ListFormat format, ReportEncoding encoding,
+                           const FileColumns& columns);

@@ -55,7 +55,7 @@ CountReport RelistedReport(const CountedText& counted, const CountOptions& optio
 }
 
 Relister::Relister(QObject* parent) : QObject(parent) {
-  connect(&watcher_, &QFutureWatcher<std::shared_ptr<CountReport>>::finished, this, &Relister::TakeResult);
+  connect(&watcher_, &QFutureWatcher<std::shared_ptr<Listed>>::finished, this, &Relister::TakeResult);
 }
 
 Relister::~Relister() {
@@ -64,9 +64,10 @@ Relister::~Relister() {
   alphabet_.waitForFinished();
 }
 
-void Relister::Keep(std::shared_ptr<const CountedText> counted) {
+void Relister::Keep(std::shared_ptr<const CountedText> counted, FileColumns columns) {
   StopAlphabet();
   counted_ = std::move(counted);
+  keptColumns_ = std::move(columns);
   wanted_.reset();
   if (counted_->tally.Words().size() <= kRelistedAtOnce) return;
   alphabetProgress_ = std::make_shared<CountProgress>();
@@ -82,6 +83,7 @@ void Relister::Keep(std::shared_ptr<const CountedText> counted) {
 void Relister::Forget() {
   StopAlphabet();
   counted_.reset();
+  keptColumns_ = {};
   wanted_.reset();
 }
 
@@ -99,6 +101,7 @@ void Relister::Relist(const CountOptions& options) {
   }
   if (counted_->tally.Words().size() <= kRelistedAtOnce && !options.Lemmas) {
     report_ = RelistedReport(*counted_, options, grouping_, nullptr, stopWords_.get());
+    listedColumns_ = keptColumns_.Relisted(options);
     emit Relisted();
     return;
   }
@@ -108,11 +111,13 @@ void Relister::Relist(const CountOptions& options) {
 void Relister::Start(const CountOptions& options) {
   listing_ = counted_;
   watcher_.setFuture(QtConcurrent::run(
-      [counted = counted_, options, grouping = grouping_, alphabet = alphabet_, stopWords = stopWords_]() mutable {
+      [counted = counted_, options, grouping = grouping_, alphabet = alphabet_, stopWords = stopWords_,
+       columns = keptColumns_]() mutable {
         // Waits for the alphabetical order if it is still being made: what is left of it is less than a sort.
         const Entries alphabetical = alphabet.isValid() ? alphabet.result() : nullptr;
-        return std::make_shared<CountReport>(
-            RelistedReport(*counted, options, grouping, alphabetical.get(), stopWords.get()));
+        return std::make_shared<Listed>(
+            Listed{RelistedReport(*counted, options, grouping, alphabetical.get(), stopWords.get()),
+                   columns.Relisted(options)});
       }));
 }
 
@@ -124,6 +129,8 @@ void Relister::TakeResult() {
     return;
   }
   if (!current) return;  // of words forgotten meanwhile
-  report_ = std::move(*watcher_.result());
+  Listed listed = std::move(*watcher_.result());
+  report_ = std::move(listed.report);
+  listedColumns_ = std::move(listed.columns);
   emit Relisted();
 }

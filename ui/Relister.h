@@ -18,6 +18,7 @@
 #include "count/limits.h"
 #include "count/textio.h"
 #include "count/wordforms.h"
+#include "ui/FileColumns.h"
 
 // How word forms are grouped when the options ask: the dictionaries, whose
 // lookups are kept while the program runs, and the user's own list.
@@ -38,9 +39,10 @@ class Relister : public QObject {
   explicit Relister(QObject* parent);
   ~Relister() override;
 
-  // Keeps a new count's words in place of the last's; a list still being made
-  // of those is dropped.
-  void Keep(std::shared_ptr<const CountedText> counted);
+  // Keeps a new count's words in place of the last's, with its files'
+  // columns when several files were counted; a list still being made of
+  // those is dropped.
+  void Keep(std::shared_ptr<const CountedText> counted, FileColumns columns = {});
   void Forget();
   bool Kept() const { return counted_ != nullptr; }
   const std::shared_ptr<const CountedText>& KeptCount() const { return counted_; }
@@ -53,12 +55,18 @@ class Relister : public QObject {
   void SetStopWords(std::shared_ptr<const StopWords> stopWords) { stopWords_ = std::move(stopWords); }
   const std::shared_ptr<const StopWords>& StopWordsLeftOut() const { return stopWords_; }
   CountReport TakeReport() { return std::move(report_); }
+  // The files' columns for the words of the report made last.
+  const FileColumns& ListedColumns() const { return listedColumns_; }
 
  signals:
   void Relisted();
 
  private:
   using Entries = std::shared_ptr<const std::vector<std::uint32_t>>;
+  struct Listed {
+    CountReport report;
+    FileColumns columns;
+  };
 
   void TakeResult();
   void Start(const CountOptions& options);
@@ -71,8 +79,10 @@ class Relister : public QObject {
   std::shared_ptr<const CountedText> listing_;  // the words the list being made is of
   std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
   // The report made behind a pointer: a future's result is handed over as a copy.
-  QFutureWatcher<std::shared_ptr<CountReport>> watcher_;
+  QFutureWatcher<std::shared_ptr<Listed>> watcher_;
   CountReport report_;
+  FileColumns keptColumns_;
+  FileColumns listedColumns_;
   WordGrouping grouping_;
   std::shared_ptr<const StopWords> stopWords_;
 };

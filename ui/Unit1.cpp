@@ -180,19 +180,23 @@ CountOptions TForm1::GatheredOptions() const {
 bool TForm1::Counting() const { return countJob_->Running(); }
 
 void TForm1::Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
-                    std::chrono::milliseconds waited, std::function<void()> afterwards) {
+                    std::chrono::milliseconds waited, std::function<void()> afterwards,
+                    std::shared_ptr<FileColumns> columns) {
   if (countJob_->Running()) return;
   const CountOptions options = GatheredOptions();
   const WordGrouping grouping = relister_->Grouping();
   const std::shared_ptr<const StopWords> stopWords = relister_->StopWordsLeftOut();
   auto counted = std::make_shared<std::shared_ptr<const CountedText>>();
+  auto listedColumns = std::make_shared<FileColumns>();
   pending_ = PendingCount{.options = options, .source = source, .text = std::move(text), .counted = counted,
-                          .afterwards = std::move(afterwards)};
+                          .columns = columns, .listedColumns = listedColumns, .afterwards = std::move(afterwards)};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  countJob_->Start(what, [count, options, grouping, stopWords, counted](CountProgress& progress) -> std::optional<CountReport> {
+  countJob_->Start(what, [count, options, grouping, stopWords, counted, columns,
+                          listedColumns](CountProgress& progress) -> std::optional<CountReport> {
     std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
     if (!tallied) return std::nullopt;
     *counted = std::make_shared<const CountedText>(std::move(*tallied));
+    if (columns) *listedColumns = columns->Relisted(options);
     return RelistedReport(**counted, options, grouping, nullptr, stopWords.get());
   }, waited);
 }
@@ -215,10 +219,10 @@ void TForm1::PreobrDone() {
   lastSource_ = pending.source;
   lastText_ = std::move(pending.text);
   saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
-  relister_->Keep(std::move(*pending.counted));
+  relister_->Keep(std::move(*pending.counted), pending.columns ? *pending.columns : FileColumns());
   // Kept by its full name: the next start may be in another folder.
   if (pending.source == tsFile && !lastText_.Path().empty()) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.Path())).absoluteFilePath());
-  ShowReport(std::move(*outcome.report));
+  ShowReport(std::move(*outcome.report), std::move(*pending.listedColumns));
   if (GatheredOptions() != pending.options || PhraseLength() > 0) OptionsChanged();  // changed while the count ran, or phrases
 }
 
@@ -240,10 +244,10 @@ void TForm1::OptionsChanged() {
   }
 }
 
-void TForm1::ShowReport(CountReport report) {
+void TForm1::ShowReport(CountReport report, FileColumns columns) {
   ShowLemmasAvailable();  // greyed, if a dictionary was found unusable on the way
   finder_->Reset();
-  reportModel_->SetWords(std::move(report.Words), std::move(report.Forms));
+  reportModel_->SetWords(std::move(report.Words), std::move(report.Forms), std::move(columns));
   reportEncoding_ = report.Encoding;
   totalWords_ = report.TotalWords;
   shownCount_ = report.ShownCount;
@@ -387,12 +391,9 @@ void TForm1::SBut_SaveClick() {
                                  : CountReport{.Words = reportModel_->Words(), .Forms = reportModel_->Forms(),
                                                .Encoding = reportEncoding_, .TotalWords = totalWords_,
                                                .ShownCount = shownCount_, .Summary = summary_.toStdString()};
-  if (format == ListFormat::Report) {
-    WriteReportFile(fileName.toStdString(), EncodedFileBytes(report.Words, reportEncoding_));
-    return;
-  }
-  // The other formats as the counter writes them for the same text and options.
-  WriteReportFile(fileName.toStdString(), FormattedList(std::move(report), format, reportEncoding_));
+  // The formats but the report as the counter writes them for the same text and options.
+  WriteReportFile(fileName.toStdString(),
+                  SavedListBytes(std::move(report), format, reportEncoding_, reportModel_->Columns()));
 }
 
 void TForm1::SBut_HelpClick() {

@@ -12,6 +12,7 @@
 #include "count/textio.h"
 #include "settings/settings.h"
 #include "ui/ContextSearch.h"
+#include "ui/FileColumns.h"
 
 class QAction;
 class QCheckBox;
@@ -142,8 +143,10 @@ class TForm1 : public QWidget {
   // `text`: where the text is read again for a concordance.
   // Returns at once; the list is shown when the count is done, and then
   // `afterwards` runs, unless the count failed.
+  // `columns`: several files' columns, filled by `count` as it counts them.
   void Preobr(const QString& what, const TextCount& count, TextSource source, CountedSource text,
-              std::chrono::milliseconds waited = {}, std::function<void()> afterwards = {});
+              std::chrono::milliseconds waited = {}, std::function<void()> afterwards = {},
+              std::shared_ptr<FileColumns> columns = nullptr);
   bool Counting() const;
 
  signals:
@@ -164,6 +167,8 @@ class TForm1 : public QWidget {
     TextSource source = tsFile;
     CountedSource text;
     std::shared_ptr<std::shared_ptr<const CountedText>> counted;  // filled on the count's thread
+    std::shared_ptr<FileColumns> columns;  // the files' columns kept, when several were counted
+    std::shared_ptr<FileColumns> listedColumns;  // the same for the list's options, made on the count's thread
     std::function<void()> afterwards;
   };
 
@@ -184,7 +189,7 @@ class TForm1 : public QWidget {
   void FormCreate();
   void FormClose();
   CountOptions GatheredOptions() const;
-  void ShowReport(CountReport report);
+  void ShowReport(CountReport report, FileColumns columns = {});
   void ShowSummary();
   void FindTyped(const QString& text);
   // The list takes the keyboard at its current row, or at its first.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "count/filetallies.h"
 #include "count/inputs.h"
 #include "ui/Dialogs.h"
 #include "ui/Unit1.h"
@@ -26,19 +27,27 @@ void TForm1::OpenFiles(const QStringList& fileNames) {
   auto unread = std::make_shared<QStringList>();
   // The files the folders held, for a concordance: known once the count has opened the folders.
   auto files = std::make_shared<std::vector<CountedFile>>();
+  // Each file's counts, for the list's columns, when there are several.
+  auto columns = std::make_shared<FileColumns>();
   Preobr(
       what,
-      [inputs, cores, unread, files](const CountOptions& options, CountProgress& progress) {
+      [inputs, cores, unread, files, columns](const CountOptions& options, CountProgress& progress) {
         const ExpandedInputs expanded = ExpandInputs(inputs, cores);
         for (const FileError& error : expanded.unreadable) *unread << QString::fromStdString(error.what());
         *files = CountedFilesOf(expanded);
         const CountReading reading{.jobs = cores, .encoding = {}, .progress = &progress, .partSizes = {}};
-        return Tally(CountSource::Files(expanded.Paths()), options, reading);
+        const bool several = expanded.files.size() > 1;
+        if (!several) return Tally(CountSource::Files(expanded.Paths()), options, reading);
+        FilesCounted counted = TallyFiles(expanded.Paths(), options, reading, true);
+        *columns = FileColumns(std::make_shared<const PerFileCounts>(std::move(counted.perFile)),
+                               std::make_shared<const std::vector<std::string>>(expanded.Names()));
+        return std::move(counted.counted);
       },
       tsFile, CountedSource{.files = files, .text = nullptr, .name = what}, {},
       [this, unread] {
         if (!unread->isEmpty()) {
           dialogs_.Error(this, QStringLiteral("Не прочитаны, остальные файлы сосчитаны:\n") + unread->join('\n'));
         }
-      });
+      },
+      columns);
 }

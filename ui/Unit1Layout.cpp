@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -117,6 +118,7 @@ void TForm1::CreateControls() {
   finder_ = new WordFinder(reportModel_, this);
   LBox = new WordListView(reportModel_, this);
   LBox->setFont(FixedPitchFont(13));
+  LBox->horizontalHeader()->setFont(font());  // files' names, in the window's letters
   LBox->setStyleSheet(
       QStringLiteral("QTableView { background-color: #E0E0E0; alternate-background-color: #D4D4D4; }"));
 
@@ -189,8 +191,11 @@ void TForm1::CreateControls() {
   connect(finder_, &WordFinder::Shown, this, &TForm1::ShowSummary);
   relister_ = new Relister(this);
   connect(relister_, &Relister::Relisted, this, [this] {
-    if (PhraseLength() == 0) ShowReport(relister_->TakeReport());  // else a list of words made before phrases were chosen
+    // Else a list of words made before phrases were chosen.
+    if (PhraseLength() == 0) ShowReport(relister_->TakeReport(), relister_->ListedColumns());
   });
+  // The window's own order chosen: a header's order gives way to it.
+  connect(RGr2, &TRadioGroup::Chosen, LBox, [this] { LBox->ClearHeaderOrder(); });
   for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
   connect(Chk_Yo, &QCheckBox::toggled, this, &TForm1::OptionsChanged);
   connect(Chk_Lemmas, &QCheckBox::toggled, this, &TForm1::OptionsChanged);

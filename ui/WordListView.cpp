@@ -10,12 +10,17 @@
 #include <QPainter>
 
 #include "count/formats.h"
+#include "count/perfileformats.h"
 #include "ui/ReportModel.h"
 
 namespace {
 
 // Counts of up to 12 digits fit without a change of width; at least three.
 constexpr int kLeastDigits = 3;
+// A file's name longer than this many characters is shortened in its header.
+constexpr int kLongestHeader = 18;
+// The word column beside files' columns, at least, in characters.
+constexpr int kLeastWordWidth = 14;
 
 }  // namespace
 
@@ -38,6 +43,13 @@ WordListView::WordListView(ReportModel* model, QWidget* parent) : QTableView(par
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Stretch);
   horizontalHeader()->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
+  // The header, shown with files' columns, orders the rows: a click, again
+  // for the other way, a third time for the list's own order.
+  horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  horizontalHeader()->setSortIndicatorClearable(true);
+  horizontalHeader()->setTextElideMode(Qt::ElideMiddle);  // the folder's start and the file's name
+  horizontalHeader()->setHighlightSections(false);
+  setSortingEnabled(true);
   connect(model, &QAbstractItemModel::modelReset, this, &WordListView::FitColumns);
 
   FitColumns();
@@ -50,10 +62,59 @@ int WordListView::CountColumnWidth() const {
 }
 
 void WordListView::FitColumns() {
-  horizontalHeader()->resizeSection(ReportModel::CountColumn, CountColumnWidth());
+  QHeaderView* header = horizontalHeader();
+  if (header->sortIndicatorSection() != model_->SortColumn()) {
+    header->setSortIndicator(model_->SortColumn(), header->sortIndicatorOrder());
+  }
+  header->resizeSection(ReportModel::CountColumn, CountColumnWidth());
   // Rows as close as the font allows, as the list box's were.
   verticalHeader()->setMinimumSectionSize(fontMetrics().height());
   verticalHeader()->setDefaultSectionSize(fontMetrics().height());
+  FitFileColumns();
+}
+
+void WordListView::ClearHeaderOrder() { horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); }
+
+// One text: the word column takes the room the count leaves, as always.
+// Files' columns: each as wide as its count or its name (up to a length),
+// the word column what they leave but never narrow; the list scrolls sideways.
+void WordListView::FitFileColumns() {
+  QHeaderView* header = horizontalHeader();
+  const bool files = !model_->Columns().empty();
+  header->setVisible(files);
+  setHorizontalScrollBarPolicy(files ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  if (!files) {
+    header->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Stretch);
+    return;
+  }
+  header->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Interactive);
+  header->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Interactive);
+  header->resizeSection(ReportModel::CountColumn,
+                        std::max(CountColumnWidth(), FileColumnWidth(ReportModel::CountColumn)));
+  int others = header->sectionSize(ReportModel::CountColumn);
+  for (int column = ReportModel::FilesColumn; column < model_->columnCount(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::Interactive);
+    header->resizeSection(column, FileColumnWidth(column));
+    others += header->sectionSize(column);
+  }
+  const int least = fontMetrics().averageCharWidth() * kLeastWordWidth;
+  header->resizeSection(ReportModel::WordColumn, std::max(least, viewport()->width() - others));
+}
+
+// A number's width or the header's name, whichever is wider, the name cut
+// at kLongestHeader characters.
+int WordListView::FileColumnWidth(int column) const {
+  const QFontMetrics names(horizontalHeader()->font());
+  const QString name = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) +
+                      style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, horizontalHeader());
+  const int named = std::min(names.horizontalAdvance(name), names.averageCharWidth() * kLongestHeader) + margins;
+  return std::max(CountColumnWidth(), named);
+}
+
+void WordListView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (!model_->Columns().empty()) FitFileColumns();
 }
 
 void WordListView::changeEvent(QEvent* event) {
@@ -69,6 +130,13 @@ QString WordListView::SelectedLines() const {
   for (int row : rows) {
     const std::size_t i = model_->LineOf(row);
     selected.Words.Append(model_->Words().Word(i), model_->Words().Count(i));
+    const FormCounts& forms = model_->FormsOf(i);
+    if (!forms.empty()) selected.Forms.emplace(std::string(model_->Words().Word(i)), forms);
+  }
+  const FileColumns& files = model_->Columns();
+  if (!files.empty()) {
+    if (rows.isEmpty()) return {};
+    return QString::fromStdString(FormattedPerFile(selected, files.Counts(), files.Names(), ListFormat::Tsv));
   }
   return QString::fromStdString(FormattedList(std::move(selected), ListFormat::Tsv, ReportEncoding::Utf8));
 }
