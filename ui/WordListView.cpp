@@ -22,9 +22,29 @@ constexpr int kLongestHeader = 18;
 // The word column beside files' columns, at least, in characters.
 constexpr int kLeastWordWidth = 14;
 
+// Files' names shortened in the middle to their column's width: the folder's
+// start and the file's name stay. Shortened here, as styles differ in
+// whether they shorten a header's text.
+class NamesHeader : public QHeaderView {
+ public:
+  explicit NamesHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    int room = sectionSize(logicalIndex) - 2 * margin;
+    if (option->sortIndicator != QStyleOptionHeader::None) {
+      room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this) + margin;
+    }
+    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideMiddle, std::max(room, 0));
+  }
+};
+
 }  // namespace
 
 WordListView::WordListView(ReportModel* model, QWidget* parent) : QTableView(parent), model_(model) {
+  setHorizontalHeader(new NamesHeader(this));
   setModel(model);
   setShowGrid(false);
   setWordWrap(false);
@@ -47,7 +67,6 @@ WordListView::WordListView(ReportModel* model, QWidget* parent) : QTableView(par
   // for the other way, a third time for the list's own order.
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   horizontalHeader()->setSortIndicatorClearable(true);
-  horizontalHeader()->setTextElideMode(Qt::ElideMiddle);  // the folder's start and the file's name
   horizontalHeader()->setHighlightSections(false);
   setSortingEnabled(true);
   connect(model, &QAbstractItemModel::modelReset, this, &WordListView::FitColumns);
