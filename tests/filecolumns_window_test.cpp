@@ -196,6 +196,13 @@ class FileColumnsWindowTest : public QObject {
     QCOMPARE(Rows().mid(0, 3), (QStringList{"ещё\t3\t2\t0\t1\t2", "кот\t4\t3\t2\t1\t1", "еще\t1\t1\t0\t0\t1"}));
     QCOMPARE(Rows()[3], QStringLiteral("dog\t1\t1\t0\t0\t1"));
     QCOMPARE(Header().sortIndicatorSection(), 5);
+    // An option changed relists in the header's order.
+    TypeMin(QStringLiteral("2"));
+    QTRY_COMPARE(Model().rowCount(), 5);
+    QCOMPARE(Rows().first(), QStringLiteral("ещё\t3\t2\t0\t1\t2"));
+    QCOMPARE(Header().sortIndicatorSection(), 5);
+    TypeMin(QStringLiteral("0"));
+    QTRY_COMPARE(Model().rowCount(), 6);
     ClickHeader(5);
     QCOMPARE(Rows().mid(0, 3), (QStringList{"пёс\t1\t1\t1\t0\t0", "ёж\t1\t1\t0\t1\t0", "кот\t4\t3\t2\t1\t1"}));
     QCOMPARE(Rows().last(), QStringLiteral("ещё\t3\t2\t0\t1\t2"));
