@@ -319,6 +319,9 @@ class FileColumnsWindowTest : public QObject {
     Counted();
     QCOMPARE(Model().columnCount(), 2);
     QVERIFY(!Header().isVisibleTo(form1_.get()));
+    QCOMPARE(form1_->LBox->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Header().sectionResizeMode(ReportModel::WordColumn), QHeaderView::Stretch);
+    QCOMPARE(Header().sectionResizeMode(ReportModel::CountColumn), QHeaderView::Fixed);
     SelectRow(0);
     QTest::keyClick(form1_->LBox, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("кот\t1\n"));

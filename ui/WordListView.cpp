@@ -104,6 +104,7 @@ void WordListView::FitFileColumns() {
   setHorizontalScrollBarPolicy(files ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   if (!files) {
     header->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(ReportModel::CountColumn, QHeaderView::Fixed);
     return;
   }
   header->setSectionResizeMode(ReportModel::WordColumn, QHeaderView::Interactive);
