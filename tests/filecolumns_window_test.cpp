@@ -28,7 +28,7 @@ class FakeDialogs : public UserDialogs {
   QStringList informations, errors;
 
   QString OpenFileName(QWidget*, const QString&) override { return Next(openAnswers); }
-  QString FolderName(QWidget*, const QString&) override { return Next(folderAnswers); }
+  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
   QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return Next(saveAnswers); }
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat&) override { return {}; }
   QString SaveChartFileName(QWidget*, const QString&) override { return {}; }
