@@ -127,7 +127,9 @@ void ConcordanceWindow::FitToScreen(QWidget* over) {
   if (!room.isEmpty()) size = size.boundedTo(room.size() * 9 / 10);
   resize(size);
   if (!over || room.isEmpty()) return;
-  QRect frame(QPoint(), size);
+  // The title bar and borders the window manager adds, as it added them to
+  // the window it opens over: the whole frame is kept on the screen.
+  QRect frame(QPoint(), size + (over->frameGeometry().size() - over->geometry().size()));
   frame.moveCenter(over->frameGeometry().center());
   frame.moveLeft(std::clamp(frame.left(), room.left(), room.right() - frame.width()));
   frame.moveTop(std::clamp(frame.top(), room.top(), room.bottom() - frame.height()));
