@@ -45,6 +45,15 @@ long PeakMb() {
   return usage.ru_maxrss / 1024;
 }
 
+// The processor time the process has taken so far, on all its threads, in ms:
+// steadier than the wall time where other work shares the machine.
+long long CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000LL + t.tv_usec / 1000; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Runs `start`, then serves the event loop until `done` says so: the time
 // taken and the longest the loop went unserved meanwhile.
 template <typename Start, typename Done>
@@ -54,19 +63,22 @@ void Measure(const char* what, Start start, Done done) {
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
   timer.start();
+  const long long cpuBefore = CpuMs();
   sinceTick.start();
   tick.start(10);
   start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Waits for events rather than polling: a polling loop would take a core from the work measured.
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   longestGap = std::max(longestGap, sinceTick.elapsed());
-  std::printf("%s: %lld ms; longest gap in the event loop %lld ms\n", what, static_cast<long long>(timer.elapsed()),
-              static_cast<long long>(longestGap));
+  std::printf("%s: %lld ms (processor %lld ms); longest gap in the event loop %lld ms\n", what,
+              static_cast<long long>(timer.elapsed()), CpuMs() - cpuBefore, static_cast<long long>(longestGap));
 }
 
 class AnswerOpen : public QtDialogs {
  public:
   explicit AnswerOpen(QString file) : file_(std::move(file)) {}
   QString OpenFileName(QWidget*, const QString&) override { return file_; }
+  QStringList OpenFileNames(QWidget*, const QString&) override { return {file_}; }
 
  private:
   QString file_;
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
     form.activateWindow();  // as the window manager does after the progress dialog
     if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "the window did not become active\n");
     timer.start();
+    const long long cpuBefore = CpuMs();
     sinceTick.start();
     tick.start(10);
     QTest::keyClick(&form, Qt::Key_F3);
@@ -106,8 +119,8 @@ int main(int argc, char** argv) {
     tick.stop();
     form.LBox->repaint();  // the first lines drawn
     form.Lab_Count->repaint();
-    std::printf("run %d: %lld ms, %d lines, %s; longest gap in the event loop during the count %lld ms\n", run + 1,
-                static_cast<long long>(timer.elapsed()), form.LBox->model()->rowCount(),
+    std::printf("run %d: %lld ms (processor %lld ms), %d lines, %s; longest gap in the event loop during the count %lld ms\n",
+                run + 1, static_cast<long long>(timer.elapsed()), CpuMs() - cpuBefore, form.LBox->model()->rowCount(),
                 form.Lab_Count->text().toUtf8().constData(), static_cast<long long>(longestGap));
   }
   // Cancel a second into a count: the time from «Отмена» to the window being free again.
@@ -186,6 +199,8 @@ int main(int argc, char** argv) {
   });
   option("word forms as one word: the dictionaries loaded, each word asked", [&] { form.Chk_Lemmas->setChecked(true); });
   option("word forms, by count: no word asked again", [&] { form.RGr2->SetItemIndex(soCount); });
+  option("word forms, longer than 5 letters", [&] { form.RSpin_Min->SetValue(5); });
+  option("word forms, no length limit", [&] { form.RSpin_Min->SetValue(0); });
   option("word forms apart again, first appearance", [&] {
     form.Chk_Lemmas->setChecked(false);
     form.RGr2->SetItemIndex(soNone);
