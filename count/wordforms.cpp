@@ -380,7 +380,7 @@ std::vector<std::string> StemsOf(HunspellDictionary& dictionary, const std::stri
 
 }  // namespace
 
-void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) {
+void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads, const CountProgress* progress) {
   std::vector<const std::string*> asked;
   {
     const std::lock_guard lock(mutex_);
@@ -403,6 +403,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
   const auto work = [&] {
     std::unique_ptr<Speller> speller = TakeSpeller();
     for (std::size_t from; (from = next.fetch_add(kTaken)) < asked.size();) {
+      if (progress && progress->cancel) break;
       for (std::size_t i = from; i < std::min(from + kTaken, asked.size()); ++i) {
         const std::string& word = *asked[i];
         if (isLatin(word)) {
@@ -421,6 +422,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads) 
   };
   const unsigned count = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(asked.size() / kWordsPerThread + 1)));
   RunInParallel(count, [&](unsigned) { work(); });
+  if (progress) progress->Check();
   const std::lock_guard lock(mutex_);
   for (std::size_t i = 0; i < asked.size(); ++i) lemmas_.emplace(*asked[i], std::move(found[i]));
   Cache().Write(lemmas_);

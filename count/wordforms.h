@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "count/options.h"
+#include "count/progress.h"
 #include "count/report.h"
 #include "count/tally.h"
 #include "platform/threads.h"
@@ -71,8 +72,9 @@ class WordForms {
   void Prepare(int lang);
   // The dictionary forms the dictionaries give each word (small Windows-1251
   // letters) not asked before, on up to `threads` threads: one for every
-  // kWordsPerThread words, as each loads dictionaries of its own.
-  void LookUp(const std::vector<std::string>& words, unsigned threads);
+  // kWordsPerThread words, as each loads dictionaries of its own. Throws
+  // CountCancelled, keeping none of the words, when `progress` asks to stop.
+  void LookUp(const std::vector<std::string>& words, unsigned threads, const CountProgress* progress = nullptr);
   static constexpr std::size_t kWordsPerThread = 100000;
   // What they gave `word`, in small letters, once looked up; empty for a
   // word they do not know. English ones come likeliest first.
@@ -124,7 +126,7 @@ std::string MissingDictionaryMessage(const std::string& packages);
 // with ё and with е is one, written with ё (with е under YoAsE).
 std::vector<std::string> LemmaOfEachWord(const WordList& words, const std::vector<std::uint64_t>& counts,
                                          const CountOptions& options, WordForms& dictionaries, const LemmaList* list,
-                                         unsigned threads);
+                                         unsigned threads, const CountProgress* progress = nullptr);
 
 // A tally's words grouped by lemma, with the forms of each.
 struct GroupedWords {
@@ -134,8 +136,9 @@ struct GroupedWords {
 
 // Groups the words of a tally counted without length limits, each under
 // LemmaOfEachWord's lemma. The length limits of `options` apply to the lemmas.
+// Throws CountCancelled when `progress` asks to stop.
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                            const LemmaList* list, unsigned threads);
+                            const LemmaList* list, unsigned threads, const CountProgress* progress = nullptr);
 
 // The words of a tally counted without length limits that go under the
 // lemma of any of `sought` (small letters, as the list writes them): the
@@ -148,4 +151,4 @@ std::vector<std::string> FormsOfTheirLemmas(const std::vector<std::string>& soug
 // The report of the words of a text counted without length limits, its word
 // forms grouped (its encoding left to the caller).
 CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                        const LemmaList* list, unsigned threads);
+                        const LemmaList* list, unsigned threads, const CountProgress* progress = nullptr);

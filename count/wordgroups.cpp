@@ -25,7 +25,10 @@ LemmaList WithEForYo(const LemmaList& list) {
 
 std::vector<std::string> LemmaOfEachWord(const WordList& counted, const std::vector<std::uint64_t>& counts,
                                          const CountOptions& options, WordForms& dictionaries, const LemmaList* list,
-                                         unsigned threads) {
+                                         unsigned threads, const CountProgress* progress) {
+  const auto check = [progress] {
+    if (progress) progress->Check();
+  };
   // The user's list first, then the program's: each as the count writes words.
   std::vector<LemmaList> folded;
   folded.reserve(2);  // its lists are pointed to
@@ -44,7 +47,8 @@ std::vector<std::string> LemmaOfEachWord(const WordList& counted, const std::vec
     std::string word(counted[i]);
     if (!listed(word)) asked.push_back(std::move(word));
   }
-  dictionaries.LookUp(asked, threads);
+  check();
+  dictionaries.LookUp(asked, threads, progress);
 
   // A lemma is written as the list writes words: е for ё when asked.
   const auto asListed = [&](const std::string& lemma) {
@@ -67,16 +71,22 @@ std::vector<std::string> LemmaOfEachWord(const WordList& counted, const std::vec
     }
     each.ordered = std::all_of(each.word.begin(), each.word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
+  check();
   std::vector<std::string> groupOf = ChooseLemmas(candidates);
   OneSpellingForYo(groupOf, candidates);
+  check();
   return groupOf;
 }
 
 GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                            const LemmaList* list, unsigned threads) {
+                            const LemmaList* list, unsigned threads, const CountProgress* progress) {
+  const auto check = [progress] {
+    if (progress) progress->Check();
+  };
   const WordList& counted = words.Words();
   const std::vector<std::uint64_t>& counts = words.WordCounts();
-  const std::vector<std::string> groupOf = LemmaOfEachWord(counted, counts, options, dictionaries, list, threads);
+  const std::vector<std::string> groupOf =
+      LemmaOfEachWord(counted, counts, options, dictionaries, list, threads, progress);
   GroupedWords grouped{WordTally(options), {}};
   for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(counted[i], counts[i]);
   for (auto& [lemma, forms] : grouped.forms) {
@@ -84,14 +94,15 @@ GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options,
       return a.second != b.second ? a.second > b.second : cp1251::CompareLines(a.first, b.first) < 0;
     });
   }
+  check();
   grouped.tally = WordTally::Grouped(words, options, groupOf);
   return grouped;
 }
 
 CountReport LemmaReport(const WordTally& words, const CountOptions& options, WordForms& dictionaries,
-                        const LemmaList* list, unsigned threads) {
-  GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads);
-  CountReport report = MakeReport(grouped.tally, options);
+                        const LemmaList* list, unsigned threads, const CountProgress* progress) {
+  GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads, progress);
+  CountReport report = MakeReport(grouped.tally, options, progress);
   report.Forms = std::move(grouped.forms);
   return report;
 }

@@ -114,6 +114,26 @@ TEST(WordForms, AUsersListOverridesTheDictionaries) {
   EXPECT_THROW(ReadLemmaList(dir / "missing.txt"), FileError);
 }
 
+// A grouping stopped (the window's «Отмена») ends at once and keeps none of
+// the words it had not finished: asked again, they are looked up.
+TEST(WordForms, AGroupingAskedToStopKeepsNoHalfAnswers) {
+  CountProgress stopped;
+  stopped.cancel = true;
+  const LemmaList list{{{W("стола"), W("стол")}}};
+  WordForms none({"/nonexistent"}, "/nonexistent");
+  const std::optional<CountedText> counted = TallyText(MemoryText(W("стола и стола")), {});
+  EXPECT_THROW(GroupWordForms(counted->tally, {}, none, &list, 1, &stopped), CountCancelled);
+  EXPECT_EQ(GroupWordForms(counted->tally, {}, none, &list, 1).forms.count(W("стол")), 1u);
+
+  if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
+  WordForms dictionaries({"/usr/share/hunspell"}, "/usr/share/wordnet");  // nothing kept on disk
+  EXPECT_THROW(dictionaries.LookUp({W("стола"), "books"}, 2, &stopped), CountCancelled);
+  EXPECT_TRUE(dictionaries.Lemmas(W("стола")).empty());
+  dictionaries.LookUp({W("стола"), "books"}, 2);
+  EXPECT_EQ(dictionaries.Lemmas(W("стола")), std::vector<std::string>{W("стол")});
+  EXPECT_EQ(dictionaries.Lemmas("books"), std::vector<std::string>{"book"});
+}
+
 TEST(WordForms, LimitsApplyToLemmasAndTheirSummedCounts) {
   if (!HaveDictionaries()) GTEST_SKIP() << "hunspell-ru and wordnet-base are not installed";
   WordForms dictionaries;
