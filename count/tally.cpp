@@ -58,6 +58,19 @@ WordTally WordTally::Grouped(const WordTally& words, const CountOptions& options
   return grouped;
 }
 
+WordTally WordTally::Limited(const WordTally& words, const CountOptions& options) {
+  WordTally limited(options);
+  limited.textLength_ = words.textLength_;
+  limited.totalWords_ = words.totalWords_;
+  limited.wordList_.Reserve(words.Words().size());
+  for (std::size_t i = 0; i < words.Words().size(); ++i) {
+    const std::string_view word = words.Words()[i];
+    if (limited.PassesLimits(word.size())) limited.wordList_.Add(word, WordList::MakeKey(word), words.wordCounts_[i]);
+  }
+  limited.wordCounts_ = limited.wordList_.Counts();
+  return limited;
+}
+
 WordTally WordTally::Relisted(const WordTally& all, const CountOptions& options) {
   WordTally relisted(options);
   relisted.textLength_ = all.textLength_;

@@ -43,6 +43,10 @@ class WordTally {
   static WordTally Grouped(const WordTally& words, const CountOptions& options,
                            const std::vector<std::string>& groupOf);
 
+  // The words of a finished tally that the length limits of `options` pass,
+  // with their counts, in the same order.
+  static WordTally Limited(const WordTally& words, const CountOptions& options);
+
   // Feeds the next piece of the text; a word may run on into the next piece.
   void Feed(std::string_view piece);
   // Ends the text: a word that runs to its end is counted, and WordCounts

@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 
 #include "count/report.h"
+#include "count/textio.h"
 #include "failing_calls.h"
 #include "encoding/codepage.h"
 #include "encoding/decode.h"
@@ -1191,6 +1192,71 @@ class WindowTest : public QObject {
     QTRY_VERIFY(!window->Counting() && window->Model()->rowCount() == 0);
     QVERIFY(window->Lab_Status->text().startsWith(QStringLiteral("«стол» в тексте 1 раз из 9 слов")));
     QVERIFY(dialogs_.errors.isEmpty());
+  }
+
+  // Word forms grouped once serve every list of the same count that differs
+  // in a length limit, the order or the least count, and list what grouping
+  // afresh lists; other letters or ё taken for е group them again. Here by
+  // a user's list alone: no dictionary is found for the words it lacks.
+  void wordFormsAreGroupedOnceForTheListsOfACount() {
+    const auto small = [](const char* utf8) { return cp1251::FromUtf8(utf8); };
+    const LemmaList list{{{small("стол"), small("стол")}, {small("стола"), small("стол")},
+                          {small("столу"), small("стол")}, {small("ежа"), small("ёж")}}};
+    const WordGrouping grouping{std::make_shared<WordForms>(std::vector<std::string>{"/nonexistent"}, "/nonexistent"),
+                                std::make_shared<const LemmaList>(list)};
+    const std::optional<CountedText> counted =
+        TallyText(MemoryText(small("Стол, стола и столу. Кот и кот, ёж и ежа.")), Relister::kEveryWord);
+    QVERIFY(counted);
+    const auto lines = [](const std::optional<CountReport>& report) {
+      QStringList shown;
+      for (std::size_t i = 0; report && i < report->Words.size(); ++i) {
+        shown << QString::fromStdString(cp1251::ToUtf8(report->Words.Line(i)));
+      }
+      return shown;
+    };
+    const CountOptions all{.Lang = lnBoth, .Sort = soCount, .Lemmas = true};
+    KeptForms kept;
+    const std::optional<CountReport> grouped = GroupedReport(*counted, all, grouping, kept);
+    QCOMPARE(lines(grouped), (QStringList{QStringLiteral("стол                    3"), QStringLiteral("и                       3"),
+                                          QStringLiteral("кот                     2"), QStringLiteral("ёж                      2")}));
+    const GroupedWords* groupedOnce = kept.words.get();
+
+    // Lemmas longer than 3 letters, at least 3 times, by alphabet: not grouped again.
+    for (const CountOptions& options : {CountOptions{.Lang = lnBoth, .Min = 3, .Sort = soCount, .Lemmas = true},
+                                        CountOptions{.Lang = lnBoth, .Repeat = 3, .Sort = soAlphabet, .Lemmas = true},
+                                        CountOptions{.Lang = lnBoth, .Max = 4, .Sort = soNone, .Lemmas = true}}) {
+      const std::optional<CountReport> relisted = GroupedReport(*counted, options, grouping, kept);
+      QCOMPARE(kept.words.get(), groupedOnce);
+      KeptForms afresh;
+      const std::optional<CountReport> fresh = GroupedReport(*counted, options, grouping, afresh);
+      QCOMPARE(lines(relisted), lines(fresh));
+      QVERIFY(relisted->Forms == fresh->Forms);
+    }
+    const std::optional<CountReport> longer =
+        GroupedReport(*counted, {.Lang = lnBoth, .Min = 3, .Sort = soCount, .Lemmas = true}, grouping, kept);
+    QCOMPARE(lines(longer), QStringList{QStringLiteral("стол                    3")});
+    QCOMPARE(longer->Forms.size(), std::size_t{1});  // of the lemmas listed only
+    QCOMPARE(longer->Forms.at(small("стол")).size(), std::size_t{3});
+
+    const std::optional<CountReport> withE =
+        GroupedReport(*counted, {.Lang = lnBoth, .Sort = soCount, .YoAsE = true, .Lemmas = true}, grouping, kept);
+    QVERIFY(kept.words.get() != groupedOnce);
+    QVERIFY(lines(withE).contains(QStringLiteral("еж                      2")));
+  }
+
+  // In the window: a limit changed after the forms were grouped lists the lemmas it passes.
+  void aLimitAppliesToTheGroupedForms() {
+    if (WordForms().Missing(lnBoth)) QSKIP("hunspell-ru and wordnet-base are not installed");
+    Start();
+    OpenText(QStringLiteral("Стол, стола и столу. Книга и книги. Кот."));
+    form1_->Chk_Lemmas->click();
+    QTRY_COMPARE(Shown().first(), QStringLiteral("стол                    3"));
+    form1_->RSpin_Min->SetValue(3);
+    QTRY_COMPARE(Shown(), (QStringList{QStringLiteral("стол                    3"), QStringLiteral("книга                   2")}));
+    const QModelIndex stol = form1_->LBox->model()->index(0, ReportModel::WordColumn);
+    QCOMPARE(stol.data(Qt::ToolTipRole).toString(), QStringLiteral("стол: стол 1, стола 1, столу 1"));
+    form1_->RSpin_Min->SetValue(0);
+    QTRY_COMPARE(Shown().size(), 4);
   }
 
   // A dictionary that loads no words: the list is shown as it is, the box

@@ -6,36 +6,18 @@
 
 #include "platform/threads.h"
 
-namespace {
-
-// The report with word forms grouped; none where a dictionary cannot be
-// used (the dictionaries tell why, for the window to say so).
-std::optional<CountReport> GroupedReport(const CountedText& counted, const CountOptions& options,
-                                         const WordGrouping& grouping) {
-  // Grouped before the length limits, which apply to the lemmas.
-  CountOptions unlimited = options;
-  unlimited.Min = unlimited.Max = 0;
-  try {
-    return LemmaReport(WordTally::Relisted(counted.tally, unlimited), options, *grouping.dictionaries,
-                       grouping.list.get(), ProcessorCount());
-  } catch (const DictionaryError&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
-
 CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping,
-                           const std::vector<std::uint32_t>* alphabetical, const StopWords* stopWords) {
+                           const std::vector<std::uint32_t>* alphabetical, const StopWords* stopWords,
+                           KeptForms* forms, const CountProgress* progress) {
   if (stopWords && !stopWords->empty()) {
-    CountReport report = RelistedReport(counted, options, grouping, alphabetical);
+    CountReport report = RelistedReport(counted, options, grouping, alphabetical, nullptr, forms, progress);
     LimitReport(report, {.stopWords = options.YoAsE ? WithEForYo(*stopWords) : *stopWords, .top = std::nullopt});
     return report;
   }
   if (options.Lemmas && grouping.dictionaries) {
-    if (std::optional<CountReport> grouped = GroupedReport(counted, options, grouping)) {
-      grouped->Encoding = counted.read.report;
-      return std::move(*grouped);
+    KeptForms grouped;
+    if (std::optional<CountReport> report = GroupedReport(counted, options, grouping, forms ? *forms : grouped, progress)) {
+      return std::move(*report);
     }
     CountOptions apart = options;  // listed as they are
     apart.Lemmas = false;
@@ -55,7 +37,7 @@ CountReport RelistedReport(const CountedText& counted, const CountOptions& optio
 }
 
 Relister::Relister(QObject* parent) : QObject(parent) {
-  connect(&watcher_, &QFutureWatcher<std::shared_ptr<Listed>>::finished, this, &Relister::TakeResult);
+  connect(&watcher_, &QFutureWatcher<std::shared_ptr<Relisting>>::finished, this, &Relister::TakeResult);
 }
 
 Relister::~Relister() {
@@ -64,10 +46,12 @@ Relister::~Relister() {
   alphabet_.waitForFinished();
 }
 
-void Relister::Keep(std::shared_ptr<const CountedText> counted, FileColumns columns) {
+void Relister::Keep(std::shared_ptr<const CountedText> counted, FileColumns columns, KeptForms forms) {
   StopAlphabet();
+  StopListing();
   counted_ = std::move(counted);
   keptColumns_ = std::move(columns);
+  forms_ = std::move(forms);
   wanted_.reset();
   if (counted_->tally.Words().size() <= kRelistedAtOnce) return;
   alphabetProgress_ = std::make_shared<CountProgress>();
@@ -82,9 +66,16 @@ void Relister::Keep(std::shared_ptr<const CountedText> counted, FileColumns colu
 
 void Relister::Forget() {
   StopAlphabet();
+  StopListing();
   counted_.reset();
   keptColumns_ = {};
+  forms_ = {};
   wanted_.reset();
+}
+
+void Relister::StopListing() {
+  if (listingProgress_) listingProgress_->cancel = true;
+  listingProgress_.reset();
 }
 
 void Relister::StopAlphabet() {
@@ -110,27 +101,34 @@ void Relister::Relist(const CountOptions& options) {
 
 void Relister::Start(const CountOptions& options) {
   listing_ = counted_;
-  watcher_.setFuture(QtConcurrent::run(
-      [counted = counted_, options, grouping = grouping_, alphabet = alphabet_, stopWords = stopWords_,
-       columns = keptColumns_]() mutable {
-        // Waits for the alphabetical order if it is still being made: what is left of it is less than a sort.
-        const Entries alphabetical = alphabet.isValid() ? alphabet.result() : nullptr;
-        return std::make_shared<Listed>(
-            Listed{RelistedReport(*counted, options, grouping, alphabetical.get(), stopWords.get()),
-                   columns.Relisted(options)});
-      }));
+  listingProgress_ = std::make_shared<CountProgress>();
+  watcher_.setFuture(QtConcurrent::run([counted = counted_, options, grouping = grouping_, alphabet = alphabet_,
+                                        stopWords = stopWords_, forms = forms_, columns = keptColumns_,
+                                        progress = listingProgress_]() mutable -> std::shared_ptr<Relisting> {
+    try {
+      // Waits for the alphabetical order if it is still being made: what is left of it is less than a sort.
+      const Entries alphabetical = alphabet.isValid() ? alphabet.result() : nullptr;
+      CountReport report =
+          RelistedReport(*counted, options, grouping, alphabetical.get(), stopWords.get(), &forms, progress.get());
+      return std::make_shared<Relisting>(Relisting{std::move(report), columns.Relisted(options), std::move(forms)});
+    } catch (const CountCancelled&) {
+      return nullptr;
+    }
+  }));
 }
 
 void Relister::TakeResult() {
   const bool current = counted_ && listing_ == counted_;
   listing_.reset();
+  listingProgress_.reset();
+  const std::shared_ptr<Relisting> made = watcher_.result();
+  if (current && made) forms_ = std::move(made->forms);  // the next list need not group them again
   if (counted_ && wanted_) {
     Start(*std::exchange(wanted_, std::nullopt));
     return;
   }
-  if (!current) return;  // of words forgotten meanwhile
-  Listed listed = std::move(*watcher_.result());
-  report_ = std::move(listed.report);
-  listedColumns_ = std::move(listed.columns);
+  if (!current || !made) return;  // of words forgotten meanwhile
+  report_ = std::move(made->report);
+  listedColumns_ = std::move(made->columns);
   emit Relisted();
 }

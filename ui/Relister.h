@@ -19,13 +19,7 @@
 #include "count/textio.h"
 #include "count/wordforms.h"
 #include "ui/FileColumns.h"
-
-// How word forms are grouped when the options ask: the dictionaries, whose
-// lookups are kept while the program runs, and the user's own list.
-struct WordGrouping {
-  std::shared_ptr<WordForms> dictionaries;
-  std::shared_ptr<const LemmaList> list;
-};
+#include "ui/GroupedForms.h"
 
 class Relister : public QObject {
   Q_OBJECT
@@ -40,14 +34,16 @@ class Relister : public QObject {
   ~Relister() override;
 
   // Keeps a new count's words in place of the last's, with its files'
-  // columns when several files were counted; a list still being made of
-  // those is dropped.
-  void Keep(std::shared_ptr<const CountedText> counted, FileColumns columns = {});
+  // columns when several files were counted and its word forms where they
+  // were grouped for its list; a list still being made of the last's is
+  // stopped and dropped.
+  void Keep(std::shared_ptr<const CountedText> counted, FileColumns columns = {}, KeptForms forms = {});
   void Forget();
   bool Kept() const { return counted_ != nullptr; }
   const std::shared_ptr<const CountedText>& KeptCount() const { return counted_; }
   // Makes the kept words' list for `options`; Relisted() says when it is ready.
-  // Word forms are grouped off the window's thread, whatever the list's length.
+  // Word forms are grouped off the window's thread, whatever the list's
+  // length, and only when the letters, ё or the lemma list changed.
   void Relist(const CountOptions& options);
   void SetGrouping(WordGrouping grouping) { grouping_ = std::move(grouping); }
   const WordGrouping& Grouping() const { return grouping_; }
@@ -63,32 +59,42 @@ class Relister : public QObject {
 
  private:
   using Entries = std::shared_ptr<const std::vector<std::uint32_t>>;
-  struct Listed {
+  // A list made off the window's thread, with the files' columns and the
+  // word forms it grouped or used.
+  struct Relisting {
     CountReport report;
     FileColumns columns;
+    KeptForms forms;
   };
 
   void TakeResult();
   void Start(const CountOptions& options);
   void StopAlphabet();
+  void StopListing();
 
   std::shared_ptr<const CountedText> counted_;
   // The kept words' entries in alphabetical order, being made or made (none if stopped).
   QFuture<Entries> alphabet_;
   std::shared_ptr<CountProgress> alphabetProgress_;
   std::shared_ptr<const CountedText> listing_;  // the words the list being made is of
+  std::shared_ptr<CountProgress> listingProgress_;  // stops it when its words are no longer kept
   std::optional<CountOptions> wanted_;  // the latest options asked for while a list was being made
-  // The report made behind a pointer: a future's result is handed over as a copy.
-  QFutureWatcher<std::shared_ptr<Listed>> watcher_;
+  // The list made behind a pointer: a future's result is handed over as a
+  // copy. None for one stopped.
+  QFutureWatcher<std::shared_ptr<Relisting>> watcher_;
   CountReport report_;
   FileColumns keptColumns_;
   FileColumns listedColumns_;
+  KeptForms forms_;  // of the kept words
   WordGrouping grouping_;
   std::shared_ptr<const StopWords> stopWords_;
 };
 
 // The report of a count kept under Relister::kEveryWord, for `options`;
-// `alphabetical`, where given, are its entries in alphabetical order.
+// `alphabetical`, where given, are its entries in alphabetical order. Word
+// forms are grouped as GroupedReport groups them, kept in `forms` where
+// given. Throws CountCancelled when `progress` asks to stop.
 CountReport RelistedReport(const CountedText& counted, const CountOptions& options, const WordGrouping& grouping = {},
                            const std::vector<std::uint32_t>* alphabetical = nullptr,
-                           const StopWords* stopWords = nullptr);
+                           const StopWords* stopWords = nullptr, KeptForms* forms = nullptr,
+                           const CountProgress* progress = nullptr);

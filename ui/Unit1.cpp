@@ -188,16 +188,19 @@ void TForm1::Preobr(const QString& what, const TextCount& count, TextSource sour
   const std::shared_ptr<const StopWords> stopWords = relister_->StopWordsLeftOut();
   auto counted = std::make_shared<std::shared_ptr<const CountedText>>();
   auto listedColumns = std::make_shared<FileColumns>();
+  auto forms = std::make_shared<KeptForms>();
   pending_ = PendingCount{.options = options, .source = source, .text = std::move(text), .counted = counted,
-                          .columns = columns, .listedColumns = listedColumns, .afterwards = std::move(afterwards)};
+                          .columns = columns, .listedColumns = listedColumns, .forms = forms,
+                          .afterwards = std::move(afterwards)};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  countJob_->Start(what, [count, options, grouping, stopWords, counted, columns,
-                          listedColumns](CountProgress& progress) -> std::optional<CountReport> {
+  countJob_->Start(what, [count, options, grouping, stopWords, counted, columns, listedColumns,
+                          forms](CountProgress& progress) -> std::optional<CountReport> {
     std::optional<CountedText> tallied = count(Relister::kEveryWord, progress);
     if (!tallied) return std::nullopt;
     *counted = std::make_shared<const CountedText>(std::move(*tallied));
     if (columns) *listedColumns = columns->Relisted(options);
-    return RelistedReport(**counted, options, grouping, nullptr, stopWords.get());
+    // Word forms grouped here stop with «Отмена» too, and are kept for the next list.
+    return RelistedReport(**counted, options, grouping, nullptr, stopWords.get(), forms.get(), &progress);
   }, waited);
 }
 
@@ -219,7 +222,8 @@ void TForm1::PreobrDone() {
   lastSource_ = pending.source;
   lastText_ = std::move(pending.text);
   saveOffer_ = SuggestedListName(lastText_, saveOffer_, saveFormat_);
-  relister_->Keep(std::move(*pending.counted), pending.columns ? *pending.columns : FileColumns());
+  relister_->Keep(std::move(*pending.counted), pending.columns ? *pending.columns : FileColumns(),
+                  std::move(*pending.forms));
   // Kept by its full name: the next start may be in another folder.
   if (pending.source == tsFile && !lastText_.Path().empty()) recentFiles_->Add(QFileInfo(QString::fromStdString(lastText_.Path())).absoluteFilePath());
   ShowReport(std::move(*outcome.report), std::move(*pending.listedColumns));

@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "ui/ContextSearch.h"
 #include "ui/FileColumns.h"
+#include "ui/GroupedForms.h"
 
 class QAction;
 class QCheckBox;
@@ -169,6 +170,7 @@ class TForm1 : public QWidget {
     std::shared_ptr<std::shared_ptr<const CountedText>> counted;  // filled on the count's thread
     std::shared_ptr<FileColumns> columns;  // the files' columns kept, when several were counted
     std::shared_ptr<FileColumns> listedColumns;  // the same for the list's options, made on the count's thread
+    std::shared_ptr<KeptForms> forms;  // its word forms, where grouped for its list; on the count's thread
     std::function<void()> afterwards;
   };
 
