@@ -16,6 +16,7 @@ constexpr char kSmallI = '\xE8';   // и
 // How many occurrences of the text's words may have each lemma.
 std::unordered_map<std::string, std::uint64_t> SharedBy(const std::vector<LemmaCandidates>& words) {
   std::unordered_map<std::string, std::uint64_t> shared;
+  shared.reserve(words.size());
   for (const LemmaCandidates& word : words) {
     for (const std::string& lemma : word.lemmas) shared[lemma] += word.count;
   }

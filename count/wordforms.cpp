@@ -252,6 +252,7 @@ void WordForms::TakeFromCache(std::vector<const std::string*>& asked) {
   std::vector<const std::string*> left;
   std::vector<std::string> lemmas;
   const std::lock_guard lock(mutex_);
+  lemmas_.reserve(lemmas_.size() + asked.size());
   for (const std::string* word : asked) {
     if (cache.Find(*word, lemmas)) {
       lemmas_.emplace(*word, std::move(lemmas));
@@ -424,6 +425,7 @@ void WordForms::LookUp(const std::vector<std::string>& words, unsigned threads, 
   RunInParallel(count, [&](unsigned) { work(); });
   if (progress) progress->Check();
   const std::lock_guard lock(mutex_);
+  lemmas_.reserve(lemmas_.size() + asked.size());
   for (std::size_t i = 0; i < asked.size(); ++i) lemmas_.emplace(*asked[i], std::move(found[i]));
   Cache().Write(lemmas_);
 }

@@ -42,10 +42,12 @@ std::vector<std::string> LemmaOfEachWord(const WordList& counted, const std::vec
     }
     return nullptr;
   };
+  std::vector<const std::string*> own(counted.size());  // each word's lemma in a list, if any
   std::vector<std::string> asked;
   for (std::size_t i = 0; i < counted.size(); ++i) {
     std::string word(counted[i]);
-    if (!listed(word)) asked.push_back(std::move(word));
+    own[i] = listed(word);
+    if (!own[i]) asked.push_back(std::move(word));
   }
   check();
   dictionaries.LookUp(asked, threads, progress);
@@ -61,8 +63,8 @@ std::vector<std::string> LemmaOfEachWord(const WordList& counted, const std::vec
     LemmaCandidates& each = candidates[i];
     each.word = std::string(counted[i]);
     each.count = counts[i];
-    if (const std::string* own = listed(each.word)) {
-      each.lemmas.push_back(asListed(*own));
+    if (own[i]) {
+      each.lemmas.push_back(asListed(*own[i]));
       continue;
     }
     for (const std::string& found : dictionaries.Lemmas(each.word)) {
@@ -88,6 +90,7 @@ GroupedWords GroupWordForms(const WordTally& words, const CountOptions& options,
   const std::vector<std::string> groupOf =
       LemmaOfEachWord(counted, counts, options, dictionaries, list, threads, progress);
   GroupedWords grouped{WordTally(options), {}};
+  grouped.forms.reserve(counted.size());
   for (std::size_t i = 0; i < counted.size(); ++i) grouped.forms[groupOf[i]].emplace_back(counted[i], counts[i]);
   for (auto& [lemma, forms] : grouped.forms) {
     std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) {
