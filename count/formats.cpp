@@ -89,13 +89,12 @@ std::string Json(const CountReport& report) {
     out += "{\"word\": ";
     AppendJsonString(out, cp1251::ToUtf8(report.Words.Word(i)));
     out += ", \"count\": " + std::to_string(report.Words.Count(i));
-    const auto forms = report.Forms.find(std::string(report.Words.Word(i)));
-    if (forms != report.Forms.end()) {
+    if (const FormCounts* forms = report.FormsOf(report.Words.Word(i))) {
       out += ", \"forms\": {";
-      for (std::size_t k = 0; k < forms->second.size(); ++k) {
+      for (std::size_t k = 0; k < forms->size(); ++k) {
         if (k > 0) out += ", ";
-        AppendJsonString(out, cp1251::ToUtf8(forms->second[k].first));
-        out += ": " + std::to_string(forms->second[k].second);
+        AppendJsonString(out, cp1251::ToUtf8((*forms)[k].first));
+        out += ": " + std::to_string((*forms)[k].second);
       }
       out += "}";
     }

@@ -23,8 +23,7 @@ class Pieces {
 };
 
 const FormCounts* FormsOf(const CountReport& report, std::string_view word) {
-  const auto found = report.Forms.find(std::string(word));
-  return found == report.Forms.end() ? nullptr : &found->second;
+  return report.FormsOf(word);
 }
 
 void Separated(const CountReport& report, const PerFileCounts& perFile, const std::vector<std::string>& names,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,11 +74,20 @@ using LemmaForms = std::unordered_map<std::string, FormCounts>;
 
 struct CountReport {
   ListedWords Words;
-  LemmaForms Forms;  // when the words are lemmas: the forms of each
+  // When the words are lemmas, the forms of each (of more lemmas, maybe):
+  // shared, as the window keeps those of a million lemmas for every list.
+  std::shared_ptr<const LemmaForms> Forms;
   ReportEncoding Encoding = ReportEncoding::Cp1251;
   std::uint64_t TotalWords = 0;
   std::uint64_t ShownCount = 0;
   std::string Summary;
+
+  // The forms of `lemma`; none where it is no lemma of the report.
+  const FormCounts* FormsOf(std::string_view lemma) const {
+    if (!Forms) return nullptr;
+    const auto found = Forms->find(std::string(lemma));
+    return found == Forms->end() ? nullptr : &found->second;
+  }
 };
 
 // The second half of a run: selection by Repeat, ordering by Sort, the summary.

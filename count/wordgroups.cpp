@@ -106,7 +106,7 @@ CountReport LemmaReport(const WordTally& words, const CountOptions& options, Wor
                         const LemmaList* list, unsigned threads, const CountProgress* progress) {
   GroupedWords grouped = GroupWordForms(words, options, dictionaries, list, threads, progress);
   CountReport report = MakeReport(grouped.tally, options, progress);
-  report.Forms = std::move(grouped.forms);
+  report.Forms = std::make_shared<const LemmaForms>(std::move(grouped.forms));
   return report;
 }
 

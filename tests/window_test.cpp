@@ -1230,13 +1230,13 @@ class WindowTest : public QObject {
       KeptForms afresh;
       const std::optional<CountReport> fresh = GroupedReport(*counted, options, grouping, afresh);
       QCOMPARE(lines(relisted), lines(fresh));
-      QVERIFY(relisted->Forms == fresh->Forms);
+      QVERIFY(*relisted->Forms == *fresh->Forms);
     }
     const std::optional<CountReport> longer =
         GroupedReport(*counted, {.Lang = lnBoth, .Min = 3, .Sort = soCount, .Lemmas = true}, grouping, kept);
     QCOMPARE(lines(longer), QStringList{QStringLiteral("стол                    3")});
-    QCOMPARE(longer->Forms.size(), std::size_t{1});  // of the lemmas listed only
-    QCOMPARE(longer->Forms.at(small("стол")).size(), std::size_t{3});
+    QCOMPARE(longer->Forms.get(), &kept.words->forms);  // shared, not copied
+    QCOMPARE(longer->FormsOf(small("стол"))->size(), std::size_t{3});
 
     const std::optional<CountReport> withE =
         GroupedReport(*counted, {.Lang = lnBoth, .Sort = soCount, .YoAsE = true, .Lemmas = true}, grouping, kept);

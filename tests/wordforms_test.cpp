@@ -158,7 +158,7 @@ TEST(WordForms, LimitsApplyToLemmasAndTheirSummedCounts) {
   EXPECT_EQ(repeated.Words.Word(0), W("дом"));
   EXPECT_EQ(repeated.Words.Word(1), W("стол"));
   // Forms of equal count in alphabetical order.
-  EXPECT_EQ(repeated.Forms.at(W("дом")), (FormCounts{{W("дом"), 1}, {W("дома"), 1}, {W("домов"), 1}}));
+  EXPECT_EQ(repeated.Forms->at(W("дом")), (FormCounts{{W("дом"), 1}, {W("дома"), 1}, {W("домов"), 1}}));
 }
 
 TEST(WordForms, MissingDictionariesAreNamedByTheirPackages) {

@@ -2,21 +2,6 @@
 
 #include "platform/threads.h"
 
-namespace {
-
-// The forms of each listed lemma only: the list asks no others.
-LemmaForms FormsListed(const ListedWords& words, const LemmaForms& all) {
-  LemmaForms listed;
-  listed.reserve(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string lemma(words.Word(i));
-    if (const auto found = all.find(lemma); found != all.end()) listed.emplace(std::move(lemma), found->second);
-  }
-  return listed;
-}
-
-}  // namespace
-
 std::optional<CountReport> GroupedReport(const CountedText& counted, const CountOptions& options,
                                          const WordGrouping& grouping, KeptForms& kept,
                                          const CountProgress* progress) {
@@ -33,7 +18,7 @@ std::optional<CountReport> GroupedReport(const CountedText& counted, const Count
     }
   }
   CountReport report = MakeReport(WordTally::Limited(kept.words->tally, options), options, progress);
-  report.Forms = FormsListed(report.Words, kept.words->forms);
+  report.Forms = std::shared_ptr<const LemmaForms>(kept.words, &kept.words->forms);  // shared, not copied
   report.Encoding = counted.read.report;
   return report;
 }

@@ -54,13 +54,15 @@ QString SuggestedListName(const CountedSource& text, const QString& lastSaveName
 CountReport ShownRowsReport(const ReportModel& model, ReportEncoding encoding, std::uint64_t totalWords) {
   CountReport report{.Words = {}, .Forms = {}, .Encoding = encoding, .TotalWords = totalWords, .ShownCount = 0,
                      .Summary = {}};
+  LemmaForms shownForms;
   for (int row = 0; row < model.rowCount(); ++row) {
     const std::size_t i = model.ListedLineOf(row);
     const std::string_view word = model.Words().Word(i);
     report.Words.Append(word, model.Words().Count(i));
     const FormCounts& forms = model.FormsOf(i);
-    if (!forms.empty()) report.Forms.emplace(std::string(word), forms);
+    if (!forms.empty()) shownForms.emplace(std::string(word), forms);
   }
+  if (!shownForms.empty()) report.Forms = std::make_shared<const LemmaForms>(std::move(shownForms));
   report.ShownCount = report.Words.size();
   return report;
 }

@@ -19,7 +19,7 @@ QString ShownWord(std::string_view word) {
   return QString::fromStdString(cp1251::ToUtf8(word.substr(0, kLongestShownWord))) + u'…';
 }
 
-void ReportModel::SetWords(ListedWords words, LemmaForms forms, FileColumns columns) {
+void ReportModel::SetWords(ListedWords words, std::shared_ptr<const LemmaForms> forms, FileColumns columns) {
   beginResetModel();
   if (columns.size() != columns_.size()) sortColumn_ = -1;  // another count's columns
   words_ = std::move(words);
@@ -77,9 +77,9 @@ void ReportModel::Order() {
 
 const FormCounts& ReportModel::FormsOf(std::size_t i) const {
   static const FormCounts kNone;
-  if (forms_.empty()) return kNone;
-  const auto found = forms_.find(std::string(words_.Word(i)));
-  return found == forms_.end() ? kNone : found->second;
+  if (!forms_) return kNone;
+  const auto found = forms_->find(std::string(words_.Word(i)));
+  return found == forms_->end() ? kNone : found->second;
 }
 
 // "стол: стола 7, стол 5, столу 3": a lemma's forms with their counts, the

@@ -22,11 +22,11 @@ class ReportModel : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   // The header's order stays while the files' columns are the same.
-  void SetWords(ListedWords words, LemmaForms forms = {}, FileColumns columns = {});
+  void SetWords(ListedWords words, std::shared_ptr<const LemmaForms> forms = nullptr, FileColumns columns = {});
   const ListedWords& Words() const { return words_; }
   const FileColumns& Columns() const { return columns_; }
   // When the words are lemmas: the forms of each.
-  const LemmaForms& Forms() const { return forms_; }
+  const std::shared_ptr<const LemmaForms>& Forms() const { return forms_; }
   // A lemma's forms, each with its count, most frequent first; empty for a word.
   const FormCounts& FormsOf(std::size_t i) const;
   // Shows only the lines whose indices `shown` lists, in its order; all of
@@ -59,7 +59,7 @@ class ReportModel : public QAbstractTableModel {
   void Order();
 
   ListedWords words_;
-  LemmaForms forms_;
+  std::shared_ptr<const LemmaForms> forms_;  // none when the words are no lemmas
   FileColumns columns_;
   std::optional<std::vector<std::uint32_t>> shown_;
   // The rows shown in a header's order: places among those shown.

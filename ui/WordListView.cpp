@@ -147,12 +147,14 @@ QString WordListView::SelectedLines() const {
   for (const QModelIndex& index : selectionModel()->selectedRows()) rows << index.row();
   std::sort(rows.begin(), rows.end());
   CountReport selected;
+  LemmaForms selectedForms;
   for (int row : rows) {
     const std::size_t i = model_->LineOf(row);
     selected.Words.Append(model_->Words().Word(i), model_->Words().Count(i));
     const FormCounts& forms = model_->FormsOf(i);
-    if (!forms.empty()) selected.Forms.emplace(std::string(model_->Words().Word(i)), forms);
+    if (!forms.empty()) selectedForms.emplace(std::string(model_->Words().Word(i)), forms);
   }
+  if (!selectedForms.empty()) selected.Forms = std::make_shared<const LemmaForms>(std::move(selectedForms));
   const FileColumns& files = model_->Columns();
   if (!files.empty()) {
     if (rows.isEmpty()) return {};
