@@ -383,7 +383,8 @@ std::map<std::string, std::string> WordListLemmas(const std::string& text, const
   const std::optional<CountedText> counted = TallyText(MemoryText(W(text)), unlimited);
   const CountReport report = LemmaReport(counted->tally, options, Dictionaries(), nullptr, 1);
   std::map<std::string, std::string> lemmaOf;
-  for (const auto& [lemma, forms] : report.Forms) {
+  if (!report.Forms) return lemmaOf;
+  for (const auto& [lemma, forms] : *report.Forms) {
     for (const auto& form : forms) lemmaOf[form.first] = lemma;
   }
   return lemmaOf;
