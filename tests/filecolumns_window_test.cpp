@@ -9,43 +9,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <deque>
 
 #include "count/wordforms.h"
 #include "encoding/codepage.h"
 #include "ui/Controls.h"
-#include "ui/Dialogs.h"
 #include "ui/RXSpin.h"
 #include "ui/ReportModel.h"
 #include "ui/Unit1.h"
 #include "ui/WordListView.h"
 
+#include "answered_dialogs.h"
+
 namespace {
-
-class FakeDialogs : public UserDialogs {
- public:
-  std::deque<QString> openAnswers, folderAnswers, saveAnswers;
-  QStringList informations, errors;
-
-  QString OpenFileName(QWidget*, const QString&) override { return Next(openAnswers); }
-  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
-  QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return Next(saveAnswers); }
-  QString SaveContextsFileName(QWidget*, const QString&, ContextFormat&) override { return {}; }
-  QString SaveChartFileName(QWidget*, const QString&) override { return {}; }
-  QString EncodingName(QWidget*, const QStringList&) override { return {}; }
-  int Choice(QWidget*, const QString&, const QStringList&) override { return 1; }  // «Весь список»
-  void Information(QWidget*, const QString& text) override { informations << text; }
-  void Error(QWidget*, const QString& text) override { errors << text; }
-  void OpenUrl(const QString&) override {}
-
- private:
-  static QString Next(std::deque<QString>& answers) {
-    if (answers.empty()) return {};
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-};
 
 QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(cp1251::FromUtf8(text.toStdString())); }
 
@@ -61,7 +36,7 @@ class FileColumnsWindowTest : public QObject {
 
  private:
   QTemporaryDir dir_;
-  FakeDialogs dialogs_;
+  AnsweredDialogs dialogs_;
   std::unique_ptr<TForm1> form1_;
 
   QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -145,7 +120,8 @@ class FileColumnsWindowTest : public QObject {
   }
 
   void init() {
-    dialogs_ = FakeDialogs();
+    dialogs_ = AnsweredDialogs();
+    dialogs_.choice = 1;  // «Весь список»
     QGuiApplication::clipboard()->clear();
     form1_ = std::make_unique<TForm1>(dialogs_, Path(QStringLiteral("Tallyvane.ini")).toStdString());
     form1_->show();

@@ -12,38 +12,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <deque>
 
-#include "ui/Dialogs.h"
 #include "ui/KeynessWindow.h"
 #include "ui/Unit1.h"
 
+#include "answered_dialogs.h"
+
 namespace {
-
-class FakeDialogs : public UserDialogs {
- public:
-  std::deque<QString> openAnswers, saveAnswers, folderAnswers;
-  QStringList informations, errors;
-
-  QString OpenFileName(QWidget*, const QString&) override { return Next(openAnswers); }
-  QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return Next(saveAnswers); }
-  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
-  QString SaveContextsFileName(QWidget*, const QString&, ContextFormat&) override { return {}; }
-  QString SaveChartFileName(QWidget*, const QString&) override { return {}; }
-  QString EncodingName(QWidget*, const QStringList&) override { return {}; }
-  int Choice(QWidget*, const QString&, const QStringList&) override { return -1; }
-  void Information(QWidget*, const QString& text) override { informations << text; }
-  void Error(QWidget*, const QString& text) override { errors << text; }
-  void OpenUrl(const QString&) override {}
-
- private:
-  static QString Next(std::deque<QString>& answers) {
-    if (answers.empty()) return {};
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-};
 
 QByteArray Repeated(const char* word, int times) {
   QByteArray text;
@@ -69,7 +44,7 @@ class KeynessWindowTest : public QObject {
 
  private:
   QTemporaryDir dir_;
-  FakeDialogs dialogs_;
+  AnsweredDialogs dialogs_;
   std::unique_ptr<TForm1> form1_;
 
   QString Path(const QString& name) const { return dir_.filePath(name); }
