@@ -5,6 +5,7 @@
 
 #include "count/wordforms.h"
 
-// The lists of both languages as one, in the form of a user's list. Throws
-// FileError where they are not installed or cannot be read.
-LemmaList ProgramLemmaList();
+// The lists of both languages as one, in the form of a user's list, from
+// `folder` (none: where the program is installed). Throws FileError where
+// they are not installed or cannot be read.
+LemmaList ProgramLemmaList(const std::string& folder = {});

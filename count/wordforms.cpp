@@ -187,8 +187,12 @@ WordForms::WordForms() {
   if (folders_.empty()) folders_.push_back(kDefaultFolder);
 }
 
-WordForms::WordForms(std::vector<std::string> folders, std::string wordnetFolder, std::string cachePath)
-    : folders_(std::move(folders)), wordnetFolder_(std::move(wordnetFolder)), cachePath_(std::move(cachePath)) {}
+WordForms::WordForms(std::vector<std::string> folders, std::string wordnetFolder, std::string cachePath,
+                     std::string programLists)
+    : folders_(std::move(folders)),
+      wordnetFolder_(std::move(wordnetFolder)),
+      cachePath_(std::move(cachePath)),
+      programLists_(std::move(programLists)) {}
 
 WordForms::~WordForms() = default;
 
@@ -265,7 +269,7 @@ void WordForms::TakeFromCache(std::vector<const std::string*>& asked) {
 
 const LemmaList& WordForms::ProgramList() {
   const std::lock_guard lock(wordnetMutex_);
-  if (!programList_) programList_ = std::make_unique<const LemmaList>(ProgramLemmaList());
+  if (!programList_) programList_ = std::make_unique<const LemmaList>(ProgramLemmaList(programLists_));
   return *programList_;
 }
 

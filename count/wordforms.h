@@ -52,9 +52,10 @@ class WordForms {
   // its own tools look, or in /usr/share/wordnet.
   WordForms();
   // What they said is kept in LemmaCache::DefaultPath() for later runs.
-  // In these folders instead, kept in `cachePath` (none: not kept).
+  // In these folders instead, kept in `cachePath` (none: not kept), the
+  // program's own lists in `programLists` (none: beside the program).
   explicit WordForms(std::vector<std::string> folders, std::string wordnetFolder = "/usr/share/wordnet",
-                     std::string cachePath = {});
+                     std::string cachePath = {}, std::string programLists = {});
   ~WordForms();
   WordForms(const WordForms&) = delete;
   WordForms& operator=(const WordForms&) = delete;
@@ -105,6 +106,7 @@ class WordForms {
   std::unique_ptr<const WordNet> wordnet_;
   std::unique_ptr<const LemmaList> programList_;  // under wordnetMutex_ too
   std::string cachePath_;
+  std::string programLists_;
   std::mutex cacheMutex_;
   std::unique_ptr<const LemmaCache> cache_;
   mutable std::mutex mutex_;

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -1242,6 +1243,28 @@ class WindowTest : public QObject {
         GroupedReport(*counted, {.Lang = lnBoth, .Sort = soCount, .YoAsE = true, .Lemmas = true}, grouping, kept);
     QVERIFY(kept.words.get() != groupedOnce);
     QVERIFY(lines(withE).contains(QStringLiteral("еж                      2")));
+  }
+
+  // A list that cannot be made (here the program's own lemma lists are
+  // missing) is told of with the reason, and the list shown stays.
+  void aListThatCannotBeMadeIsToldOf() {
+    Relister relister(nullptr);
+    relister.SetGrouping({std::make_shared<WordForms>(std::vector<std::string>{"/nonexistent"}, "/nonexistent",
+                                                      std::string(), Path(QStringLiteral("no lists")).toStdString()),
+                          nullptr});
+    std::optional<CountedText> counted =
+        TallyText(MemoryText(cp1251::FromUtf8("Стол, стола и столу.")), Relister::kEveryWord);
+    QVERIFY(counted);
+    relister.Keep(std::make_shared<const CountedText>(std::move(*counted)));
+    QSignalSpy failed(&relister, &Relister::Failed);
+    QSignalSpy relisted(&relister, &Relister::Relisted);
+    relister.Relist({.Lang = lnBoth, .Sort = soCount, .Lemmas = true});
+    QTRY_COMPARE(failed.size(), 1);
+    const QString reason = failed.first().first().toString();
+    QVERIFY2(reason.contains(QStringLiteral("lemma lists are not installed")), qPrintable(reason));
+    QCOMPARE(relisted.size(), 0);
+    relister.Relist({.Lang = lnBoth, .Sort = soCount});  // without word forms the words are listed
+    QTRY_COMPARE(relisted.size(), 1);
   }
 
   // In the window: a limit changed after the forms were grouped lists the lemmas it passes.

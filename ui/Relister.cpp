@@ -110,9 +110,13 @@ void Relister::Start(const CountOptions& options) {
       const Entries alphabetical = alphabet.isValid() ? alphabet.result() : nullptr;
       CountReport report =
           RelistedReport(*counted, options, grouping, alphabetical.get(), stopWords.get(), &forms, progress.get());
-      return std::make_shared<Relisting>(Relisting{std::move(report), columns.Relisted(options), std::move(forms)});
+      return std::make_shared<Relisting>(Relisting{std::move(report), columns.Relisted(options), std::move(forms), {}});
     } catch (const CountCancelled&) {
       return nullptr;
+    } catch (const std::exception& error) {
+      auto failed = std::make_shared<Relisting>();
+      failed->error = error.what();
+      return failed;
     }
   }));
 }
@@ -122,12 +126,16 @@ void Relister::TakeResult() {
   listing_.reset();
   listingProgress_.reset();
   const std::shared_ptr<Relisting> made = watcher_.result();
-  if (current && made) forms_ = std::move(made->forms);  // the next list need not group them again
+  if (current && made && made->error.empty()) forms_ = std::move(made->forms);  // the next list need not group them again
   if (counted_ && wanted_) {
     Start(*std::exchange(wanted_, std::nullopt));
     return;
   }
   if (!current || !made) return;  // of words forgotten meanwhile
+  if (!made->error.empty()) {
+    emit Failed(QString::fromStdString(made->error));
+    return;
+  }
   report_ = std::move(made->report);
   listedColumns_ = std::move(made->columns);
   emit Relisted();

@@ -56,6 +56,9 @@ class Relister : public QObject {
 
  signals:
   void Relisted();
+  // No list could be made for the options asked, for the reason given; the
+  // list shown stays as it was.
+  void Failed(const QString& reason);
 
  private:
   using Entries = std::shared_ptr<const std::vector<std::uint32_t>>;
@@ -65,6 +68,7 @@ class Relister : public QObject {
     CountReport report;
     FileColumns columns;
     KeptForms forms;
+    std::string error;  // why no list was made (the program's lemma lists missing, say); empty when it was
   };
 
   void TakeResult();

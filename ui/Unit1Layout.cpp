@@ -194,6 +194,11 @@ void TForm1::CreateControls() {
     // Else a list of words made before phrases were chosen.
     if (PhraseLength() == 0) ShowReport(relister_->TakeReport(), relister_->ListedColumns());
   });
+  // The list could not be made (the program's lemma lists missing, say): said, and word forms let go.
+  connect(relister_, &Relister::Failed, this, [this](const QString& reason) {
+    dialogs_.Error(this, ErrorReportText(reason));
+    Chk_Lemmas->setChecked(false);
+  });
   // The window's own order chosen: a header's order gives way to it.
   connect(RGr2, &TRadioGroup::Chosen, LBox, [this] { LBox->ClearHeaderOrder(); });
   for (TRadioGroup* group : {RGr1, RGr2}) connect(group, &TRadioGroup::Chosen, this, &TForm1::OptionsChanged);
