@@ -1,10 +1,8 @@
 #include "ui/CollocatesWindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -75,15 +73,7 @@ void CollocatesWindow::CreateControls() {
   window->addWidget(View, 1);
   window->addWidget(Lab_Status);
 
-  auto* copy = new QAction(QStringLiteral("Копировать"), View);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  View->addAction(copy);
-  connect(copy, &QAction::triggered, this, &CollocatesWindow::CopySelection);
-  auto* close = new QAction(this);
-  close->setShortcut(Qt::Key_Escape);
-  addAction(close);
-  connect(close, &QAction::triggered, this, &QWidget::close);
+  AddResultKeys(this, View, [this] { CopySelection(); });
   connect(Spin_Span, &QSpinBox::valueChanged, this, &CollocatesWindow::Count);
   connect(But_Save, &QPushButton::clicked, this, &CollocatesWindow::SaveClick);
 }

@@ -1,6 +1,5 @@
 #include "ui/KeynessWindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBrush>
 #include <QComboBox>
@@ -9,7 +8,6 @@
 #include <QHeaderView>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -132,15 +130,7 @@ void KeynessWindow::CreateControls() {
   window->addWidget(View, 1);
   window->addLayout(bottom);
 
-  auto* copy = new QAction(QStringLiteral("Копировать"), View);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  View->addAction(copy);
-  connect(copy, &QAction::triggered, this, &KeynessWindow::CopySelection);
-  auto* close = new QAction(this);
-  close->setShortcut(Qt::Key_Escape);
-  addAction(close);
-  connect(close, &QAction::triggered, this, &QWidget::close);
+  AddResultKeys(this, View, [this] { CopySelection(); });
   connect(But_Save, &QPushButton::clicked, this, &KeynessWindow::SaveClick);
   setTabOrder(View, Box_MinG2);
   setTabOrder(Box_MinG2, But_Save);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QKeySequence>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -29,6 +31,18 @@ QTableView* NewResultTable(QStandardItemModel* model, int stretched, QWidget* pa
   view->horizontalHeader()->setMinimumSectionSize(view->fontMetrics().horizontalAdvance(QStringLiteral("слово слово")));
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
   return view;
+}
+
+void AddResultKeys(QWidget* window, QTableView* view, std::function<void()> copy) {
+  auto* copying = new QAction(QStringLiteral("Копировать"), view);
+  copying->setShortcut(QKeySequence::Copy);
+  copying->setShortcutContext(Qt::WidgetShortcut);
+  view->addAction(copying);
+  QObject::connect(copying, &QAction::triggered, view, std::move(copy));
+  auto* closing = new QAction(window);
+  closing->setShortcut(Qt::Key_Escape);
+  window->addAction(closing);
+  QObject::connect(closing, &QAction::triggered, window, &QWidget::close);
 }
 
 void CopySelectedRows(const QAbstractItemModel& model, const QItemSelectionModel& selection) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Qt>
+#include <functional>
 
 class QAbstractItemModel;
 class QItemSelectionModel;
@@ -16,6 +17,10 @@ class QWidget;
 // whole, Tab leaving it, the numbers as wide as they need and the column
 // `stretched` the rest.
 QTableView* NewResultTable(QStandardItemModel* model, int stretched, QWidget* parent);
+
+// The keys of a window of results: Ctrl+C in its table (and «Копировать» in
+// the table's menu) runs `copy`, Escape closes the window.
+void AddResultKeys(QWidget* window, QTableView* view, std::function<void()> copy);
 
 // Each selected row as a line of its cells split by tabs; nothing when no
 // row is selected, so that the clipboard keeps what it held.
