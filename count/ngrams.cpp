@@ -31,23 +31,37 @@ bool NgramTable::Holds(const Slot& slot, std::uint64_t key, const std::uint32_t*
   return n_ == 2 || std::memcmp(Words(slot.entry), words, sizeof(std::uint32_t) * static_cast<std::size_t>(n_)) == 0;
 }
 
-void NgramTable::Add(const std::uint32_t* words, std::uint64_t times) {
+void NgramTable::Add(const std::uint32_t* words, std::uint64_t key, std::uint64_t times) {
   total_ += times;
-  const std::uint64_t key = KeyOf(words);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t pos = (key * kMix) >> shift_;; pos = (pos + 1) & mask) {
     Slot& slot = slots_[pos];
     if (slot.entry == kFree) {
-      slot = {key, times, static_cast<std::uint32_t>(size_++)};
+      slot = {key, static_cast<std::uint32_t>(size_++), 0};
+      CountMore(slot, times);
       words_.insert(words_.end(), words, words + n_);
       if (2 * size_ > slots_.size()) Grow();  // at most half full: runs of probes stay short
       return;
     }
     if (Holds(slot, key, words)) {
-      slot.count += times;
+      if (slot.count + times <= UINT32_MAX) [[likely]] {
+        slot.count += static_cast<std::uint32_t>(times);
+      } else {
+        CountMore(slot, times);
+      }
       return;
     }
   }
+}
+
+void NgramTable::CountMore(Slot& slot, std::uint64_t times) {
+  const std::uint64_t count = slot.count + times;
+  if (count <= UINT32_MAX) {
+    slot.count = static_cast<std::uint32_t>(count);
+    return;
+  }
+  largeCounts_[slot.entry] += count - UINT32_MAX;
+  slot.count = UINT32_MAX;
 }
 
 std::vector<std::uint64_t> NgramTable::Counts() const {
@@ -55,11 +69,12 @@ std::vector<std::uint64_t> NgramTable::Counts() const {
   for (const Slot& slot : slots_) {
     if (slot.entry != kFree) counts[slot.entry] = slot.count;
   }
+  for (const auto& [entry, more] : largeCounts_) counts[entry] += more;
   return counts;
 }
 
 void NgramTable::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
+  decltype(slots_) old(slots_.size() * 2);
   old.swap(slots_);
   --shift_;
   const std::size_t mask = slots_.size() - 1;
@@ -84,29 +99,36 @@ void NgramTally::EndText() {
 }
 
 void NgramTally::Take(std::vector<std::uint32_t>& numbers) {
-  const int n = ngrams_.N();
-  // The n-gram counted kAhead words later is asked for now: mostly the same
-  // run of numbers, or else a slot loaded in vain.
-  constexpr std::size_t kAhead = 16;
+  const auto n = static_cast<std::size_t>(ngrams_.N());
+  // The open run's words go first, so that every n-gram lies in the numbers in a row.
+  const std::size_t start = openRun_.size();
+  numbers.insert(numbers.begin(), openRun_.begin(), openRun_.end());
+  const std::uint32_t* const words = numbers.data();
   const std::size_t size = numbers.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i + kAhead < size && i + kAhead + 1 >= static_cast<std::size_t>(n)) {
-      ngrams_.Prefetch(&numbers[i + kAhead + 1 - static_cast<std::size_t>(n)]);
-    }
-    const std::uint32_t number = numbers[i];
-    if (number == SentenceWords::kSentenceEnd) {
-      run_ = 0;
+  // The n-gram counted kAhead words later is asked for now, its key kept
+  // for then: mostly the same run of numbers, or else a slot loaded in vain.
+  constexpr std::size_t kAhead = 16;
+  std::array<std::uint64_t, kAhead> keys{};
+  const auto askFor = [&](std::size_t last) {
+    if (last + 1 < n) return;
+    const std::uint64_t key = ngrams_.KeyOf(&words[last + 1 - n]);
+    keys[last % kAhead] = key;
+    ngrams_.Prefetch(key);
+  };
+  for (std::size_t i = start; i < std::min(start + kAhead, size); ++i) askFor(i);
+  std::size_t run = start;  // words of the sentence up to here, at most n
+  for (std::size_t i = start; i < size; ++i) {
+    const std::uint64_t key = keys[i % kAhead];
+    if (i + kAhead < size) askFor(i + kAhead);
+    if (words[i] == SentenceWords::kSentenceEnd) {
+      run = 0;
       continue;
     }
-    // The sentence's last words lie in a row, each new one at its end: an
-    // n-gram is the row's last n, read in place; a full row keeps its last n - 1.
-    if (run_ == static_cast<int>(last_.size())) {
-      std::copy(last_.end() - (n - 1), last_.end(), last_.begin());
-      run_ = n - 1;
-    }
-    last_[static_cast<std::size_t>(run_++)] = number;
-    if (run_ >= n) ngrams_.Add(&last_[static_cast<std::size_t>(run_ - n)]);
+    run = std::min(run + 1, n);
+    if (run == n) ngrams_.Add(&words[i + 1 - n], key, 1);
   }
+  const std::size_t open = std::min(run, n - 1);
+  openRun_.assign(numbers.end() - static_cast<std::ptrdiff_t>(open), numbers.end());
   numbers.clear();
 }
 

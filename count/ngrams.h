@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "count/counted.h"
@@ -16,6 +17,7 @@
 #include "count/report.h"
 #include "count/sentencewords.h"
 #include "count/textio.h"
+#include "platform/hugepages.h"
 
 // Distinct runs of n word numbers in order of first appearance, with their
 // counts: an open-addressing table of their hashes, the runs back to back.
@@ -24,12 +26,13 @@ class NgramTable {
   explicit NgramTable(int n);
 
   // Counts the run of n numbers at `words`, `times` times.
-  void Add(const std::uint32_t* words, std::uint64_t times = 1);
-  // Starts loading the slot where that run is looked up first: a table of
-  // millions of runs lies far out of the cache.
-  void Prefetch(const std::uint32_t* words) const {
-    __builtin_prefetch(&slots_[(KeyOf(words) * kMix) >> shift_]);
-  }
+  void Add(const std::uint32_t* words, std::uint64_t times = 1) { Add(words, KeyOf(words), times); }
+  // The same, given the run's key.
+  void Add(const std::uint32_t* words, std::uint64_t key, std::uint64_t times);
+  std::uint64_t KeyOf(const std::uint32_t* words) const;
+  // Starts loading the slot where a run of that key is looked up first: a
+  // table of millions of runs lies far out of the cache.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[(key * kMix) >> shift_]); }
 
   int N() const { return n_; }
   std::size_t size() const { return size_; }
@@ -40,23 +43,25 @@ class NgramTable {
   std::uint64_t Total() const { return total_; }
 
  private:
-  // The count is kept in the slot: a run is counted where it is found.
+  // Four slots to a cache line. The count is kept in the slot, where the
+  // run is found; the rare count past 32 bits goes on in `largeCounts_`.
   struct Slot {
     std::uint64_t key = 0;  // two numbers themselves, or the hash of more
-    std::uint64_t count = 0;
     std::uint32_t entry = kFree;
+    std::uint32_t count = 0;
   };
   static constexpr std::uint32_t kFree = UINT32_MAX;
   static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;  // odd, its bits spread: the golden ratio's
 
-  std::uint64_t KeyOf(const std::uint32_t* words) const;
   bool Holds(const Slot& slot, std::uint64_t key, const std::uint32_t* words) const;
+  void CountMore(Slot& slot, std::uint64_t times);
   void Grow();
 
   int n_;
   int shift_;  // 64 less the table's bits: a key's slot is its mixed key's top bits
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> words_;
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;
+  std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> words_;
+  std::unordered_map<std::uint32_t, std::uint64_t> largeCounts_;  // by entry: what its slot's count could not hold
   std::size_t size_ = 0;
   std::uint64_t total_ = 0;
 };
@@ -84,8 +89,8 @@ class NgramTally {
   SentenceWords words_;
   NgramTable ngrams_;
   std::vector<std::uint32_t> numbers_;  // of the piece fed
-  std::array<std::uint32_t, 2 * kMostInNgram> last_{};  // the sentence's last words, the newest at run_ - 1
-  int run_ = 0;
+  // The last words of the sentence the pieces before left open, up to n - 1.
+  std::vector<std::uint32_t> openRun_;
 };
 
 // The list of a tally's n-grams, each its words joined by one blank: those

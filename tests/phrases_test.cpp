@@ -212,6 +212,17 @@ TEST(Ngrams, AgreeWithAModelOnALargeVocabulary) {
   }
 }
 
+TEST(NgramTable, CountsPastWhatThirtyTwoBitsHold) {
+  NgramTable table(3);
+  const std::uint32_t run[] = {1, 2, 3}, other[] = {3, 2, 1};
+  table.Add(run, UINT32_MAX - 1);
+  table.Add(other);
+  table.Add(run, 3);
+  table.Add(run);
+  EXPECT_EQ(table.Counts(), (std::vector<std::uint64_t>{std::uint64_t{UINT32_MAX} + 3, 1}));
+  EXPECT_EQ(table.Total(), std::uint64_t{UINT32_MAX} + 4);
+}
+
 namespace {
 
 // Each collocate's times together, in the order listed.
