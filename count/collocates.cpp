@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "count/formats.h"
+#include "count/partnumbering.h"
 #include "encoding/codepage.h"
 
 CollocateTally::CollocateTally(const CountOptions& options, std::string_view node, CollocateSpan span)

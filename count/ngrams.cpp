@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "count/partnumbering.h"
 #include "count/tally.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "count/partnumbering.h"
 #include "count/tally.h"
 
 namespace {

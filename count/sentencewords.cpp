@@ -1,20 +1,34 @@
 #include "count/sentencewords.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <iterator>
 #include <type_traits>
 
 #include "count/tally.h"
-#include "platform/threads.h"
 
 SentenceWords::SentenceWords(const CountOptions& options)
-    : scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {}
+    : options_(options), scanner_(options.Lang, options.YoAsE), yoAsE_(options.YoAsE) {}
 
 std::uint32_t SentenceWords::Number(std::string_view smallWord) {
   return static_cast<std::uint32_t>(words_.Add(smallWord, WordList::MakeKey(smallWord), 0));
+}
+
+void SentenceWords::StartPart(const SentenceEnds& before, std::uint64_t bytesBefore) {
+  ends_ = before;
+  textLength_ += bytesBefore;
+}
+
+void SentenceWords::EndPart(std::vector<std::uint32_t>& out) {
+  if (!openWord_.empty()) NumberOpenWord(out);
+  ends_.Restart();
+}
+
+void SentenceWords::Join(const SentenceWords& part) {
+  const WordList& words = part.Words();
+  const std::vector<std::uint64_t> counts = words.Counts();
+  for (std::size_t i = 0; i < words.size(); ++i) words_.Add(words[i], WordList::MakeKey(words[i]), counts[i]);
+  totalWords_ += part.totalWords_;
+  textLength_ += part.textLength_;
 }
 
 void SentenceWords::BetweenAny(const unsigned char* begin, const unsigned char* end) {
@@ -148,94 +162,4 @@ TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const
     endText();
   }
   return std::move(joined).Result();
-}
-
-namespace {
-
-// Pieces' numbers on their way from the reading thread to the taking one.
-// They are taken in order under one lock; where the taking thread lags (or
-// never started), the reading one takes the oldest itself.
-class NumberQueue {
- public:
-  explicit NumberQueue(const TakeNumbers& take) : take_(take) {}
-
-  void Put(std::vector<std::uint32_t>&& numbers) {
-    {
-      std::lock_guard lock(mutex_);
-      waiting_.push_back(std::move(numbers));
-    }
-    ready_.notify_one();
-    while (Waiting() > kMostWaiting) TakeOne();
-  }
-  void End() {
-    {
-      std::lock_guard lock(mutex_);
-      ended_ = true;
-    }
-    ready_.notify_one();
-  }
-  // Takes every piece's numbers until the reading ends.
-  void TakeAll() {
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return ended_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
-      }
-      TakeOne();
-    }
-  }
-
- private:
-  static constexpr std::size_t kMostWaiting = 4;
-
-  std::size_t Waiting() {
-    std::lock_guard lock(mutex_);
-    return waiting_.size();
-  }
-  void TakeOne() {
-    std::lock_guard taking(taking_);
-    std::vector<std::uint32_t> numbers;
-    {
-      std::lock_guard lock(mutex_);
-      if (waiting_.empty()) return;
-      numbers = std::move(waiting_.front());
-      waiting_.pop_front();
-    }
-    take_(numbers);
-  }
-
-  const TakeNumbers& take_;
-  std::mutex taking_;  // held while a piece's numbers are taken: one piece at a time, in order
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::vector<std::uint32_t>> waiting_;
-  bool ended_ = false;
-};
-
-}  // namespace
-
-TextRead NumberInTurn(const std::vector<Text>& texts, SentenceWords& words, unsigned jobs, const TakeNumbers& take) {
-  std::vector<std::uint32_t> numbers;
-  if (jobs < 2) {
-    return ReadInTurn(
-        texts, [&](std::string_view piece) { words.Feed(piece, numbers), take(numbers), numbers.clear(); },
-        [&] { words.EndText(numbers), take(numbers), numbers.clear(); });
-  }
-  NumberQueue queue(take);
-  TextRead read;
-  RunInParallel(2, [&](unsigned task) {
-    if (task == 1) return queue.TakeAll();
-    struct Ending {  // the taking ends however the reading does
-      NumberQueue& queue;
-      ~Ending() { queue.End(); }
-    } ending{queue};
-    const auto put = [&] {
-      queue.Put(std::move(numbers));
-      numbers = {};
-    };
-    read = ReadInTurn(
-        texts, [&](std::string_view piece) { words.Feed(piece, numbers), put(); }, [&] { words.EndText(numbers), put(); });
-  });
-  return read;
 }

@@ -33,6 +33,17 @@ class SentenceWords {
   // The number a word in small letters has, given it now if it has none yet.
   std::uint32_t Number(std::string_view smallWord);
 
+  // Numbering a text in parts, each by a SentenceWords of its own thread
+  // (count/partnumbering.h): a part starts where a word has just ended,
+  // `bytesBefore` bytes of no letters after it, which left `before`; it
+  // ends with a word, numbered by EndPart, or with its text, by EndText.
+  SentenceWords Alike() const { return SentenceWords(options_); }
+  bool IsLetter(unsigned char byte) const { return scanner_.IsLetter(byte); }
+  void StartPart(const SentenceEnds& before, std::uint64_t bytesBefore);
+  void EndPart(std::vector<std::uint32_t>& out);
+  // Adds a part list's counts of words, which this list has numbered, and its totals.
+  void Join(const SentenceWords& part);
+
   // The distinct words, numbered in order of first appearance, with counts.
   const WordList& Words() const { return words_; }
   std::vector<std::uint64_t> Counts() const { return words_.Counts(); }
@@ -68,6 +79,7 @@ class SentenceWords {
   void NumberOpenWord(std::vector<std::uint32_t>& out);
   void NumberPending(WordList::SlotView& table, std::size_t waiting, std::vector<std::uint32_t>& out);
 
+  CountOptions options_;
   WordScanner scanner_;
   bool yoAsE_;
   WordList words_;
@@ -83,10 +95,3 @@ class SentenceWords {
 // reading found, joined as for a count of words (the report in UTF-8 when
 // any text was decoded).
 TextRead ReadInTurn(const std::vector<Text>& texts, const PieceSink& feed, const std::function<void()>& endText);
-
-// Reads texts in turn, numbering their words in `words`, and hands the
-// numbers of each piece, in order, to `take`, which may keep them for its
-// own. With `jobs` of two or more they are taken on a second thread while
-// the text is read and its words found: the same numbers in the same order.
-using TakeNumbers = std::function<void(std::vector<std::uint32_t>&)>;
-TextRead NumberInTurn(const std::vector<Text>& texts, SentenceWords& words, unsigned jobs, const TakeNumbers& take);

@@ -13,6 +13,7 @@
 #include "cli_run.h"
 #include "count/collocates.h"
 #include "count/ngrams.h"
+#include "count/partnumbering.h"
 #include "count/phraselemmas.h"
 #include "count/wordforms.h"
 #include "cp.h"
@@ -181,6 +182,23 @@ TEST(Ngrams, AgreeWithAModelOnRandomTextsInRandomPieces) {
     const Listed listed = ListOf(NgramReport(tally, {}, {}));
     const std::map<std::string, std::uint64_t> counted(listed.begin(), listed.end());
     ASSERT_EQ(counted, expected) << "n = " << n << ", texts: " << ::testing::PrintToString(texts);
+    // On two threads, each text cut into parts of its pieces.
+    std::vector<Text> inPieces;
+    for (const std::string& text : texts) {
+      inPieces.push_back([&text, seed = random()](const PieceSink& sink) {
+        std::mt19937 sizes(seed);
+        for (std::size_t at = 0, size = 0; at < text.size(); at += size) {
+          size = 1 + sizes() % 9;
+          sink(std::string_view(text).substr(at, size));
+        }
+        return TextRead{};
+      });
+    }
+    const auto two = CountNgrams(inPieces, {}, n, 2);
+    const Listed listedByTwo = two ? ListOf(NgramReport(two->tally, {}, {})) : Listed{};
+    const std::map<std::string, std::uint64_t> countedByTwo(listedByTwo.begin(), listedByTwo.end());
+    ASSERT_EQ(countedByTwo, expected)
+        << "two threads, n = " << n << ", texts: " << ::testing::PrintToString(texts);
   }
 }
 
@@ -361,6 +379,70 @@ TEST(Ngrams, AreTheSameWhenTheWordsAreFoundOnAThreadOfTheirOwn) {
   const auto two = CountCollocates({pieces}, {}, W("не"), {}, 2);
   ASSERT_TRUE(one && two);
   EXPECT_EQ(two->tally.Together(), one->tally.Together());
+}
+
+namespace {
+
+// What NumberInTurn makes of texts: the numbers of their words, and the list of words with counts.
+struct Numbered {
+  std::vector<std::uint32_t> numbers;
+  Listed words;
+  std::uint64_t totalWords = 0;
+  std::uint64_t textLength = 0;
+
+  bool operator==(const Numbered&) const = default;
+};
+
+Numbered NumberedOn(const std::vector<Text>& texts, const CountOptions& options, unsigned jobs) {
+  SentenceWords words(options);
+  Numbered numbered;
+  NumberInTurn(texts, words, jobs, [&](std::vector<std::uint32_t>& piece) {
+    numbered.numbers.insert(numbered.numbers.end(), piece.begin(), piece.end());
+    piece.clear();
+  });
+  const std::vector<std::uint64_t> counts = words.Counts();
+  for (std::size_t i = 0; i < words.Words().size(); ++i) numbered.words.emplace_back(words.Words()[i], counts[i]);
+  numbered.totalWords = words.TotalWords();
+  numbered.textLength = words.TextLength();
+  return numbered;
+}
+
+}  // namespace
+
+// On two threads a text is cut into parts where a word ends, each numbered
+// in a list of its thread's own, and the numbers made the text's: any byte
+// that bears on a word or a sentence's end may fall at a cut, and a long run
+// of no letters is held only as what it leaves.
+TEST(SentenceWords, AreNumberedAlikeOnOneThreadOrTwo) {
+  std::mt19937 random(11);
+  const std::string digits(70000, '7');
+  const std::string bits[] = {W("кот"), W("Пёс"), W("ЁЖ"), "Dog", "cat", W("сло") + "\xAD" + W("во"), "\xAD", "\xB3", " ", " ", "  ",
+                              ".", "!", "\x85", "\n", "\r\n", "\r", "\n \n", "\xA0", "\t", ",", "12",
+                              std::string(300, 'z'), digits, digits + ". " + digits, digits + "\n\n" + digits};
+  const CountOptions options[] = {{}, {.YoAsE = true}, {.Lang = lnRussian}};
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> texts(1 + random() % 3);
+    for (std::string& text : texts) {
+      for (int k = random() % 300; k > 0; --k) {
+        const std::size_t bit = random() % std::size(bits);
+        if (bits[bit].size() < 1000 || random() % 20 == 0) text += bits[bit];
+      }
+    }
+    std::vector<Text> inPieces;
+    for (const std::string& text : texts) {
+      inPieces.push_back([&text, seed = random()](const PieceSink& sink) {
+        std::mt19937 sizes(seed);
+        for (std::size_t at = 0, size = 0; at < text.size(); at += size) {
+          size = sizes() % 10 == 0 ? 1 + sizes() % 100000 : 1 + sizes() % 40;
+          sink(std::string_view(text).substr(at, size));
+        }
+        return TextRead{};
+      });
+    }
+    const CountOptions& chosen = options[round % std::size(options)];
+    const Numbered one = NumberedOn(inPieces, chosen, 1);
+    ASSERT_TRUE(NumberedOn(inPieces, chosen, 2) == one) << "round " << round;
+  }
 }
 
 namespace {
