@@ -105,15 +105,21 @@ PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(co
   std::optional<CountedNgrams> counted = CountNgrams(texts, request.options, phrases.ngrams, request.jobs);
   if (!counted) return {FormattedList(CountReport{}, request.format, request.reportEncoding.value_or(ReportEncoding::Cp1251)), {}};
   read(counted->read);
-  CountReport report =
-      request.dictionaries
-          ? LemmaNgramReport(counted->tally, request.options, stopWords, *request.dictionaries, request.lemmaList,
-                             request.jobs, request.progress)
-          : NgramReport(counted->tally, request.options, stopWords, request.progress);
-  report.Encoding = counted->read.report;
+  const std::uint64_t ngrams = counted->tally.Ngrams().Total();
+  const ReportEncoding readEncoding = counted->read.report;
+  CountReport report;
+  {
+    const NgramList listed =
+        request.dictionaries ? ListLemmaNgrams(counted->tally, request.options, stopWords, *request.dictionaries,
+                                               request.lemmaList, request.jobs)
+                             : ListNgrams(counted->tally, request.options, stopWords);
+    counted.reset();  // the n-grams' table is done with: its memory goes before the list is ordered and written
+    report = ReportOfNgrams(listed, request.options, request.progress);
+  }
+  report.Encoding = readEncoding;
   if (request.limits.top) {
     LimitReport(report, ListLimits{.stopWords = {}, .top = request.limits.top});
-    report.Summary = NgramSummary(report.TotalWords, phrases.ngrams, counted->tally.Ngrams().Total(), report.ShownCount);
+    report.Summary = NgramSummary(report.TotalWords, phrases.ngrams, ngrams, report.ShownCount);
   }
   list.summary = report.Summary;
   const ReportEncoding encoding = request.reportEncoding.value_or(report.Encoding);

@@ -50,24 +50,37 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 namespace {
 
 // The report's lines for a terminal and a pipe: UTF-8, each ended by LF.
-std::string PlainLines(const ListedWords& words) {
-  std::string out;
+// A list's lines are made in Windows-1251 a few thousand at a time, and
+// added to the UTF-8 output so.
+template <typename AppendLine>
+std::string Utf8Lines(const ListedWords& words, AppendLine appendLine) {
+  constexpr std::size_t kLines = 4096;
+  std::string out, lines;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    AppendReportLine(out, words.Word(i), words.Count(i));
-    out += '\n';
+    appendLine(lines, words.Word(i), words.Count(i));
+    if ((i + 1) % kLines == 0) {
+      cp1251::AppendUtf8Text(out, lines);
+      lines.clear();
+    }
   }
-  return cp1251::ToUtf8(out);
+  cp1251::AppendUtf8Text(out, lines);
+  return out;
+}
+
+std::string PlainLines(const ListedWords& words) {
+  return Utf8Lines(words, [](std::string& out, std::string_view word, std::uint64_t count) {
+    AppendReportLine(out, word, count);
+    out += '\n';
+  });
 }
 
 std::string Tsv(const ListedWords& words) {
-  std::string out;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    out += words.Word(i);
+  return Utf8Lines(words, [](std::string& out, std::string_view word, std::uint64_t count) {
+    out += word;
     out += '\t';
-    out += std::to_string(words.Count(i));
+    out += std::to_string(count);
     out += '\n';
-  }
-  return cp1251::ToUtf8(out);
+  });
 }
 
 std::string Csv(const ListedWords& words) {

@@ -147,6 +147,16 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
 CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
                         std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress) {
+  return ReportOfNgrams(ListNgrams(words, ngrams, totalWords, textLength, options, stopWords), options, progress);
+}
+
+NgramList ListNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords) {
+  return ListNgrams(tally.Words().Words(), tally.Ngrams(), tally.Words().TotalWords(), tally.Words().TextLength(),
+                    options, stopWords);
+}
+
+NgramList ListNgrams(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
+                     std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords) {
   // Each word's fate once: whether it passes the length limits, whether it is a stop word.
   std::vector<unsigned char> passes(words.size()), stop(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -155,15 +165,25 @@ CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::ui
   }
   const std::vector<std::uint64_t> ngramCounts = ngrams.Counts();
   const int n = ngrams.N();
-  WordList phrases(1);
-  phrases.DropLookup();
-  std::vector<std::uint64_t> counts;
-  std::string phrase;
+  // The n-grams listed, and their letters: the list is made in room made for it at once.
+  std::vector<std::uint32_t> listedNgrams;
+  std::size_t letters = 0;
   for (std::size_t i = 0; i < ngrams.size(); ++i) {
     if (options.Repeat > 0 && ngramCounts[i] <= static_cast<std::uint64_t>(options.Repeat)) continue;
     const std::uint32_t* run = ngrams.Words(i);
     if (!std::all_of(run, run + n, [&](std::uint32_t w) { return passes[w]; })) continue;
     if (std::all_of(run, run + n, [&](std::uint32_t w) { return stop[w]; })) continue;
+    listedNgrams.push_back(static_cast<std::uint32_t>(i));
+    for (int k = 0; k < n; ++k) letters += words[run[k]].size();
+  }
+  WordList phrases(1);
+  phrases.DropLookup();
+  phrases.ReserveList(listedNgrams.size(), letters + listedNgrams.size() * static_cast<std::size_t>(n - 1));
+  std::vector<std::uint64_t> counts;
+  counts.reserve(listedNgrams.size());
+  std::string phrase;
+  for (const std::uint32_t i : listedNgrams) {
+    const std::uint32_t* run = ngrams.Words(i);
     phrase.clear();
     for (int k = 0; k < n; ++k) {
       if (k > 0) phrase += ' ';
@@ -172,9 +192,12 @@ CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::ui
     phrases.PushBack(phrase);
     counts.push_back(ngramCounts[i]);
   }
-  const WordTally listed(options, std::move(phrases), std::move(counts), totalWords, textLength);
-  CountReport report = MakeReport(listed, options, progress);
-  report.Summary = NgramSummary(report.TotalWords, n, ngrams.Total(), report.ShownCount);
+  return {WordTally(options, std::move(phrases), std::move(counts), totalWords, textLength), n, ngrams.Total()};
+}
+
+CountReport ReportOfNgrams(const NgramList& list, const CountOptions& options, const CountProgress* progress) {
+  CountReport report = MakeReport(list.phrases, options, progress);
+  report.Summary = NgramSummary(report.TotalWords, list.n, list.ngrams, report.ShownCount);
   return report;
 }
 

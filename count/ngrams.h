@@ -16,6 +16,7 @@
 #include "count/progress.h"
 #include "count/report.h"
 #include "count/sentencewords.h"
+#include "count/tally.h"
 #include "count/textio.h"
 #include "platform/hugepages.h"
 
@@ -105,6 +106,18 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
 CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
                         std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress = nullptr);
+
+// NgramReport in two steps, so that the n-grams' table can go between them:
+// the n-grams listed, as phrases, and then their report.
+struct NgramList {
+  WordTally phrases;
+  int n = kFewestInNgram;
+  std::uint64_t ngrams = 0;  // every n-gram counted, repeats too
+};
+NgramList ListNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords);
+NgramList ListNgrams(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
+                     std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords);
+CountReport ReportOfNgrams(const NgramList& list, const CountOptions& options, const CountProgress* progress = nullptr);
 
 // "Всего слов - N, словосочетаний из n слов - K, из них показано - M".
 std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, std::uint64_t shown);

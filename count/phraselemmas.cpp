@@ -49,10 +49,14 @@ NgramTable LemmaNgrams(const NgramTable& ngrams, const std::vector<std::uint32_t
 CountReport LemmaNgramReport(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
                              WordForms& dictionaries, const LemmaList* list, unsigned threads,
                              const CountProgress* progress) {
+  return ReportOfNgrams(ListLemmaNgrams(tally, options, stopWords, dictionaries, list, threads), options, progress);
+}
+
+NgramList ListLemmaNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
+                          WordForms& dictionaries, const LemmaList* list, unsigned threads) {
   const WordLemmas lemmas = LemmasOfWords(tally.Words(), options, dictionaries, list, threads);
   const NgramTable merged = LemmaNgrams(tally.Ngrams(), lemmas.lemmaOf);
-  return NgramReport(lemmas.lemmas, merged, tally.Words().TotalWords(), tally.Words().TextLength(), options,
-                     stopWords, progress);
+  return ListNgrams(lemmas.lemmas, merged, tally.Words().TotalWords(), tally.Words().TextLength(), options, stopWords);
 }
 
 namespace {

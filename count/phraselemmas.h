@@ -34,6 +34,9 @@ NgramTable LemmaNgrams(const NgramTable& ngrams, const std::vector<std::uint32_t
 CountReport LemmaNgramReport(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
                              WordForms& dictionaries, const LemmaList* list, unsigned threads,
                              const CountProgress* progress = nullptr);
+// Its first step, as ListNgrams is NgramReport's.
+NgramList ListLemmaNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
+                          WordForms& dictionaries, const LemmaList* list, unsigned threads);
 
 // The collocates of a lemma in texts read in turn: the node is every form of
 // it, the neighbours and their counts are lemmas'. None for an empty text.

@@ -161,13 +161,18 @@ const std::array<std::uint32_t, 256>& Utf8Table() {
 }  // namespace
 
 std::string ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);  // mostly blanks, digits and two-byte letters
+  AppendUtf8Text(out, text);
+  return out;
+}
+
+void AppendUtf8Text(std::string& out, std::string_view text) {
   // A report of a million lines is converted at once: by table, a stretch at
   // a time into a buffer, without a call or a branch for each character.
   static_assert(std::endian::native == std::endian::little, "the table's bytes lie low first");
   constexpr std::size_t kStretch = 4096;
   const auto& table = Utf8Table();
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);  // mostly blanks, digits and two-byte letters
   char buffer[3 * kStretch + 1];  // each character written as four bytes
   for (std::size_t from = 0; from < text.size(); from += kStretch) {
     char* w = buffer;
@@ -178,7 +183,6 @@ std::string ToUtf8(std::string_view text) {
     }
     out.append(buffer, static_cast<std::size_t>(w - buffer));
   }
-  return out;
 }
 
 std::string FromUtf8(std::string_view utf8) {

@@ -33,6 +33,9 @@ std::uint64_t LinePrefix(std::string_view text);
 char32_t ToUnicode(unsigned char byte);
 
 std::string ToUtf8(std::string_view text);
+// The same, appended to `out`: a long list is written in UTF-8 a line at a
+// time, never held twice.
+void AppendUtf8Text(std::string& out, std::string_view text);
 
 // Characters the code page lacks, and malformed UTF-8, become '?'.
 std::string FromUtf8(std::string_view utf8);
