@@ -17,7 +17,7 @@ bool PassesLimits(std::size_t length, const CountOptions& options) {
 
 }  // namespace
 
-NgramTable::NgramTable(int n) : n_(n), shift_(64 - 16), slots_(std::size_t{1} << 16) {}
+NgramTable::NgramTable(int n) : n_(n), shift_(64 - 10), slots_(std::size_t{1} << 10) {}
 
 std::uint64_t NgramTable::KeyOf(const std::uint32_t* words) const {
   // Two numbers are their own key, so that a bigram is found without reading its words.

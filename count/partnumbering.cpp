@@ -108,7 +108,7 @@ class PartNumbering {
       : words_(words), take_(take), lists_{words.Alike(), words.Alike()} {}
 
   // On the reading thread: hands on a part, and numbers parts while more
-  // than one waits or too many are on their way.
+  // than a few wait or too many are on their way.
   void Put(Part&& part);
   // On the reading thread, once it has read all: numbers what waits, and
   // returns once every part is taken.
@@ -121,7 +121,10 @@ class PartNumbering {
   void Finish();
 
  private:
-  static constexpr std::size_t kMostParts = 8;
+  // Parts left waiting for the other thread, which would idle without one
+  // while this thread numbers a part of its own; and parts on their way at most.
+  static constexpr std::size_t kLeftWaiting = 3;
+  static constexpr std::size_t kMostParts = 12;
 
   // Numbers the oldest part waiting, with the lock held on entry and return.
   void NumberNext(std::unique_lock<std::mutex>& lock, unsigned list);
@@ -148,7 +151,7 @@ void PartNumbering::Put(Part&& part) {
   parts_.push_back(std::move(part));
   waiting_.push_back(&parts_.back());
   changed_.notify_all();
-  while (waiting_.size() > 1 || parts_.size() > kMostParts) {
+  while (waiting_.size() > kLeftWaiting || parts_.size() > kMostParts) {
     if (failed_) std::rethrow_exception(failed_);
     if (waiting_.empty()) {
       changed_.wait(lock);

@@ -88,7 +88,7 @@ fuzz_smoke() {
     return 1
   fi
   local target runs corpus
-  for target in tally:3000 textio:1000 ini:5000 settings:3000 decode:20000 contexts:3000 window:5000 lemmalist:5000; do
+  for target in tally:3000 textio:1000 ini:5000 settings:3000 decode:20000 contexts:3000 window:5000 lemmalist:5000 phrases:3000; do
     runs=${target#*:}
     target=${target%:*}
     corpus=$(mktemp -d)
