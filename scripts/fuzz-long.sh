@@ -9,7 +9,7 @@ source scripts/setup.sh
 seconds=${1:-3600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tally textio ini settings decode contexts window lemmalist)
+[ ${#targets[@]} -gt 0 ] || targets=(tally textio ini settings decode contexts window lemmalist phrases)
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYVANE_FUZZ=ON -DTALLYVANE_WINDOW=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
