@@ -102,10 +102,15 @@ PhraseList ListPhrases(const PhraseRequest& request, const std::function<void(co
                    std::to_string(collocates.collocates.size());
     return list;
   }
-  std::optional<CountedNgrams> counted = CountNgrams(texts, request.options, phrases.ngrams, request.jobs);
+  // Two million distinct n-grams in memory, some 150 MB; beyond, they go to
+  // a temporary file in runs, so that a gigabyte's n-grams are counted in
+  // as much memory as 50 MB's, and the list holds those it shows.
+  constexpr std::size_t kNgramsInMemory = std::size_t{1} << 21;
+  std::optional<CountedNgrams> counted =
+      CountNgrams(texts, request.options, phrases.ngrams, request.jobs, request.dictionaries ? 0 : kNgramsInMemory);
   if (!counted) return {FormattedList(CountReport{}, request.format, request.reportEncoding.value_or(ReportEncoding::Cp1251)), {}};
   read(counted->read);
-  const std::uint64_t ngrams = counted->tally.Ngrams().Total();
+  const std::uint64_t ngrams = counted->tally.TotalNgrams();
   const ReportEncoding readEncoding = counted->read.report;
   CountReport report;
   {

@@ -1,10 +1,12 @@
 #include "count/ngrams.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
 
+#include "count/ngramruns.h"
 #include "count/partnumbering.h"
 #include "count/tally.h"
 
@@ -131,6 +133,15 @@ void NgramTally::Take(std::vector<std::uint32_t>& numbers) {
   const std::size_t open = std::min(run, n - 1);
   openRun_.assign(numbers.end() - static_cast<std::ptrdiff_t>(open), numbers.end());
   numbers.clear();
+  if (writeBeyond_ != 0 && ngrams_.size() >= writeBeyond_) WriteRun();
+}
+
+void NgramTally::WriteRun() {
+  if (!runs_) runs_ = std::make_shared<NgramRuns>(ngrams_.N());
+  runs_->Write(ngrams_, seenInRuns_);
+  seenInRuns_ += ngrams_.size();
+  writtenTotal_ += ngrams_.Total();
+  ngrams_ = NgramTable(ngrams_.N());
 }
 
 std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, std::uint64_t shown) {
@@ -140,8 +151,7 @@ std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, 
 
 CountReport NgramReport(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress) {
-  return NgramReport(tally.Words().Words(), tally.Ngrams(), tally.Words().TotalWords(), tally.Words().TextLength(),
-                     options, stopWords, progress);
+  return ReportOfNgrams(ListNgrams(tally, options, stopWords), options, progress);
 }
 
 CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
@@ -150,29 +160,85 @@ CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::ui
   return ReportOfNgrams(ListNgrams(words, ngrams, totalWords, textLength, options, stopWords), options, progress);
 }
 
+NgramTable GatheredNgrams(const NgramTally& tally, const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes) {
+  const int n = tally.Ngrams().N();
+  struct Taken {
+    std::uint64_t first;
+    std::uint64_t count;
+    std::array<std::uint32_t, kMostInNgram> words;
+  };
+  std::vector<Taken> taken;
+  const auto take = [&](const std::uint32_t* run, std::uint64_t count, std::uint64_t first) {
+    if (!takes(run, count)) return;
+    Taken ngram{first, count, {}};
+    std::copy(run, run + n, ngram.words.begin());
+    taken.push_back(ngram);
+  };
+  if (tally.Runs()) {
+    tally.Runs()->Merge(tally.Ngrams(), tally.SeenInRuns(), take);
+    std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.first < b.first; });
+  } else {
+    const std::vector<std::uint64_t> counts = tally.Ngrams().Counts();
+    for (std::size_t i = 0; i < counts.size(); ++i) take(tally.Ngrams().Words(i), counts[i], i);
+  }
+  NgramTable gathered(n);
+  for (const Taken& ngram : taken) gathered.Add(ngram.words.data(), ngram.count);
+  return gathered;
+}
+
+namespace {
+
+// Which n-grams a list takes: those seen more than Repeat times whose every
+// word passes the length limits and that are not all stop words.
+class NgramFilter {
+ public:
+  NgramFilter(const WordList& words, const CountOptions& options, const StopWords& stopWords, int n)
+      : passes_(words.size()), stop_(words.size()), repeat_(options.Repeat), n_(n) {
+    // Each word's fate once.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      passes_[i] = PassesLimits(words[i].size(), options);
+      stop_[i] = stopWords.contains(std::string(words[i]));
+    }
+  }
+
+  bool Takes(const std::uint32_t* run, std::uint64_t count) const {
+    if (repeat_ > 0 && count <= static_cast<std::uint64_t>(repeat_)) return false;
+    if (!std::all_of(run, run + n_, [&](std::uint32_t w) { return passes_[w]; })) return false;
+    return !std::all_of(run, run + n_, [&](std::uint32_t w) { return stop_[w]; });
+  }
+
+ private:
+  std::vector<unsigned char> passes_, stop_;
+  int repeat_;
+  int n_;
+};
+
+}  // namespace
+
 NgramList ListNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords) {
-  return ListNgrams(tally.Words().Words(), tally.Ngrams(), tally.Words().TotalWords(), tally.Words().TextLength(),
-                    options, stopWords);
+  const WordList& words = tally.Words().Words();
+  const std::uint64_t totalWords = tally.Words().TotalWords(), textLength = tally.Words().TextLength();
+  if (!tally.Runs()) return ListNgrams(words, tally.Ngrams(), totalWords, textLength, options, stopWords);
+  // Written in runs: the n-grams the list takes are gathered from them first.
+  const NgramFilter filter(words, options, stopWords, tally.Ngrams().N());
+  const NgramTable kept =
+      GatheredNgrams(tally, [&](const std::uint32_t* run, std::uint64_t count) { return filter.Takes(run, count); });
+  NgramList list = ListNgrams(words, kept, totalWords, textLength, options, stopWords);
+  list.ngrams = tally.TotalNgrams();
+  return list;
 }
 
 NgramList ListNgrams(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
                      std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords) {
-  // Each word's fate once: whether it passes the length limits, whether it is a stop word.
-  std::vector<unsigned char> passes(words.size()), stop(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    passes[i] = PassesLimits(words[i].size(), options);
-    stop[i] = stopWords.contains(std::string(words[i]));
-  }
   const std::vector<std::uint64_t> ngramCounts = ngrams.Counts();
   const int n = ngrams.N();
+  const NgramFilter filter(words, options, stopWords, n);
   // The n-grams listed, and their letters: the list is made in room made for it at once.
   std::vector<std::uint32_t> listedNgrams;
   std::size_t letters = 0;
   for (std::size_t i = 0; i < ngrams.size(); ++i) {
-    if (options.Repeat > 0 && ngramCounts[i] <= static_cast<std::uint64_t>(options.Repeat)) continue;
     const std::uint32_t* run = ngrams.Words(i);
-    if (!std::all_of(run, run + n, [&](std::uint32_t w) { return passes[w]; })) continue;
-    if (std::all_of(run, run + n, [&](std::uint32_t w) { return stop[w]; })) continue;
+    if (!filter.Takes(run, ngramCounts[i])) continue;
     listedNgrams.push_back(static_cast<std::uint32_t>(i));
     for (int k = 0; k < n; ++k) letters += words[run[k]].size();
   }
@@ -202,8 +268,9 @@ CountReport ReportOfNgrams(const NgramList& list, const CountOptions& options, c
 }
 
 std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n,
-                                         unsigned jobs) {
+                                         unsigned jobs, std::size_t writeRunsBeyond) {
   CountedNgrams counted{NgramTally(options, n), {}};
+  counted.tally.WriteRunsBeyond(writeRunsBeyond);
   counted.read = NumberInTurn(texts, counted.tally.WordsFound(), jobs,
                               [&](std::vector<std::uint32_t>& numbers) { counted.tally.Take(numbers); });
   if (counted.tally.Words().TextLength() == 0) return std::nullopt;

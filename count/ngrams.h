@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +69,8 @@ class NgramTable {
   std::uint64_t total_ = 0;
 };
 
+class NgramRuns;
+
 // A text's n-grams: the runs of n words that no sentence end, blank line or
 // end of a text cuts.
 class NgramTally {
@@ -83,12 +87,27 @@ class NgramTally {
   void Take(std::vector<std::uint32_t>& numbers);
 
   const SentenceWords& Words() const { return words_; }
+  // The n-grams counted since the last run written, or all where none was.
   const NgramTable& Ngrams() const { return ngrams_; }
+  // Every n-gram counted, repeats too.
+  std::uint64_t TotalNgrams() const { return writtenTotal_ + ngrams_.Total(); }
+
+  // Once the table holds `ngrams` distinct n-grams it is written to a
+  // temporary file as a run, and starts afresh; 0, as made, keeps all in memory.
+  void WriteRunsBeyond(std::size_t ngrams) { writeBeyond_ = ngrams; }
+  // The runs written, if any, and the distinct n-grams they met in turn.
+  const NgramRuns* Runs() const { return runs_.get(); }
+  std::uint64_t SeenInRuns() const { return seenInRuns_; }
 
  private:
+  void WriteRun();
 
   SentenceWords words_;
   NgramTable ngrams_;
+  std::size_t writeBeyond_ = 0;
+  std::shared_ptr<NgramRuns> runs_;
+  std::uint64_t seenInRuns_ = 0;
+  std::uint64_t writtenTotal_ = 0;
   std::vector<std::uint32_t> numbers_;  // of the piece fed
   // The last words of the sentence the pieces before left open, up to n - 1.
   std::vector<std::uint32_t> openRun_;
@@ -106,6 +125,11 @@ CountReport NgramReport(const NgramTally& tally, const CountOptions& options, co
 CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
                         std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress = nullptr);
+
+// The tally's n-grams that `takes` keeps, given each one's numbers and
+// count, in one table in order of first appearance: those of the runs
+// written merged back with those since.
+NgramTable GatheredNgrams(const NgramTally& tally, const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes);
 
 // NgramReport in two steps, so that the n-grams' table can go between them:
 // the n-grams listed, as phrases, and then their report.
@@ -127,6 +151,8 @@ struct CountedNgrams {
   NgramTally tally;
   TextRead read;
 };
-// With `jobs` of two or more the words are found on one thread, the n-grams counted on another.
+// With `jobs` of two or more the words are numbered and the n-grams counted
+// on two threads; with `writeRunsBeyond`, the n-grams beyond it are written
+// to a temporary file in runs (NgramTally::WriteRunsBeyond).
 std::optional<CountedNgrams> CountNgrams(const std::vector<Text>& texts, const CountOptions& options, int n,
-                                         unsigned jobs = 1);
+                                         unsigned jobs = 1, std::size_t writeRunsBeyond = 0);

@@ -55,7 +55,9 @@ CountReport LemmaNgramReport(const NgramTally& tally, const CountOptions& option
 NgramList ListLemmaNgrams(const NgramTally& tally, const CountOptions& options, const StopWords& stopWords,
                           WordForms& dictionaries, const LemmaList* list, unsigned threads) {
   const WordLemmas lemmas = LemmasOfWords(tally.Words(), options, dictionaries, list, threads);
-  const NgramTable merged = LemmaNgrams(tally.Ngrams(), lemmas.lemmaOf);
+  const auto all = [](const std::uint32_t*, std::uint64_t) { return true; };
+  const NgramTable merged = tally.Runs() ? LemmaNgrams(GatheredNgrams(tally, all), lemmas.lemmaOf)
+                                         : LemmaNgrams(tally.Ngrams(), lemmas.lemmaOf);
   return ListNgrams(lemmas.lemmas, merged, tally.Words().TotalWords(), tally.Words().TextLength(), options, stopWords);
 }
 

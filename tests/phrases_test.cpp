@@ -17,6 +17,7 @@
 #include "count/phraselemmas.h"
 #include "count/wordforms.h"
 #include "cp.h"
+#include "failing_calls.h"
 
 namespace {
 
@@ -227,6 +228,73 @@ TEST(Ngrams, AgreeWithAModelOnALargeVocabulary) {
     const Listed listed = ListOf(NgramReport(tally, {}, {}));
     const std::map<std::string, std::uint64_t> counted(listed.begin(), listed.end());
     EXPECT_TRUE(counted == ModelNgrams({text}, n)) << "n = " << n << ": " << counted.size() << " n-grams listed";
+  }
+}
+
+// Past a few distinct n-grams the table is written to a temporary file in
+// runs, merged back when the list is made: the same list in every order and
+// under every filter, the same totals, with word forms too.
+TEST(Ngrams, AreTheSameWhenWrittenInRuns) {
+  std::mt19937 random(5);
+  const char* const words[] = {"кот", "коты", "пёс", "спал", "ел", "и", "не", "стол", "столы", "a", "b"};
+  const CountOptions options[] = {{.Sort = soNone}, {.Sort = soCount}, {.Sort = soAlphabet},
+                                  {.Min = 2, .Sort = soCount}, {.Repeat = 1, .Sort = soNone}};
+  const StopWords stopWords{W("и"), W("не")};
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    for (int i = 1 + random() % 3000; i > 0; --i) {
+      text += words[random() % std::size(words)];
+      text += random() % 7 == 0 ? ". " : " ";
+    }
+    const std::string bytes = W(text);
+    const Text pieces = [&](const PieceSink& sink) {
+      for (std::size_t at = 0; at < bytes.size(); at += 101) sink(std::string_view(bytes).substr(at, 101));
+      return TextRead{};
+    };
+    const int n = 2 + round % 4;
+    const auto all = CountNgrams({pieces, pieces}, {}, n, 1 + round % 2);
+    const auto inRuns = CountNgrams({pieces, pieces}, {}, n, 1 + round % 2, 1 + random() % 40);
+    ASSERT_TRUE(all && inRuns);
+    ASSERT_NE(inRuns->tally.Runs(), nullptr);
+    EXPECT_EQ(inRuns->tally.TotalNgrams(), all->tally.TotalNgrams());
+    for (const CountOptions& chosen : options) {
+      const CountReport expected = ReportOfNgrams(ListNgrams(all->tally, chosen, stopWords), chosen);
+      const CountReport listed = ReportOfNgrams(ListNgrams(inRuns->tally, chosen, stopWords), chosen);
+      ASSERT_EQ(ListOf(listed), ListOf(expected)) << "round " << round << ", n = " << n;
+      EXPECT_EQ(listed.Summary, expected.Summary);
+    }
+  }
+}
+
+namespace {
+
+ssize_t DiskFull(int, const void*, std::size_t, off_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Ngrams, WrittenInRunsNameTheTemporaryFolderThatFails) {
+  const std::string bytes = W("старый кот спал, старый пёс ел, кот и пёс");
+  const char* const before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ::setenv("TMPDIR", "/no/such/folder", 1);
+  try {
+    CountNgrams({MemoryText(bytes)}, {}, 2, 1, 2);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Path(), "/no/such/folder");
+    EXPECT_EQ(error.Reason(), std::error_code(ENOENT, std::generic_category()).message());
+  }
+  before ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+  SimulatedCalls disk;
+  Calls().pwrite = DiskFull;
+  try {
+    CountNgrams({MemoryText(bytes)}, {}, 2, 1, 2);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Reason(), std::error_code(ENOSPC, std::generic_category()).message());
   }
 }
 
@@ -605,6 +673,13 @@ TEST(LemmaPhrases, AreTheSameOnOneThreadOrTwo) {
   }
   for (const int n : {2, 3}) EXPECT_EQ(LemmaNgramsOf(text, n, {}, {}, 2), LemmaNgramsOf(text, n, {}, {}, 1));
   const std::string bytes = W(text);
+  // And with the n-grams written in runs.
+  const CountOptions inOrder{.Sort = soNone};
+  const auto all = CountNgrams({MemoryText(bytes)}, inOrder, 2, 2);
+  const auto inRuns = CountNgrams({MemoryText(bytes)}, inOrder, 2, 2, 10);
+  ASSERT_TRUE(all && inRuns && inRuns->tally.Runs());
+  EXPECT_EQ(ListOf(LemmaNgramReport(inRuns->tally, inOrder, {}, Dictionaries(), nullptr, 1)),
+            ListOf(LemmaNgramReport(all->tally, inOrder, {}, Dictionaries(), nullptr, 1)));
   const auto collocates = [&](unsigned jobs) {
     const auto counted = CountLemmaCollocates({MemoryText(bytes)}, {}, W("стол"), {}, Dictionaries(), nullptr, jobs);
     std::vector<std::pair<std::string, std::uint64_t>> listed;

@@ -1,12 +1,14 @@
 // N-grams of any bytes with any letters, against a plain model: the text cut
 // into sentences and words one byte at a time, then into runs of n words.
 // The texts are fed in pieces cut anywhere and counted on one thread and on
-// two, where they are cut again into parts numbered apart; the list must be
-// the model's, in order of first appearance, with the same totals.
+// two, where they are cut again into parts numbered apart, and with the
+// n-grams written in runs and merged back; the list must be the model's, in
+// order of first appearance, with the same totals.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -116,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ModelNgrams expected;
   for (std::string_view text : texts) AddNgrams(expected, text, options, n);
 
-  for (const unsigned jobs : {1u, 2u}) {
+  // One thread, two, and two with the n-grams past a few written to a temporary file in runs.
+  const std::size_t fewInMemory = 1 + Next(seed) % 8;
+  for (const auto& [jobs, inMemory] : {std::pair{1u, std::size_t{0}}, {2u, std::size_t{0}}, {2u, fewInMemory}}) {
     std::vector<Text> inPieces;
     for (std::string_view text : texts) {
       inPieces.push_back([text, pieceSeed = Next(seed)](const PieceSink& sink) mutable {
@@ -128,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return TextRead{};
       });
     }
-    const std::optional<CountedNgrams> counted = CountNgrams(inPieces, options, n, jobs);
+    const std::optional<CountedNgrams> counted = CountNgrams(inPieces, options, n, jobs, inMemory);
     if (!counted) {
       FUZZ_CHECK(all.empty());
       continue;
