@@ -31,6 +31,25 @@ Listed ListOf(const CountReport& report) {
   return listed;
 }
 
+// A text of `count` words picked at random, a sentence ending after about one in `sentence`.
+template <std::size_t kWords>
+std::string RandomWords(std::mt19937& random, const char* const (&words)[kWords], int count, unsigned sentence) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += words[random() % kWords];
+    text += random() % sentence == 0 ? ". " : " ";
+  }
+  return text;
+}
+
+// A text read in pieces of `size` bytes.
+Text InPiecesOf(const std::string& bytes, std::size_t size) {
+  return [&bytes, size](const PieceSink& sink) {
+    for (std::size_t at = 0; at < bytes.size(); at += size) sink(std::string_view(bytes).substr(at, size));
+    return TextRead{};
+  };
+}
+
 // The n-grams of UTF-8 texts, each a file of its own, fed in pieces of `piece` bytes.
 Listed Ngrams(const std::vector<std::string>& texts, int n, const CountOptions& options = {},
               const StopWords& stopWords = {}, std::size_t piece = 1 << 20) {
@@ -241,16 +260,8 @@ TEST(Ngrams, AreTheSameWhenWrittenInRuns) {
                                   {.Min = 2, .Sort = soCount}, {.Repeat = 1, .Sort = soNone}};
   const StopWords stopWords{W("и"), W("не")};
   for (int round = 0; round < 40; ++round) {
-    std::string text;
-    for (int i = 1 + random() % 3000; i > 0; --i) {
-      text += words[random() % std::size(words)];
-      text += random() % 7 == 0 ? ". " : " ";
-    }
-    const std::string bytes = W(text);
-    const Text pieces = [&](const PieceSink& sink) {
-      for (std::size_t at = 0; at < bytes.size(); at += 101) sink(std::string_view(bytes).substr(at, 101));
-      return TextRead{};
-    };
+    const std::string bytes = W(RandomWords(random, words, 1 + static_cast<int>(random() % 3000), 7));
+    const Text pieces = InPiecesOf(bytes, 101);
     const int n = 2 + round % 4;
     const auto all = CountNgrams({pieces, pieces}, {}, n, 1 + round % 2);
     const auto inRuns = CountNgrams({pieces, pieces}, {}, n, 1 + round % 2, 1 + random() % 40);
@@ -426,16 +437,8 @@ TEST(Ngrams, AreTheSameWhenTheWordsAreFoundOnAThreadOfTheirOwn) {
   // Many small pieces, so that the thread that counts lags and catches up.
   std::mt19937 random(7);
   const char* const words[] = {"кот", "пёс", "спал", "ел", "и", "не"};
-  std::string text;
-  for (int i = 0; i < 20000; ++i) {
-    text += words[random() % std::size(words)];
-    text += random() % 9 == 0 ? ". " : " ";
-  }
-  const std::string bytes = W(text);
-  const Text pieces = [&](const PieceSink& sink) {
-    for (std::size_t at = 0; at < bytes.size(); at += 97) sink(std::string_view(bytes).substr(at, 97));
-    return TextRead{};
-  };
+  const std::string bytes = W(RandomWords(random, words, 20000, 9));
+  const Text pieces = InPiecesOf(bytes, 97);
   for (const int n : {2, 4}) {
     const auto one = CountNgrams({pieces, pieces}, {}, n, 1);
     const auto two = CountNgrams({pieces, pieces}, {}, n, 2);
