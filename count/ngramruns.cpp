@@ -27,18 +27,27 @@ int UnnamedFileIn(const std::string& folder) {
   return fd;
 }
 
-// A table's entries ordered by their numbers.
-std::vector<std::uint32_t> ByNumbers(const NgramTable& table) {
-  std::vector<std::uint32_t> order(table.size());
-  std::iota(order.begin(), order.end(), 0u);
-  const auto n = static_cast<std::size_t>(table.N());
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::lexicographical_compare(table.Words(a), table.Words(a) + n, table.Words(b), table.Words(b) + n);
+// Runs are ordered by the n-grams' keys, and n-grams of one key by their
+// numbers: keys are sorted as plain numbers, and seldom tie.
+bool Before(std::uint64_t key, const std::uint32_t* words, std::uint64_t otherKey, const std::uint32_t* other, int n) {
+  if (key != otherKey) return key < otherKey;
+  return std::lexicographical_compare(words, words + n, other, other + n);
+}
+
+// A table's entries in that order.
+std::vector<std::uint32_t> InRunOrder(const NgramTable& table) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(table.size());
+  for (std::uint32_t i = 0; i < table.size(); ++i) keyed[i] = {table.KeyOf(table.Words(i)), i};
+  const int n = table.N();
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return Before(a.first, table.Words(a.second), b.first, table.Words(b.second), n);
   });
+  std::vector<std::uint32_t> order(keyed.size());
+  std::transform(keyed.begin(), keyed.end(), order.begin(), [](const auto& entry) { return entry.second; });
   return order;
 }
 
-// A run as a merge reads it: one n-gram at a time, in the order of their numbers.
+// A run as a merge reads it: one n-gram at a time, in the runs' order.
 class RunReader {
  public:
   virtual ~RunReader() = default;
@@ -46,6 +55,7 @@ class RunReader {
   virtual bool Next() = 0;
 
   const std::uint32_t* words = nullptr;
+  std::uint64_t key = 0;
   std::uint64_t count = 0;
   std::uint64_t first = 0;
 };
@@ -60,6 +70,7 @@ class FileRun : public RunReader {
     if (left_ == 0) return false;
     if (at_ == block_.size()) Read();
     words = &block_[at_];
+    key = NgramTable::KeyOf(words, static_cast<int>(n_));
     std::memcpy(&count, &block_[at_ + n_], sizeof count);
     std::memcpy(&first, &block_[at_ + n_ + 2], sizeof first);
     at_ += n_ + 4;
@@ -96,16 +107,17 @@ class FileRun : public RunReader {
   std::size_t at_ = 0;
 };
 
-// The table of n-grams since the last run, read in the order of their numbers.
+// The table of n-grams since the last run, read in the runs' order.
 class TableRun : public RunReader {
  public:
   TableRun(const NgramTable& table, std::uint64_t seenBefore)
-      : table_(table), order_(ByNumbers(table)), counts_(table.Counts()), seenBefore_(seenBefore) {}
+      : table_(table), order_(InRunOrder(table)), counts_(table.Counts()), seenBefore_(seenBefore) {}
 
   bool Next() override {
     if (next_ == order_.size()) return false;
     const std::uint32_t entry = order_[next_++];
     words = table_.Words(entry);
+    key = table_.KeyOf(words);
     count = counts_[entry];
     first = seenBefore_ + entry;
     return true;
@@ -124,7 +136,7 @@ class TableRun : public RunReader {
 NgramRuns::NgramRuns(int n) : n_(n), folder_(TemporaryFolder()), file_(UnnamedFileIn(folder_)) {}
 
 void NgramRuns::Write(const NgramTable& table, std::uint64_t seenBefore) {
-  const std::vector<std::uint32_t> order = ByNumbers(table);
+  const std::vector<std::uint32_t> order = InRunOrder(table);
   const std::vector<std::uint64_t> counts = table.Counts();
   const auto n = static_cast<std::size_t>(n_);
   std::string block;
@@ -155,8 +167,8 @@ void NgramRuns::Merge(const NgramTable& table, std::uint64_t seenBefore, const V
   for (const Run& run : runs_) readers.push_back(std::make_unique<FileRun>(file_.get(), run.offset, run.records, n_, folder_));
   readers.push_back(std::make_unique<TableRun>(table, seenBefore));
   const auto n = static_cast<std::size_t>(n_);
-  const auto later = [n](const RunReader* a, const RunReader* b) {
-    return std::lexicographical_compare(b->words, b->words + n, a->words, a->words + n);
+  const auto later = [this](const RunReader* a, const RunReader* b) {
+    return Before(b->key, b->words, a->key, a->words, n_);
   };
   std::priority_queue<RunReader*, std::vector<RunReader*>, decltype(later)> next(later);
   for (const auto& reader : readers) {
@@ -167,9 +179,10 @@ void NgramRuns::Merge(const NgramTable& table, std::uint64_t seenBefore, const V
     RunReader* reader = next.top();
     next.pop();
     std::copy(reader->words, reader->words + n, words.begin());
+    const std::uint64_t key = reader->key;
     std::uint64_t count = reader->count, first = reader->first;
     if (reader->Next()) next.push(reader);
-    while (!next.empty() && std::equal(words.begin(), words.end(), next.top()->words)) {
+    while (!next.empty() && next.top()->key == key && std::equal(words.begin(), words.end(), next.top()->words)) {
       RunReader* same = next.top();
       next.pop();
       count += same->count;

@@ -1,5 +1,5 @@
 // N-grams beyond what a count should hold in memory: the table's n-grams
-// written, ordered by their numbers, to an unnamed temporary file as a run,
+// written, ordered by their keys, to an unnamed temporary file as a run,
 // and the runs merged back, a few records of each at a time, when the list
 // is made. A gigabyte of varied text has hundreds of millions of distinct
 // five-grams; the count holds a table of a few million at most.
@@ -25,7 +25,7 @@ class NgramRuns {
   void Write(const NgramTable& table, std::uint64_t seenBefore);
 
   // Each distinct n-gram of the runs and of `table` (the n-grams since the
-  // last run, the first after `seenBefore`), ordered by its numbers: its
+  // last run, the first after `seenBefore`), in the runs' order: its
   // count summed, and where it appeared first among the distinct n-grams.
   using Visit = std::function<void(const std::uint32_t* words, std::uint64_t count, std::uint64_t first)>;
   void Merge(const NgramTable& table, std::uint64_t seenBefore, const Visit& visit) const;

@@ -21,11 +21,11 @@ bool PassesLimits(std::size_t length, const CountOptions& options) {
 
 NgramTable::NgramTable(int n) : n_(n), shift_(64 - 10), slots_(std::size_t{1} << 10) {}
 
-std::uint64_t NgramTable::KeyOf(const std::uint32_t* words) const {
+std::uint64_t NgramTable::KeyOf(const std::uint32_t* words, int n) {
   // Two numbers are their own key, so that a bigram is found without reading its words.
-  if (n_ == 2) return std::uint64_t{words[0]} << 32 | words[1];
+  if (n == 2) return std::uint64_t{words[0]} << 32 | words[1];
   std::uint64_t key = 0;
-  for (int i = 0; i < n_; ++i) key = std::rotl((key ^ words[i]) * kMix, 29);
+  for (int i = 0; i < n; ++i) key = std::rotl((key ^ words[i]) * kMix, 29);
   return key;
 }
 
@@ -65,6 +65,14 @@ void NgramTable::CountMore(Slot& slot, std::uint64_t times) {
   }
   largeCounts_[slot.entry] += count - UINT32_MAX;
   slot.count = UINT32_MAX;
+}
+
+void NgramTable::Clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  words_.clear();
+  largeCounts_.clear();
+  size_ = 0;
+  total_ = 0;
 }
 
 std::vector<std::uint64_t> NgramTable::Counts() const {
@@ -141,7 +149,7 @@ void NgramTally::WriteRun() {
   runs_->Write(ngrams_, seenInRuns_);
   seenInRuns_ += ngrams_.size();
   writtenTotal_ += ngrams_.Total();
-  ngrams_ = NgramTable(ngrams_.N());
+  ngrams_.Clear();
 }
 
 std::string NgramSummary(std::uint64_t totalWords, int n, std::uint64_t ngrams, std::uint64_t shown) {

@@ -32,13 +32,17 @@ class NgramTable {
   void Add(const std::uint32_t* words, std::uint64_t times = 1) { Add(words, KeyOf(words), times); }
   // The same, given the run's key.
   void Add(const std::uint32_t* words, std::uint64_t key, std::uint64_t times);
-  std::uint64_t KeyOf(const std::uint32_t* words) const;
+  std::uint64_t KeyOf(const std::uint32_t* words) const { return KeyOf(words, n_); }
+  // A run of n numbers' key: two numbers themselves, or the hash of more.
+  static std::uint64_t KeyOf(const std::uint32_t* words, int n);
   // Starts loading the slot where a run of that key is looked up first: a
   // table of millions of runs lies far out of the cache.
   void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[(key * kMix) >> shift_]); }
 
   int N() const { return n_; }
   std::size_t size() const { return size_; }
+  // Empties the table, keeping its room for as many runs again.
+  void Clear();
   const std::uint32_t* Words(std::size_t i) const { return &words_[i * static_cast<std::size_t>(n_)]; }
   // Each run's count, in order of first appearance.
   std::vector<std::uint64_t> Counts() const;
