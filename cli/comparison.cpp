@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cli/filestocount.h"
 #include "cli/output.h"
 #include "cli/shellquote.h"
 #include "count/filetallies.h"
@@ -59,10 +60,13 @@ void Write(const ComparisonRun& run, const std::string& out) {
 
 int RunPerFile(const ComparisonRun& run) {
   bool failed = false;
-  std::vector<std::string> names;
-  const std::vector<std::string> files = InputFiles(run.inputs, run.jobs, run.quiet, failed, &names);
-  const CountReading reading{.jobs = run.jobs, .encoding = run.encoding, .progress = nullptr, .partSizes = {}};
-  FilesCounted counted = TallyFiles(files, Counting(run, run.options), reading, true);
+  FilesToCount files = FilesToCountOf(run.inputs);
+  const CountReading reading{.jobs = run.jobs, .encoding = run.encoding, .progress = nullptr, .partSizes = {},
+                             .folderFiles = &files.folderFiles};
+  FilesCounted counted = CountTellingOfLeftOut(files, run.quiet, failed, [&] {
+    return TallyFiles(files.paths, Counting(run, run.options), reading, true);
+  });
+  const std::vector<std::string> names = NamesCounted(files);
   if (counted.counted) Warn(counted.counted->read, run.quiet);
   std::optional<CountReport> report = ReportOfCounted(counted.counted, run.options, run);
   counted.counted.reset();
@@ -184,15 +188,7 @@ std::optional<std::string> ComparisonMisuse(const ComparisonOptions& comparison,
 std::vector<std::string> InputFiles(const std::vector<std::string>& inputs, unsigned jobs, bool quiet, bool& failed,
                                     std::vector<std::string>* names) {
   const ExpandedInputs expanded = ExpandInputs(inputs, jobs);
-  for (const FileError& error : expanded.unreadable) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.Message(ShellQuoted).c_str());
-    failed = true;
-  }
-  if (!quiet) {
-    for (const std::string& file : expanded.notText) {
-      std::fprintf(stderr, "%s: %s: not a text, left out\n", kProgram, ShellQuoted(file).c_str());
-    }
-  }
+  if (TellOfLeftOut(expanded.unreadable, expanded.notText, quiet)) failed = true;
   if (names) *names = expanded.Names();
   return expanded.Paths();
 }

@@ -17,6 +17,7 @@
 #include "cli/chart.h"
 #include "cli/chartprogram.h"
 #include "cli/contextprint.h"
+#include "cli/filestocount.h"
 #include "cli/lemmacontext.h"
 #include "cli/output.h"
 #include "cli/phrases.h"
@@ -522,22 +523,23 @@ int Run(const Arguments& args) {
                                            .dictionaries = &dictionaries});
   }
   bool failed = false;  // a file of a folder could not be read: the others are counted
-  const std::vector<std::string> files = InputFiles(args.inputs, args.jobs, args.quiet, failed);
+  FilesToCount files = FilesToCountOf(args.inputs);
   CountProgress progress;
-  std::optional<CountedText> counted;
   std::optional<CountReport> report;
-  {
+  // The files left out are told of once the progress line is gone.
+  std::optional<CountedText> counted = CountTellingOfLeftOut(files, args.quiet, failed, [&] {
     std::optional<ProgressLine> line;
     // Shown after a second on a terminal, at once when asked for.
     if (args.progress.value_or(::isatty(STDERR_FILENO) == 1)) {
       line.emplace(progress, args.progress ? std::chrono::milliseconds(0) : std::chrono::seconds(1));
     }
-    const CountReading reading{.jobs = args.jobs, .encoding = args.encoding, .progress = &progress, .partSizes = {}};
+    const CountReading reading{.jobs = args.jobs, .encoding = args.encoding, .progress = &progress, .partSizes = {},
+                               .folderFiles = &files.folderFiles};
     // Word forms are grouped before the length limits, which apply to their lemmas.
     CountOptions counting = args.options;
     if (args.lemmas) counting.Min = counting.Max = 0;
-    counted = Tally(CountSource::Files(files), counting, reading);
-  }
+    return Tally(CountSource::Files(files.paths), counting, reading);
+  });
   if (!args.quiet && counted) WarnOfBrokenBytes(counted->read);
   if (args.lemmas && counted) {
     report = LemmaReport(counted->tally, args.options, dictionaries, lemmaList ? &*lemmaList : nullptr, args.jobs);

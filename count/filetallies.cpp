@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "count/folderfiles.h"
 #include "count/tally.h"
 #include "platform/threads.h"
 
@@ -23,10 +24,12 @@ struct Batch {
   std::size_t texts = 0;  // files that were not empty
 };
 
-// Files read in turn into one tally, as one thread reads several files.
-void CountJoined(std::span<const std::string> files, const CountOptions& options, const CountReading& reading,
-                 Batch& batch) {
-  std::optional<CountedText> counted = TallyText(JoinedInputs(files, reading.encoding, reading.progress), options);
+// Files read in turn into one tally, as one thread reads several files;
+// `first` is the first one's place among the count's files.
+void CountJoined(std::span<const std::string> files, std::size_t first, const CountOptions& options,
+                 const CountReading& reading, Batch& batch) {
+  std::optional<CountedText> counted =
+      TallyText(JoinedInputs(files, reading.encoding, reading.progress, reading.folderFiles, first), options);
   if (!counted) return;
   batch.totalWords = counted->tally.TotalWords();
   batch.textLength = counted->tally.TextLength();
@@ -35,12 +38,19 @@ void CountJoined(std::span<const std::string> files, const CountOptions& options
   batch.reads.push_back(std::move(counted->read));
 }
 
-void CountBatch(std::span<const std::string> files, const CountOptions& options, const CountReading& reading,
-                bool perFile, Batch& batch) {
-  if (!perFile) return CountJoined(files, options, reading, batch);
+// A file left out of the count has no column.
+void CountBatch(std::span<const std::string> files, std::size_t first, const CountOptions& options,
+                const CountReading& reading, bool perFile, Batch& batch) {
+  if (!perFile) return CountJoined(files, first, options, reading, batch);
   const CountReading one{.jobs = 1, .encoding = reading.encoding, .progress = reading.progress, .partSizes = {}};
-  for (const std::string& file : files) {
-    std::optional<CountedText> counted = Tally(CountSource::Files({file}), options, one);
+  CountReading oneInFolder = one;
+  oneInFolder.folderFiles = reading.folderFiles;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    const bool inFolder = reading.folderFiles && reading.folderFiles->InFolder(first + i);
+    std::optional<CountedText> counted = inFolder ? TallyFolderFile(file, first + i, options, oneInFolder)
+                                                  : Tally(CountSource::Files({file}), options, one);
+    if (inFolder && reading.folderFiles->LeftOut(first + i)) continue;
     FileWords words;
     std::uint64_t total = 0;
     if (counted) {
@@ -196,7 +206,7 @@ FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOption
   const auto run = [&](unsigned) {
     for (std::size_t b; (b = next.fetch_add(1)) < runs;) {
       const std::size_t from = files.size() * b / runs, to = files.size() * (b + 1) / runs;
-      CountBatch(std::span(files).subspan(from, to - from), options, reading, perFile, batches[b]);
+      CountBatch(std::span(files).subspan(from, to - from), from, options, reading, perFile, batches[b]);
     }
   };
   RunInParallel(static_cast<unsigned>(std::min<std::size_t>(std::max(reading.jobs, 1u), std::max<std::size_t>(runs, 1))),

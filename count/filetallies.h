@@ -65,5 +65,7 @@ struct FilesCounted {
 // The files counted as one text, exactly as reading them in turn would count
 // them (a word never runs from one into the next), but each file by one of
 // `reading.jobs` threads; `perFile` keeps each file's counts too.
+// A folder's file left out of the count (see `reading.folderFiles`) has no
+// column of its own: the columns are those of the files counted.
 FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOptions& options,
                         const CountReading& reading, bool perFile);

@@ -54,10 +54,14 @@ std::vector<Head> HeadsOf(const std::vector<WalkedFile>& files, unsigned jobs) {
   return heads;
 }
 
-void AddFolder(const std::string& folder, unsigned jobs, ExpandedInputs& out) {
+void AddFolder(const std::string& folder, unsigned jobs, HeadCheck check, ExpandedInputs& out) {
   FolderWalk walk = WalkFolder(folder);
   for (const WalkFailure& failure : walk.failures) {
     out.unreadable.emplace_back("Cannot open folder", failure.path, failure.reason);
+  }
+  if (check == HeadCheck::ByTheCount) {
+    for (WalkedFile& file : walk.files) out.files.push_back({std::move(file.path), std::move(file.name), true});
+    return;
   }
   std::vector<Head> heads = HeadsOf(walk.files, jobs);
   for (std::size_t i = 0; i < walk.files.size(); ++i) {
@@ -66,7 +70,7 @@ void AddFolder(const std::string& folder, unsigned jobs, ExpandedInputs& out) {
     } else if (!heads[i].text) {
       out.notText.push_back(std::move(walk.files[i].path));
     } else {
-      out.files.push_back({std::move(walk.files[i].path), std::move(walk.files[i].name)});
+      out.files.push_back({std::move(walk.files[i].path), std::move(walk.files[i].name), true});
     }
   }
 }
@@ -90,13 +94,19 @@ std::vector<std::string> ExpandedInputs::Names() const {
   return names;
 }
 
-ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs, unsigned jobs) {
+std::vector<bool> ExpandedInputs::InFolder() const {
+  std::vector<bool> inFolder;
+  for (const InputFile& file : files) inFolder.push_back(file.inFolder);
+  return inFolder;
+}
+
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs, unsigned jobs, HeadCheck check) {
   ExpandedInputs out;
   for (const std::string& input : inputs) {
     if (input != "-" && IsFolder(input)) {
-      AddFolder(input, jobs, out);
+      AddFolder(input, jobs, check, out);
     } else {
-      out.files.push_back({input, input});
+      out.files.push_back({input, input, false});
     }
   }
   return out;

@@ -11,6 +11,7 @@
 struct InputFile {
   std::string path;
   std::string name;
+  bool inFolder = false;  // found in a folder given, not named
 };
 
 struct ExpandedInputs {
@@ -20,7 +21,14 @@ struct ExpandedInputs {
 
   std::vector<std::string> Paths() const;
   std::vector<std::string> Names() const;
+  // For each file, whether it was found in a folder (for FolderFiles).
+  std::vector<bool> InFolder() const;
 };
+
+// When the start of a folder's files is looked at: as the folder is opened,
+// or by the count as it first reads each one (see FolderFiles), which then
+// opens each file once rather than twice.
+enum class HeadCheck { OnOpening, ByTheCount };
 
 // A file's first kHeadSize bytes, or fewer; throws FileError where it
 // cannot be opened or read.
@@ -34,5 +42,7 @@ bool LooksBinary(std::string_view head);
 // folders, in path order. A file of a folder that cannot be read, or whose
 // start is not text, is left out and told of; the files given by name are
 // kept as they are, to be read or failed on when counted. The folders'
-// files are looked at by `jobs` threads.
-ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs, unsigned jobs = 1);
+// files are looked at by `jobs` threads; with HeadCheck::ByTheCount they are
+// kept all, to be looked at as they are counted.
+ExpandedInputs ExpandInputs(const std::vector<std::string>& inputs, unsigned jobs = 1,
+                            HeadCheck check = HeadCheck::OnOpening);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "count/filetallies.h"
+#include "count/folderfiles.h"
+#include "count/inputs.h"
 #include "count/partcount.h"
 #include "encoding/encodingguess.h"
 #include "platform/filedescriptor.h"
@@ -38,17 +40,26 @@ auto NamingFile(const std::string& path, Read read) {
   }
 }
 
+// A folder's file whose start is no text, found as it is read.
+struct NotText {};
+
 // Reads the first `size` bytes of a file, or a stream to its end when there
-// is no size, handing on each piece while `more` says so.
+// is no size, handing on each piece while `more` says so. The first piece
+// holds the first `leastFirst` bytes, where there are as many.
 void ReadPieces(int fd, std::optional<std::uint64_t> size, CountProgress* progress,
-                const std::function<bool(std::string_view)>& more) {
+                const std::function<bool(std::string_view)>& more, std::size_t leastFirst = 0) {
   PieceBuffer buffer;
-  for (std::uint64_t done = 0; !size || done < *size;) {
+  for (std::uint64_t done = 0; !size || done < *size; leastFirst = 0) {
     if (progress) progress->Check();
-    const std::size_t n = size ? ReadAt(fd, buffer.data(), std::min<std::uint64_t>(buffer.size(), *size - done), done)
-                               : ReadStream(fd, buffer.data(), buffer.size(), [progress] {
-                                   if (progress) progress->Check();
-                                 });
+    const auto readInto = [&](std::size_t from) {
+      char* const into = buffer.data() + from;
+      return size ? ReadAt(fd, into, std::min<std::uint64_t>(buffer.size() - from, *size - done - from), done + from)
+                  : ReadStream(fd, into, buffer.size() - from, [progress] {
+                      if (progress) progress->Check();
+                    });
+    };
+    std::size_t n = readInto(0);
+    for (std::size_t got = n; got > 0 && n < leastFirst && (!size || done + n < *size); n += got) got = readInto(n);
     if (n == 0) return;
     done += n;
     if (progress) progress->Add(n);
@@ -90,11 +101,20 @@ TextRead DecodeWritten(const TextEncoding& encoding, bool keepSources, const Wri
 }
 
 // Reads a file's or a stream's bytes and hands on its Windows-1251 text up to
-// the first NUL.
+// the first NUL. With `lookAtHead`, a start that LooksBinary throws NotText
+// before anything is handed on: the first read is the look.
 TextRead ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding& encoding, CountProgress* progress,
-                  const PieceSink& sink, const std::string& path) {
+                  const PieceSink& sink, const std::string& path, bool lookAtHead = false) {
   return DecodeWritten(encoding, false, [&](const WrittenPiece& piece) { sink(piece.text); }, path,
-                       [&](const auto& more) { ReadPieces(fd, size, progress, more); });
+                       [&](const auto& more) {
+                         if (!lookAtHead) return ReadPieces(fd, size, progress, more);
+                         const auto looked = [&](std::string_view piece) {
+                           if (lookAtHead && LooksBinary(piece.substr(0, kHeadSize))) throw NotText();
+                           lookAtHead = false;
+                           return more(piece);
+                         };
+                         ReadPieces(fd, size, progress, looked, kHeadSize);
+                       });
 }
 
 // A file opened for reading its text: a regular file with the size it had
@@ -104,11 +124,24 @@ struct OpenedText {
   std::optional<FileDescriptor> file;
   std::optional<std::uint64_t> size;  // none for a stream
 
-  TextRead Read(const TextEncoding& encoding, CountProgress* progress, const PieceSink& sink) const {
+  TextRead Read(const TextEncoding& encoding, CountProgress* progress, const PieceSink& sink,
+                bool lookAtHead = false) const {
     if (!file) return {};
     // Several files read in turn add up to one size.
     if (progress) progress->size += size.value_or(0);
-    return ReadText(file->get(), size, encoding, progress, sink, path);
+    return ReadText(file->get(), size, encoding, progress, sink, path, lookAtHead);
+  }
+
+  // Whether the file's start is text, read on its own (ahead of a count in
+  // parts, which reads no start first).
+  bool StartsAsText() const {
+    std::string head(kHeadSize, '\0');
+    std::size_t done = 0;
+    for (std::size_t n = 1; n > 0 && done < head.size(); done += n) {
+      n = ReadSomeAt(file->get(), head.data() + done, head.size() - done, done);
+    }
+    head.resize(done);
+    return !LooksBinary(head);
   }
 
   // The encoding the file's bytes show, or the one given; no value while its
@@ -136,7 +169,7 @@ OpenedText OpenText(const std::string& path) {
   // reading waits instead, where it can be cancelled.
   OpenedText opened;
   opened.path = path;
-  opened.file.emplace(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  opened.file.emplace(OpenFile(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat info {};
   if (opened.file->get() < 0 || ::fstat(opened.file->get(), &info) != 0) throw cannotOpen();
   if (S_ISDIR(info.st_mode)) {
@@ -153,11 +186,13 @@ OpenedText OpenText(const std::string& path) {
 // plain ASCII.
 std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64_t size, const CountOptions& options,
                                            unsigned jobs, const TextEncoding& encoding, CountProgress* progress,
-                                           const PartSizes& partSizes, bool plainStart = false) {
+                                           const PartSizes& partSizes, bool plainStart = false,
+                                           bool lookAtHead = false) {
   jobs = static_cast<unsigned>(std::clamp<std::uint64_t>(partSizes.LeastChunks(size), 1, std::max(jobs, 1u)));
   if (!plainStart && encoding.kind != TextEncoding::Cp1251 && encoding.kind != TextEncoding::Utf8) jobs = 1;
   if (jobs == 1) {
-    return TallyText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink); }, options, size);
+    return TallyText([&](const PieceSink& sink) { return opened.Read(encoding, progress, sink, lookAtHead); },
+                     options, size);
   }
   if (progress) progress->size += size;
   // A plain start is counted as Windows-1251, which a plain text is, while
@@ -185,8 +220,10 @@ std::optional<CountedText> TallyFirstBytes(const OpenedText& opened, std::uint64
 // A file's tally; none for an empty text. A Windows-1251 or UTF-8 file is
 // cut into chunks and tallied by `jobs` threads (fewer when no more can be
 // had) into one list of words; the outcome is exactly that of one thread.
+// With `lookAtHead`, a start that LooksBinary throws NotText.
 std::optional<CountedText> TallyFile(const std::string& path, const CountOptions& options, unsigned jobs,
-                                     TextEncoding encoding, CountProgress* progress, PartSizes partSizes) {
+                                     TextEncoding encoding, CountProgress* progress, PartSizes partSizes,
+                                     bool lookAtHead = false) {
   const OpenedText opened = OpenText(path);
   return NamingFile(path, [&] {
     // For a count in parts a file's encoding is told first, from the bytes
@@ -194,12 +231,42 @@ std::optional<CountedText> TallyFile(const std::string& path, const CountOptions
     // One thread tells it as it reads.
     bool plainStart = false;
     if (opened.size && jobs > 1) {
+      if (lookAtHead && !opened.StartsAsText()) throw NotText();
+      lookAtHead = false;
       const std::optional<TextEncoding::Kind> kind = opened.Encoding(encoding);
       plainStart = !kind;
       encoding.kind = kind.value_or(TextEncoding::Auto);
     }
-    return TallyFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes, plainStart);
+    return TallyFirstBytes(opened, opened.size.value_or(0), options, jobs, encoding, progress, partSizes, plainStart,
+                           lookAtHead);
   });
+}
+
+// A folder's file `index` of a count, read into the joined text: left out,
+// and noted in `folder`, where it cannot be opened, its first read fails or
+// its start is no text; nothing of it has been handed on then. A read that
+// fails later fails the count, as for a file named.
+Text FolderFileText(std::string path, TextEncoding encoding, CountProgress* progress, FolderFiles& folder,
+                    std::size_t index) {
+  return [path = std::move(path), encoding = std::move(encoding), progress, &folder, index](const PieceSink& sink) {
+    bool handedOn = false;
+    try {
+      const OpenedText opened = OpenText(path);
+      return NamingFile(path, [&] {
+        const auto handOn = [&](std::string_view piece) {
+          handedOn = true;
+          sink(piece);
+        };
+        return opened.Read(encoding, progress, handOn, true);
+      });
+    } catch (const FileError& error) {
+      if (handedOn) throw;
+      folder.CannotRead(index, error);
+    } catch (const NotText&) {
+      folder.NotText(index, path);
+    }
+    return TextRead{};
+  };
 }
 
 // An open descriptor read to its end, such as standard input.
@@ -291,18 +358,37 @@ std::optional<CountedText> Tally(const CountSource& source, const CountOptions& 
   if (source.text) return TallyText(MemoryText(*source.text), options, source.text->size());
   if (source.files.size() == 1 && source.files.front() != "-") {
     const std::string& file = source.files.front();
+    if (reading.folderFiles && reading.folderFiles->InFolder(0)) return TallyFolderFile(file, 0, options, reading);
     return TallyFile(file, options, reading.jobs, reading.encoding, reading.progress, reading.partSizes);
   }
   const bool stdinAmong = std::find(source.files.begin(), source.files.end(), "-") != source.files.end();
   if (source.files.size() > 1 && reading.jobs > 1 && !stdinAmong) {
     return TallyFiles(source.files, options, reading, false).counted;
   }
-  return TallyText(JoinedInputs(source.files, reading.encoding, reading.progress), options);
+  return TallyText(JoinedInputs(source.files, reading.encoding, reading.progress, reading.folderFiles), options);
 }
 
-Text JoinedInputs(std::span<const std::string> files, const TextEncoding& encoding, CountProgress* progress) {
+std::optional<CountedText> TallyFolderFile(const std::string& path, std::size_t index, const CountOptions& options,
+                                           const CountReading& reading) {
+  // The file's own tally: a read that fails late leaves nothing of it behind.
+  try {
+    return TallyFile(path, options, reading.jobs, reading.encoding, reading.progress, reading.partSizes, true);
+  } catch (const FileError& error) {
+    reading.folderFiles->CannotRead(index, error);
+  } catch (const NotText&) {
+    reading.folderFiles->NotText(index, path);
+  }
+  return std::nullopt;
+}
+
+Text JoinedInputs(std::span<const std::string> files, const TextEncoding& encoding, CountProgress* progress,
+                  FolderFiles* folder, std::size_t first) {
   std::vector<Text> texts;
-  for (const std::string& file : files) texts.push_back(InputText(file, encoding, progress));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    texts.push_back(folder && folder->InFolder(first + i)
+                        ? FolderFileText(files[i], encoding, progress, *folder, first + i)
+                        : InputText(files[i], encoding, progress));
+  }
   return JoinedTexts(std::move(texts));
 }
 

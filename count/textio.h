@@ -80,12 +80,18 @@ struct CountSource {
   std::optional<std::string> text;
 };
 
+class FolderFiles;
+
 // How a count reads its source.
 struct CountReading {
   unsigned jobs = 1;  // threads for a single file
   TextEncoding encoding = {};
   CountProgress* progress = nullptr;
   PartSizes partSizes = {};
+  // Which of the files were found in a folder, to be looked at as they are
+  // read and left out where they cannot be read or are no text; none: all
+  // of them named.
+  FolderFiles* folderFiles = nullptr;
 };
 
 // The one way into a count, for the window and the counter alike: a source's
@@ -108,9 +114,19 @@ std::optional<CountReport> ReportOf(const std::optional<CountedText>& counted, c
 Text InputText(const std::string& file, TextEncoding encoding = {}, CountProgress* progress = nullptr);
 
 // Files (or standard input, "-") read in turn as one text; a word never runs
-// from one into the next.
+// from one into the next. With `folder`, files[i] is the count's file
+// `first` + i there: a folder's file that cannot be opened, fails its first
+// read or whose start is no text is left out and noted there, nothing of it
+// read into the text.
 Text JoinedInputs(std::span<const std::string> files, const TextEncoding& encoding = {},
-                  CountProgress* progress = nullptr);
+                  CountProgress* progress = nullptr, FolderFiles* folder = nullptr, std::size_t first = 0);
+
+// A file found in a folder, the count's file `index`, tallied as Tally
+// tallies a single file; none for an empty text and for a file left out (one
+// that cannot be read, or whose start is no text), noted in
+// `reading.folderFiles`.
+std::optional<CountedText> TallyFolderFile(const std::string& path, std::size_t index, const CountOptions& options,
+                                           const CountReading& reading);
 
 // A Windows-1251 text held in memory.
 Text MemoryText(std::string_view text);

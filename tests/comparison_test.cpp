@@ -7,6 +7,7 @@
 #include <set>
 
 #include "count/filetallies.h"
+#include "count/folderfiles.h"
 #include "count/inputs.h"
 #include "count/keyness.h"
 #include "count/savedlist.h"
@@ -184,6 +185,114 @@ TEST_F(Folders, AFileThatCannotBeReadIsNamedAndLeftOut) {
   }
 }
 
+// A count's list as "word count" lines, in its order.
+std::vector<std::string> Listed(const std::optional<CountedText>& counted) {
+  std::vector<std::string> words;
+  if (!counted) return words;
+  const WordTally& tally = counted->tally;
+  for (std::size_t i = 0; i < tally.Words().size(); ++i) {
+    words.push_back(std::string(tally.Words()[i]) + " " + std::to_string(tally.WordCounts()[i]));
+  }
+  return words;
+}
+
+// Each file's counts of each word, the columns of a count.
+std::vector<std::vector<std::uint64_t>> Columns(const FilesCounted& counted) {
+  std::vector<std::vector<std::uint64_t>> rows;
+  if (!counted.counted) return rows;
+  const WordTally& tally = counted.counted->tally;
+  for (std::size_t i = 0; i < tally.Words().size(); ++i) rows.push_back(counted.perFile.Row(tally.Words()[i]));
+  return rows;
+}
+
+// Reads of at most 5 bytes: a file's start comes in several.
+ssize_t TricklingPread(int fd, void* buffer, std::size_t size, off_t at) {
+  return RealCalls().pread(fd, buffer, std::min<std::size_t>(size, 5), at);
+}
+
+// A folder's files looked at by the count as it first reads them: the list,
+// the columns and the files left out are those of the files looked at when
+// the folder is opened, for any number of threads, whether the system opens
+// a file at all or hands its start over a few bytes at a time. A file named,
+// though it is no text, is counted as ever.
+TEST_F(Folders, LookedAtByTheCountTheyCountAsLookedAtBefore) {
+  const std::vector<std::string> inputs = {dir_ / "texts", dir_ / "outside.txt", dir_ / "texts/image.png"};
+  struct Case {
+    const char* calls;
+    int (*open)(const char*, int, mode_t);
+    ssize_t (*pread)(int, void*, std::size_t, off_t);
+  };
+  const Case cases[] = {{"real", RealCalls().open, RealCalls().pread},
+                        {"b.txt unopened", NoReadingB, RealCalls().pread},
+                        {"trickling", RealCalls().open, TricklingPread}};
+  for (const Case& c : cases) {
+    SimulatedCalls simulated;
+    Calls().open = c.open;
+    Calls().pread = c.pread;
+    const ExpandedInputs before = ExpandInputs(inputs);
+    const FilesCounted expected = TallyFiles(before.Paths(), {}, {.jobs = 1}, true);
+    std::vector<std::string> unreadable;
+    for (const FileError& error : before.unreadable) unreadable.push_back(error.what());
+    const ExpandedInputs all = ExpandInputs(inputs, 1, HeadCheck::ByTheCount);
+    for (unsigned jobs : {1u, 2u, 3u}) {
+      for (bool perFile : {false, true}) {
+        FolderFiles folder(all.InFolder());
+        const CountReading reading{.jobs = jobs, .folderFiles = &folder};
+        const FilesCounted counted = perFile ? TallyFiles(all.Paths(), {}, reading, true)
+                                             : FilesCounted{Tally(CountSource::Files(all.Paths()), {}, reading), {}};
+        const std::string where = std::string(c.calls) + ", jobs " + std::to_string(jobs) + ", per file " +
+                                  std::to_string(perFile);
+        ASSERT_TRUE(counted.counted) << where;
+        EXPECT_EQ(Listed(counted.counted), Listed(expected.counted)) << where;
+        EXPECT_EQ(counted.counted->tally.TotalWords(), expected.counted->tally.TotalWords()) << where;
+        if (perFile) {
+          EXPECT_EQ(counted.perFile.Files(), before.files.size()) << where;
+          EXPECT_EQ(Columns(counted), Columns(expected)) << where;
+        }
+        EXPECT_EQ(folder.NotTexts(), before.notText) << where;
+        std::vector<std::string> left;
+        for (const FileError& error : folder.Unreadable()) left.push_back(error.what());
+        EXPECT_EQ(left, unreadable) << where;
+      }
+    }
+  }
+}
+
+// A folder of one file is counted as a single file is, by several threads
+// in parts where it is long enough; its start is looked at first all the
+// same, and a file that cannot be read at all is left out and named.
+TEST_F(Folders, AFolderOfOneFileIsLookedAtToo) {
+  std::filesystem::create_directories(dir_ / "one");
+  const std::string text = "cat dog cat bird dog cat";
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> listed, notText, unreadable;
+    bool failingReads = false;
+  };
+  const Case cases[] = {
+      {text, {"cat 3", "dog 2", "bird 1"}, {}, {}},
+      {text + std::string("\0", 1) + text, {}, {dir_ / "one/file"}, {}},
+      {text, {}, {}, {"Cannot read file " + (dir_ / "one/file") + ": Input/output error"}, true},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir_ / "one/file", c.bytes);
+    for (unsigned jobs : {1u, 2u}) {
+      SimulatedCalls simulated;
+      if (c.failingReads) Calls().pread = FailingPread;
+      const ExpandedInputs all = ExpandInputs({dir_ / "one"}, 1, HeadCheck::ByTheCount);
+      FolderFiles folder(all.InFolder());
+      const std::optional<CountedText> counted =
+          Tally(CountSource::Files(all.Paths()), {},
+                {.jobs = jobs, .partSizes = {.leastBytes = 8, .mostWords = 1 << 17}, .folderFiles = &folder});
+      EXPECT_EQ(Listed(counted), c.listed) << jobs;
+      EXPECT_EQ(folder.NotTexts(), c.notText) << jobs;
+      std::vector<std::string> left;
+      for (const FileError& error : folder.Unreadable()) left.push_back(error.what());
+      EXPECT_EQ(left, c.unreadable) << jobs;
+    }
+  }
+}
+
 // Counted a file a thread, the files give the list reading them in turn
 // gives; each file's column sums to the word's count, and the files column
 // counts the files it occurs in.
@@ -285,6 +394,27 @@ TEST_F(Cli, ListsAColumnForEachFile) {
   EXPECT_EQ(partial.status, 1);
   EXPECT_EQ(partial.out, "кот\t1\nи\t1\nпёс\t1\n");
   EXPECT_EQ(partial.err, "tallyvane-count: Cannot open file " + (dir_ / "texts/a.txt") + ": Permission denied\n");
+}
+
+// The counter leaves a folder's file that is no text out of the list and of
+// the columns, and names it, with one thread or several.
+TEST_F(Cli, LeavesAFolderFileOfNoTextOutOfTheColumns) {
+  std::filesystem::create_directories(dir_ / "texts");
+  WriteBytes(dir_ / "texts/a.txt", "кот, кот");
+  WriteBytes(dir_ / "texts/b.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR кот", 23));
+  WriteBytes(dir_ / "texts/c.txt", "Кот и пёс");
+  for (const char* jobs : {"-j 1 ", "-j 2 "}) {
+    const Outcome columns = Run(std::string(jobs) + "-f tsv --per-file " + (dir_ / "texts"));
+    EXPECT_EQ(columns.status, 0);
+    EXPECT_EQ(columns.out, "word\tcount\tfiles\ta.txt\tc.txt\nкот\t3\t2\t2\t1\nи\t1\t1\t0\t1\nпёс\t1\t1\t0\t1\n");
+    EXPECT_EQ(columns.err.substr(0, columns.err.find('\n') + 1),
+              "tallyvane-count: " + (dir_ / "texts/b.png") + ": not a text, left out\n");
+    const Outcome list = Run(std::string(jobs) + "-f tsv " + (dir_ / "texts"));
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "кот\t3\nи\t1\nпёс\t1\n");
+    EXPECT_EQ(list.err.substr(0, list.err.find('\n') + 1),
+              "tallyvane-count: " + (dir_ / "texts/b.png") + ": not a text, left out\n");
+  }
 }
 
 // Keywords against a text, a folder, or the list written of it: a saved
