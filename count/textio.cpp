@@ -44,10 +44,11 @@ auto NamingFile(const std::string& path, Read read) {
 struct NotText {};
 
 // Reads the first `size` bytes of a file, or a stream to its end when there
-// is no size, handing on each piece while `more` says so. The first piece
-// holds the first `leastFirst` bytes, where there are as many.
+// is no size, handing on each piece, and whether it is the last of a file of
+// known size, while `more` says so. The first piece holds the first
+// `leastFirst` bytes, where there are as many.
 void ReadPieces(int fd, std::optional<std::uint64_t> size, CountProgress* progress,
-                const std::function<bool(std::string_view)>& more, std::size_t leastFirst = 0) {
+                const std::function<bool(std::string_view, bool)>& more, std::size_t leastFirst = 0) {
   PieceBuffer buffer;
   for (std::uint64_t done = 0; !size || done < *size; leastFirst = 0) {
     if (progress) progress->Check();
@@ -63,7 +64,7 @@ void ReadPieces(int fd, std::optional<std::uint64_t> size, CountProgress* progre
     if (n == 0) return;
     done += n;
     if (progress) progress->Add(n);
-    if (!more(std::string_view(buffer.data(), n))) return;
+    if (!more(std::string_view(buffer.data(), n), size && done == *size)) return;
   }
 }
 
@@ -78,8 +79,9 @@ TextRead ReadBy(const TextDecoder& decoder, const std::string& path) {
 }
 
 // Hands on a text's pieces decoded, each with the bytes it was read from,
-// up to the first NUL. `bytes` reads the bytes and hands each piece to the
-// function it is given, which tells whether to go on.
+// up to the first NUL. `bytes` reads the bytes and hands each piece, and
+// whether no bytes follow it, to the function it is given, which tells
+// whether to go on.
 template <typename ReadBytes>
 TextRead DecodeWritten(const TextEncoding& encoding, bool keepSources, const WrittenPieceSink& sink,
                        const std::string& path, ReadBytes bytes) {
@@ -92,8 +94,8 @@ TextRead DecodeWritten(const TextEncoding& encoding, bool keepSources, const Wri
     sink({text.substr(0, nul), piece, decoder.Sources(), read.kind, read.iconvName});
     ended = nul != std::string_view::npos;  // the text ends at a NUL
   };
-  bytes([&](std::string_view piece) {
-    handOn(decoder.Decode(piece), piece);
+  bytes([&](std::string_view piece, bool last) {
+    handOn(decoder.Decode(piece, last), piece);
     return !ended;
   });
   if (!ended) handOn(decoder.Finish(), {});
@@ -108,10 +110,10 @@ TextRead ReadText(int fd, std::optional<std::uint64_t> size, const TextEncoding&
   return DecodeWritten(encoding, false, [&](const WrittenPiece& piece) { sink(piece.text); }, path,
                        [&](const auto& more) {
                          if (!lookAtHead) return ReadPieces(fd, size, progress, more);
-                         const auto looked = [&](std::string_view piece) {
+                         const auto looked = [&](std::string_view piece, bool last) {
                            if (lookAtHead && LooksBinary(piece.substr(0, kHeadSize))) throw NotText();
                            lookAtHead = false;
-                           return more(piece);
+                           return more(piece, last);
                          };
                          ReadPieces(fd, size, progress, looked, kHeadSize);
                        });
@@ -339,7 +341,7 @@ WrittenText WrittenMemoryText(std::string_view bytes, TextEncoding encoding, std
     return DecodeWritten(encoding, true, sink, {}, [&](const auto& more) {
       for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
         const std::string_view piece = bytes.substr(at, pieceSize);
-        if (!more(piece)) return;
+        if (!more(piece, at + piece.size() == bytes.size())) return;
         if (each) each(piece.size());
       }
     });

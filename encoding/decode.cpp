@@ -121,11 +121,11 @@ std::optional<TextEncoding::Kind> TextDecoder::Utf16Order(bool complete) const {
 }
 
 std::string_view TextDecoder::ConvertUndecided(bool last) {
-  const std::string bytes = std::move(undecided_);
+  std::string bytes = std::move(undecided_);
   undecided_.clear();
   std::string_view text = Convert(bytes, last);
   if (!converter_) {  // the bytes themselves: kept, as `bytes` goes
-    out_.assign(text);
+    out_ = std::move(bytes);
     text = out_;
   }
   return text;
@@ -163,6 +163,15 @@ std::string_view TextDecoder::Decode(std::string_view piece) {
   SameBytes(converted_, plain);
   converted_ += plain;
   return out_;
+}
+
+std::string_view TextDecoder::Decode(std::string_view piece, bool last) {
+  if (!last || kind_ != TextEncoding::Auto || requested_.kind == TextEncoding::Utf16 || !undecided_.empty()) {
+    return Decode(piece);
+  }
+  const std::optional<TextEncoding::Kind> kind = guess_->Feed(piece);
+  Decide(kind ? *kind : guess_->Finish());
+  return Convert(piece, false);
 }
 
 std::string_view TextDecoder::Finish() {

@@ -44,6 +44,11 @@ class TextDecoder {
   // The Windows-1251 text of the next piece, valid until the next call. While
   // an automatic choice waits for more of the text's start, it is empty.
   std::string_view Decode(std::string_view piece);
+  // The same, told whether no bytes follow the piece (Finish is still
+  // called): an automatic choice is then made on it at once, where a file
+  // shorter than its detection window would otherwise be held back whole
+  // and copied twice before Finish.
+  std::string_view Decode(std::string_view piece, bool last);
   // What is left: an unfinished character, a held-back start.
   std::string_view Finish();
 

@@ -159,6 +159,35 @@ TEST(Decoding, TellsWhereTheFirstBrokenByteLies) {
   EXPECT_EQ(TextDecoder(kUtf8).FirstMalformed(), std::nullopt);
 }
 
+// A last piece told as such is decoded at once rather than held back: the
+// text, the encoding chosen and the first broken byte are those of the
+// same bytes decoded and then finished, whether the piece is the whole text
+// or follows a plain or an undecided start.
+TEST(Decoding, ALastPieceToldSoDecodesAsFinishedLater) {
+  const std::string russian = "Мама мыла раму";
+  const std::string texts[] = {
+      "plain words only", W(russian), russian, "Мама мыла \xFF раму \xFE", "\xEF\xBB\xBF" + russian,
+      "\xFF\xFE" + Utf16(u"Ёж", false), std::string(5000, 'a') + "жжжжж\xC0", W(russian) + " end\xD0",
+  };
+  for (const std::string& bytes : texts) {
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, bytes.size() / 2}) {
+      for (const TextEncoding& encoding : {TextEncoding{}, kUtf8}) {
+        TextDecoder finished(encoding), told(encoding);
+        std::string expected(finished.Decode(bytes.substr(0, cut)));
+        expected += finished.Decode(bytes.substr(cut));
+        expected += finished.Finish();
+        std::string text(told.Decode(bytes.substr(0, cut)));
+        text += told.Decode(bytes.substr(cut), true);
+        text += told.Finish();
+        EXPECT_EQ(text, expected) << bytes << " " << cut;
+        EXPECT_EQ(told.Encoding().kind, finished.Encoding().kind) << bytes << " " << cut;
+        EXPECT_EQ(told.Decoded(), finished.Decoded()) << bytes << " " << cut;
+        EXPECT_EQ(told.FirstMalformed(), finished.FirstMalformed()) << bytes << " " << cut;
+      }
+    }
+  }
+}
+
 TEST(Decoding, ComposesDecomposedLettersToNfc) {
   // й as и + U+0306, ё as е + U+0308, Й as И + U+0306.
   const std::string decomposed = "\xD0\xB8\xCC\x86од мо\xD0\xB8\xCC\x86 \xD0\xB5\xCC\x88ж \xD0\x98\xCC\x86";
