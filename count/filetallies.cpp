@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "count/folderfiles.h"
+#include "count/sharedwords.h"
 #include "count/tally.h"
 #include "platform/threads.h"
 
@@ -24,24 +25,10 @@ struct Batch {
   std::size_t texts = 0;  // files that were not empty
 };
 
-// Files read in turn into one tally, as one thread reads several files;
-// `first` is the first one's place among the count's files.
-void CountJoined(std::span<const std::string> files, std::size_t first, const CountOptions& options,
-                 const CountReading& reading, Batch& batch) {
-  std::optional<CountedText> counted =
-      TallyText(JoinedInputs(files, reading.encoding, reading.progress, reading.folderFiles, first), options);
-  if (!counted) return;
-  batch.totalWords = counted->tally.TotalWords();
-  batch.textLength = counted->tally.TextLength();
-  batch.texts = 1;
-  batch.words = counted->tally.TakeWords();
-  batch.reads.push_back(std::move(counted->read));
-}
-
-// A file left out of the count has no column.
+// Each file counted on its own, `first` being the first one's place among
+// the count's files; a file left out of the count has no column.
 void CountBatch(std::span<const std::string> files, std::size_t first, const CountOptions& options,
-                const CountReading& reading, bool perFile, Batch& batch) {
-  if (!perFile) return CountJoined(files, first, options, reading, batch);
+                const CountReading& reading, Batch& batch) {
   const CountReading one{.jobs = 1, .encoding = reading.encoding, .progress = reading.progress, .partSizes = {}};
   CountReading oneInFolder = one;
   oneInFolder.folderFiles = reading.folderFiles;
@@ -56,10 +43,10 @@ void CountBatch(std::span<const std::string> files, std::size_t first, const Cou
     if (counted) {
       const WordTally& tally = counted->tally;
       const std::vector<std::uint64_t>& counts = tally.WordCounts();
-      if (perFile) words.reserve(counts.size());
-      for (std::size_t i = 0; i < counts.size(); ++i) {
-        const std::size_t at = batch.words.Add(tally.Words()[i], counts[i]);
-        if (perFile) words.emplace_back(static_cast<std::uint32_t>(at), counts[i]);
+      words.reserve(counts.size());
+      for (std::size_t w = 0; w < counts.size(); ++w) {
+        const std::size_t at = batch.words.Add(tally.Words()[w], counts[w]);
+        words.emplace_back(static_cast<std::uint32_t>(at), counts[w]);
       }
       total = tally.TotalWords();
       batch.totalWords += total;
@@ -67,10 +54,8 @@ void CountBatch(std::span<const std::string> files, std::size_t first, const Cou
       ++batch.texts;
       batch.reads.push_back(std::move(counted->read));
     }
-    if (perFile) {
-      batch.files.push_back(std::move(words));
-      batch.fileTotals.push_back(total);
-    }
+    batch.files.push_back(std::move(words));
+    batch.fileTotals.push_back(total);
   }
 }
 
@@ -81,6 +66,79 @@ TextRead ReadOfAll(std::vector<Batch>& batches) {
     for (TextRead& read : batch.reads) joined.Add(std::move(read));
   }
   return std::move(joined).Result();
+}
+
+// A thread's share of a count of files without their own counts: the runs of
+// files it took, in turn, into one tally. A word's order of first appearance
+// is its run's, then its place in the share's list.
+struct RunShare {
+  std::optional<WordTally> tally;
+  std::vector<std::pair<std::uint64_t, std::size_t>> runStarts;  // each run and the words listed before it
+
+  OrderedList TakeWords() {
+    const std::size_t words = tally->Words().size();
+    std::vector<std::uint64_t> orders(words);
+    auto start = runStarts.begin();
+    for (std::size_t i = 0; i < words; ++i) {
+      while (start + 1 != runStarts.end() && (start + 1)->second <= i) ++start;
+      orders[i] = SharedWords::Order(start->first, i);
+    }
+    return {tally->TakeWords(), std::move(orders)};
+  }
+};
+
+// The files counted as one text by `jobs` threads, each taking runs of files
+// in a row while there are any, as a count in parts takes chunks of a file:
+// a thread held up elsewhere holds up no other, and the threads' lists are
+// gathered once, in the order one thread would list the words.
+std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, const CountOptions& options,
+                                       const CountReading& reading) {
+  const unsigned jobs = static_cast<unsigned>(std::clamp<std::size_t>(files.size(), 1, std::max(reading.jobs, 1u)));
+  // Short runs, so that the threads end together: one costs little more than its files.
+  const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{64} * jobs);
+  std::vector<RunShare> shares(jobs);
+  std::vector<TextRead> reads(runs);
+  std::vector<char> texts(runs, 0);  // whether a run's text was not empty
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};  // the other threads stop at their next run
+  RunInParallel(jobs, [&](unsigned t) {
+    RunShare& share = shares[t];
+    try {
+      for (std::size_t r; !failed && (r = next.fetch_add(1)) < runs;) {
+        if (!share.tally) share.tally.emplace(options);
+        WordTally& tally = *share.tally;
+        share.runStarts.emplace_back(r, tally.Words().size());
+        const std::size_t from = files.size() * r / runs, to = files.size() * (r + 1) / runs;
+        const std::uint64_t before = tally.TextLength();
+        const Text text = JoinedInputs(std::span(files).subspan(from, to - from), reading.encoding, reading.progress,
+                                       reading.folderFiles, from);
+        reads[r] = text([&](std::string_view piece) { tally.Feed(piece); });
+        tally.EndWord();  // a word never runs from one run into the next
+        texts[r] = tally.TextLength() > before;
+      }
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  });
+  const auto textRuns = static_cast<std::uint64_t>(std::count(texts.begin(), texts.end(), 1));
+  if (textRuns == 0) return std::nullopt;
+  std::uint64_t totalWords = 0, textLength = textRuns - 1;  // the separator read between two texts
+  std::vector<OrderedList> lists;
+  for (RunShare& share : shares) {
+    if (!share.tally) continue;
+    totalWords += share.tally->TotalWords();
+    textLength += share.tally->TextLength();
+    lists.push_back(share.TakeWords());
+  }
+  shares.clear();
+  JoinedRead joined;
+  for (TextRead& read : reads) joined.Add(std::move(read));
+  // A list sorted by count or alphabet needs no order of first appearance.
+  const bool ordered = options.Sort != soAlphabet && options.Sort != soCount;
+  auto [words, counts] = Gather(std::move(lists), ordered);
+  return CountedText{WordTally(options, std::move(words), std::move(counts), totalWords, textLength),
+                     std::move(joined).Result()};
 }
 
 }  // namespace
@@ -195,18 +253,16 @@ std::size_t PerFileCounts::FilesOf(std::string_view word, const FormCounts* form
 
 FilesCounted TallyFiles(const std::vector<std::string>& files, const CountOptions& options,
                         const CountReading& reading, bool perFile) {
+  if (!perFile) return {TallyInRuns(files, options, reading), {}};
   // Runs of a few files, taken by whichever thread is free, and joined in
   // their order: the list is that of one thread, in any number of them.
-  // Without the files' own counts, a run a thread: joining lists costs what
-  // counting them does, and files of a folder are much alike.
-  const std::size_t runs =
-      std::min<std::size_t>(files.size(), std::size_t{perFile ? 8u : 1u} * std::max(reading.jobs, 1u));
+  const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{8} * std::max(reading.jobs, 1u));
   std::vector<Batch> batches(runs);
   std::atomic<std::size_t> next{0};
   const auto run = [&](unsigned) {
     for (std::size_t b; (b = next.fetch_add(1)) < runs;) {
       const std::size_t from = files.size() * b / runs, to = files.size() * (b + 1) / runs;
-      CountBatch(std::span(files).subspan(from, to - from), from, options, reading, perFile, batches[b]);
+      CountBatch(std::span(files).subspan(from, to - from), from, options, reading, batches[b]);
     }
   };
   RunInParallel(static_cast<unsigned>(std::min<std::size_t>(std::max(reading.jobs, 1u), std::max<std::size_t>(runs, 1))),

@@ -210,6 +210,43 @@ ssize_t TricklingPread(int fd, void* buffer, std::size_t size, off_t at) {
   return RealCalls().pread(fd, buffer, std::min<std::size_t>(size, 5), at);
 }
 
+// Many files counted by several threads, each taking runs of them: the list,
+// its order, the totals and what the reading found are those of the files
+// read in turn by one thread, for any number of threads, whether the list
+// keeps its order of first appearance or is sorted by count.
+TEST_F(Folders, ManyFilesCountAsReadInTurnByOneThread) {
+  std::filesystem::create_directories(dir_ / "many");
+  const std::string contents[] = {
+      "cat dog", "", "mouse ca", "t bird cat", std::string("dog\0 after the end", 19), " \n ", "Ёж ёж",
+      "emu emu emu", "dog", "mu\xC3\xA9 caf\xC3\xA9 \xFF broken", "plain again", "zebra",
+  };
+  std::vector<std::string> files;
+  for (int i = 0; i < 150; ++i) {
+    files.push_back(dir_ / ("many/" + std::to_string(1000 + i)));
+    WriteBytes(files.back(), contents[(i * 7) % std::size(contents)] + (i % 5 == 0 ? " word" + std::to_string(i) : ""));
+  }
+  for (const int sort : {soNone, soCount}) {
+    const CountOptions options{.Sort = sort};
+    const std::optional<CountedText> inTurn = TallyText(JoinedInputs(files), options);
+    ASSERT_TRUE(inTurn);
+    for (unsigned jobs : {2u, 3u, 7u}) {
+      const std::optional<CountedText> counted = Tally(CountSource::Files(files), options, {.jobs = jobs});
+      ASSERT_TRUE(counted) << jobs;
+      std::vector<std::string> listed = Listed(counted), expected = Listed(inTurn);
+      if (sort == soCount) {
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+      }
+      EXPECT_EQ(listed, expected) << sort << " " << jobs;
+      EXPECT_EQ(counted->tally.TotalWords(), inTurn->tally.TotalWords()) << jobs;
+      EXPECT_EQ(counted->tally.TextLength(), inTurn->tally.TextLength()) << jobs;
+      EXPECT_EQ(counted->read.report, inTurn->read.report) << jobs;
+      EXPECT_EQ(counted->read.encoding.kind, inTurn->read.encoding.kind) << jobs;
+      EXPECT_EQ(counted->read.broken, inTurn->read.broken) << jobs;
+    }
+  }
+}
+
 // A folder's files looked at by the count as it first reads them: the list,
 // the columns and the files left out are those of the files looked at when
 // the folder is opened, for any number of threads, whether the system opens
