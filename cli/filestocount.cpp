@@ -6,8 +6,29 @@
 #include "count/inputs.h"
 
 FilesToCount FilesToCountOf(const std::vector<std::string>& inputs) {
-  ExpandedInputs expanded = ExpandInputs(inputs, 1, HeadCheck::ByTheCount);
-  return {expanded.Paths(), expanded.Names(), std::move(expanded.unreadable), FolderFiles(expanded.InFolder())};
+  FilesToCount files;
+  std::vector<bool> inFolder;
+  for (const std::string& input : inputs) {
+    ExpandedInputs expanded = ExpandInputs({input}, 1, HeadCheck::ByTheCount);
+    for (FileError& error : expanded.unreadable) files.folderFailures.push_back({files.paths.size(), std::move(error)});
+    for (InputFile& file : expanded.files) {
+      files.paths.push_back(std::move(file.path));
+      files.names.push_back(std::move(file.name));
+      inFolder.push_back(file.inFolder);
+    }
+  }
+  files.folderFiles = FolderFiles(inFolder);
+  return files;
+}
+
+std::vector<FileError> FilesToCount::Unreadable() const {
+  std::vector<FileError> unreadable;
+  auto failure = folderFailures.begin();
+  for (std::size_t i = 0; i <= paths.size(); ++i) {
+    for (; failure != folderFailures.end() && failure->before == i; ++failure) unreadable.push_back(failure->error);
+    if (const std::optional<FileError>& error = folderFiles.ErrorOf(i)) unreadable.push_back(*error);
+  }
+  return unreadable;
 }
 
 bool TellOfLeftOut(const std::vector<FileError>& unreadable, const std::vector<std::string>& notText, bool quiet) {

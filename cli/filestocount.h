@@ -9,10 +9,19 @@
 #include "count/textio.h"
 
 struct FilesToCount {
+  // A folder that could not be opened, met before file `before`.
+  struct FolderFailure {
+    std::size_t before;
+    FileError error;
+  };
+
   std::vector<std::string> paths;
-  std::vector<std::string> names;        // as a column's header shows them
-  std::vector<FileError> folderFailures;  // folders that could not be opened
-  FolderFiles folderFiles;                // for CountReading::folderFiles
+  std::vector<std::string> names;  // as a column's header shows them
+  std::vector<FolderFailure> folderFailures;
+  FolderFiles folderFiles;  // for CountReading::folderFiles
+
+  // The folders and files that could not be read, in the order they were met.
+  std::vector<FileError> Unreadable() const;
 };
 
 FilesToCount FilesToCountOf(const std::vector<std::string>& inputs);
@@ -27,11 +36,7 @@ bool TellOfLeftOut(const std::vector<FileError>& unreadable, const std::vector<s
 // where a file could not be read.
 template <typename Count>
 auto CountTellingOfLeftOut(const FilesToCount& files, bool quiet, bool& failed, Count count) {
-  const auto tell = [&] {
-    std::vector<FileError> unreadable = files.folderFailures;
-    for (FileError& error : files.folderFiles.Unreadable()) unreadable.push_back(std::move(error));
-    return TellOfLeftOut(unreadable, files.folderFiles.NotTexts(), quiet);
-  };
+  const auto tell = [&] { return TellOfLeftOut(files.Unreadable(), files.folderFiles.NotTexts(), quiet); };
   try {
     auto counted = count();
     if (tell()) failed = true;

@@ -24,6 +24,11 @@ class FolderFiles {
   bool InFolder(std::size_t file) const { return file < files_.size() && files_[file].inFolder; }
   void CannotRead(std::size_t file, FileError error) { files_[file].error = std::move(error); }
   void NotText(std::size_t file, std::string path) { files_[file].notText = std::move(path); }
+  // Why file `file` could not be read, if it could not.
+  const std::optional<FileError>& ErrorOf(std::size_t file) const {
+    static const std::optional<FileError> none;
+    return file < files_.size() ? files_[file].error : none;
+  }
   bool LeftOut(std::size_t file) const {
     return file < files_.size() && (files_[file].error || files_[file].notText);
   }

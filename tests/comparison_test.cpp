@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "cli/filestocount.h"
 #include "count/filetallies.h"
 #include "count/folderfiles.h"
 #include "count/inputs.h"
@@ -327,6 +328,41 @@ TEST_F(Folders, AFolderOfOneFileIsLookedAtToo) {
       for (const FileError& error : folder.Unreadable()) left.push_back(error.what());
       EXPECT_EQ(left, c.unreadable) << jobs;
     }
+  }
+}
+
+int NoReadingBad(const char* path, int flags, mode_t mode) {
+  if (std::string_view(path).ends_with("/bad.txt")) {
+    errno = EACCES;
+    return -1;
+  }
+  return RealCalls().open(path, flags, mode);
+}
+
+// What the counter could not read, told once the count has looked at the
+// files: each folder's own failures, then its files', folder after folder,
+// as when the folders' files were looked at on opening them.
+TEST_F(Folders, WhatCouldNotBeReadIsToldInTheOrderMet) {
+  for (const char* folder : {"one", "two"}) {
+    std::filesystem::create_directories(dir_ / folder);
+    WriteBytes(dir_ / folder + "/a.txt", "cat");
+    WriteBytes(dir_ / folder + "/bad.txt", "dog");
+    std::filesystem::create_symlink("loop", dir_ / folder + "/loop");  // leads to itself
+  }
+  SimulatedCalls simulated;
+  Calls().open = NoReadingBad;
+  const std::vector<std::string> inputs = {dir_ / "one", dir_ / "outside.txt", dir_ / "two"};
+  std::vector<std::string> expected;
+  for (const FileError& error : ExpandInputs(inputs).unreadable) expected.push_back(error.what());
+  ASSERT_EQ(expected.size(), 4u);
+  for (unsigned jobs : {1u, 2u}) {
+    FilesToCount files = FilesToCountOf(inputs);
+    const std::optional<CountedText> counted =
+        Tally(CountSource::Files(files.paths), {}, {.jobs = jobs, .folderFiles = &files.folderFiles});
+    EXPECT_EQ(Listed(counted), (std::vector<std::string>{"cat 2", "secret 1"})) << jobs;
+    std::vector<std::string> told;
+    for (const FileError& error : files.Unreadable()) told.push_back(error.what());
+    EXPECT_EQ(told, expected) << jobs;
   }
 }
 
