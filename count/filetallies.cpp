@@ -69,22 +69,40 @@ TextRead ReadOfAll(std::vector<Batch>& batches) {
 }
 
 // A thread's share of a count of files without their own counts: the runs of
-// files it took, in turn, into one tally. A word's order of first appearance
-// is its run's, then its place in the share's list.
-struct RunShare {
-  std::optional<WordTally> tally;
-  std::vector<std::pair<std::uint64_t, std::size_t>> runStarts;  // each run and the words listed before it
+// files it took, in turn, counted into one tally on the thread's own stack,
+// apart from the other threads' (whose writes would otherwise share its cache
+// lines). A word's order of first appearance is its run's, then its place
+// in the share's list.
+class RunShare {
+ public:
+  explicit RunShare(const CountOptions& options) : tally_(options) {}
 
+  WordTally& StartRun(std::uint64_t run) {
+    runStarts_.emplace_back(run, tally_.Words().size());
+    return tally_;
+  }
+  // The share's words, their orders and its totals.
   OrderedList TakeWords() {
-    const std::size_t words = tally->Words().size();
+    const std::size_t words = tally_.Words().size();
     std::vector<std::uint64_t> orders(words);
-    auto start = runStarts.begin();
+    auto start = runStarts_.begin();
     for (std::size_t i = 0; i < words; ++i) {
-      while (start + 1 != runStarts.end() && (start + 1)->second <= i) ++start;
+      while (start + 1 != runStarts_.end() && (start + 1)->second <= i) ++start;
       orders[i] = SharedWords::Order(start->first, i);
     }
-    return {tally->TakeWords(), std::move(orders)};
+    return {tally_.TakeWords(), std::move(orders)};
   }
+  const WordTally& Tally() const { return tally_; }
+
+ private:
+  WordTally tally_;
+  std::vector<std::pair<std::uint64_t, std::size_t>> runStarts_;  // each run and the words listed before it
+};
+
+// What a thread's share came to.
+struct SharedRuns {
+  std::optional<OrderedList> words;
+  std::uint64_t totalWords = 0, textLength = 0;
 };
 
 // The files counted as one text by `jobs` threads, each taking runs of files
@@ -96,18 +114,17 @@ std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, co
   const unsigned jobs = static_cast<unsigned>(std::clamp<std::size_t>(files.size(), 1, std::max(reading.jobs, 1u)));
   // Short runs, so that the threads end together: one costs little more than its files.
   const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{64} * jobs);
-  std::vector<RunShare> shares(jobs);
+  std::vector<SharedRuns> shares(jobs);
   std::vector<TextRead> reads(runs);
   std::vector<char> texts(runs, 0);  // whether a run's text was not empty
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};  // the other threads stop at their next run
   RunInParallel(jobs, [&](unsigned t) {
-    RunShare& share = shares[t];
+    std::optional<RunShare> share;
     try {
       for (std::size_t r; !failed && (r = next.fetch_add(1)) < runs;) {
-        if (!share.tally) share.tally.emplace(options);
-        WordTally& tally = *share.tally;
-        share.runStarts.emplace_back(r, tally.Words().size());
+        if (!share) share.emplace(options);
+        WordTally& tally = share->StartRun(r);
         const std::size_t from = files.size() * r / runs, to = files.size() * (r + 1) / runs;
         const std::uint64_t before = tally.TextLength();
         const Text text = JoinedInputs(std::span(files).subspan(from, to - from), reading.encoding, reading.progress,
@@ -120,16 +137,18 @@ std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, co
       failed = true;
       throw;
     }
+    if (!share) return;  // the others took every run
+    shares[t] = {share->TakeWords(), share->Tally().TotalWords(), share->Tally().TextLength()};
   });
   const auto textRuns = static_cast<std::uint64_t>(std::count(texts.begin(), texts.end(), 1));
   if (textRuns == 0) return std::nullopt;
   std::uint64_t totalWords = 0, textLength = textRuns - 1;  // the separator read between two texts
   std::vector<OrderedList> lists;
-  for (RunShare& share : shares) {
-    if (!share.tally) continue;
-    totalWords += share.tally->TotalWords();
-    textLength += share.tally->TextLength();
-    lists.push_back(share.TakeWords());
+  for (SharedRuns& share : shares) {
+    if (!share.words) continue;
+    totalWords += share.totalWords;
+    textLength += share.textLength;
+    lists.push_back(std::move(*share.words));
   }
   shares.clear();
   JoinedRead joined;
