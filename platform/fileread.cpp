@@ -6,6 +6,19 @@
 
 #include "platform/syscalls.h"
 
+namespace {
+
+thread_local std::unique_ptr<char[]> spareRoom;  // the thread's last buffer's
+
+}  // namespace
+
+PieceBuffer::PieceBuffer()
+    : bytes_(spareRoom ? std::move(spareRoom) : std::make_unique_for_overwrite<char[]>(kSize)) {}
+
+PieceBuffer::~PieceBuffer() {
+  if (bytes_ && !spareRoom) spareRoom = std::move(bytes_);
+}
+
 std::size_t ReadAt(int fd, char* buffer, std::size_t want, std::uint64_t at) {
   const std::size_t n = ReadSomeAt(fd, buffer, want, at);
   if (n == 0) throw FileShrank();

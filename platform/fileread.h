@@ -10,15 +10,23 @@
 
 // Room for one piece read: left unset, as each byte is read into before it
 // is used, so that a count of a small file does not clear 256 KiB a thread.
+// A thread keeps the room of its last buffer for its next one: a folder's
+// thousands of small files would otherwise each take 256 KiB from the heap,
+// which is one for all threads, and the threads would wait on its lock.
 class PieceBuffer {
  public:
   static constexpr std::size_t kSize = 1 << 18;
+
+  PieceBuffer();
+  ~PieceBuffer();
+  PieceBuffer(PieceBuffer&&) = default;
+  PieceBuffer& operator=(PieceBuffer&&) = default;
 
   char* data() { return bytes_.get(); }
   static constexpr std::size_t size() { return kSize; }
 
  private:
-  std::unique_ptr<char[]> bytes_ = std::make_unique_for_overwrite<char[]>(kSize);
+  std::unique_ptr<char[]> bytes_;
 };
 
 // A file that ends before the size it had when it was opened: someone cut it
