@@ -112,8 +112,10 @@ struct SharedRuns {
 std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, const CountOptions& options,
                                        const CountReading& reading) {
   const unsigned jobs = static_cast<unsigned>(std::clamp<std::size_t>(files.size(), 1, std::max(reading.jobs, 1u)));
-  // Short runs, so that the threads end together: one costs little more than its files.
-  const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{64} * jobs);
+  // Some sixteen runs a thread, as a file's parts: short enough that the
+  // threads end together, long enough that each thread's list holds long
+  // stretches of the text, which keeps gathering the lists in order quick.
+  const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{16} * jobs);
   std::vector<SharedRuns> shares(jobs);
   std::vector<TextRead> reads(runs);
   std::vector<char> texts(runs, 0);  // whether a run's text was not empty
