@@ -154,22 +154,26 @@ std::optional<TextEncoding::Kind> Utf16ByItsBytes(std::string_view head) {
 std::optional<TextEncoding::Kind> EncodingGuess::Feed(std::string_view piece) {
   if (!headSeen_) {
     const std::size_t take = std::min(piece.size(), kHeadSize - head_.size());
-    head_.append(piece.substr(0, take));
+    // A head that lies whole in the first piece is looked at where it lies:
+    // a folder's thousands of small files are not copied for it.
+    const bool inPiece = head_.empty() && take == kHeadSize;
+    if (!inPiece) head_.append(piece.substr(0, take));
+    const std::string_view head = inPiece ? piece.substr(0, take) : std::string_view(head_);
     piece.remove_prefix(take);
-    if (const auto mark = ByteOrderMark(head_)) return mark;
-    if (head_.size() < kHeadSize) return std::nullopt;
-    if (const auto kind = LookAtHead(false)) return kind;
+    if (const auto mark = ByteOrderMark(head)) return mark;
+    if (head.size() < kHeadSize) return std::nullopt;
+    if (const auto kind = LookAtHead(head, false)) return kind;
   }
   return FeedText(piece, false);
 }
 
 // UTF-16 without a mark by the head's bytes, else the head's text as the start of the rest.
-std::optional<TextEncoding::Kind> EncodingGuess::LookAtHead(bool complete) {
-  if (const auto utf16 = Utf16ByItsBytes(head_)) return utf16;
+std::optional<TextEncoding::Kind> EncodingGuess::LookAtHead(std::string_view head, bool complete) {
+  if (const auto utf16 = Utf16ByItsBytes(head)) return utf16;
   headSeen_ = true;
-  const std::string head = std::move(head_);
-  head_.clear();
-  return FeedText(head, complete);
+  const std::optional<TextEncoding::Kind> kind = FeedText(head, complete);
+  std::string().swap(head_);
+  return kind;
 }
 
 std::optional<TextEncoding::Kind> EncodingGuess::FeedText(std::string_view bytes, bool complete) {
@@ -181,26 +185,35 @@ std::optional<TextEncoding::Kind> EncodingGuess::FeedText(std::string_view bytes
     if (*high == 0) return TextEncoding::Cp1251;
     bytes.remove_prefix(static_cast<std::size_t>(high - bytes.data()));
   }
+  std::string_view window = window_;
   if (!windowEnded_) {
     const std::string_view more = bytes.substr(0, kDetectionSize - window_.size());
     const std::size_t nul = more.find('\0');
-    window_.append(more.substr(0, nul));
     windowEnded_ = nul != std::string_view::npos;
+    // A window that lies whole in these bytes is weighed where it lies, and
+    // kept only when it decides nothing yet.
+    if (window_.empty()) {
+      window = more.substr(0, nul);
+    } else {
+      window_.append(more.substr(0, nul));
+      window = window_;
+    }
   }
-  if (windowEnded_ || complete || window_.size() >= kDetectionSize) return Utf8OrCp1251(window_);
+  if (windowEnded_ || complete || window.size() >= kDetectionSize) return Utf8OrCp1251(window);
   // Once a few KiB have gathered, a text that is clearly no UTF-8 is told at
   // once: weighing the whole window would stop at the same place.
-  if (!weighedEarly_ && window_.size() >= kHeadSize) {
+  if (!weighedEarly_ && window.size() >= kHeadSize) {
     weighedEarly_ = true;
-    if (WeighUtf8(window_).clearlyNot) return TextEncoding::Cp1251;
+    if (WeighUtf8(window).clearlyNot) return TextEncoding::Cp1251;
   }
+  if (window_.empty()) window_ = window;
   return std::nullopt;
 }
 
 TextEncoding::Kind EncodingGuess::Finish() {
   if (!headSeen_) {
     if (const auto mark = ByteOrderMark(head_)) return *mark;
-    return *LookAtHead(true);
+    return *LookAtHead(head_, true);
   }
   return *FeedText({}, true);
 }

@@ -63,7 +63,7 @@ class EncodingGuess {
   std::uint64_t PlainBytes() const { return plain_; }
 
  private:
-  std::optional<TextEncoding::Kind> LookAtHead(bool complete);
+  std::optional<TextEncoding::Kind> LookAtHead(std::string_view head, bool complete);
   std::optional<TextEncoding::Kind> FeedText(std::string_view bytes, bool complete);
 
   std::string head_;  // the first kHeadSize bytes, until they are looked at

@@ -112,6 +112,36 @@ TEST(Decoding, TellsTheEncodingByTheTextsStart) {
   }
 }
 
+// The guess is the same whether a text's start comes in one piece, looked at
+// where it lies, or in pieces gathered: the same encoding and the same plain
+// start.
+TEST(Decoding, AGuessIsTheSameWhateverThePiecesOfTheStart) {
+  std::string russian, utf8, capitals;
+  for (int i = 0; i < 400; ++i) {
+    russian += W("Мама мыла раму. ");
+    utf8 += "Мама мыла раму. ";
+    capitals += W("ВСЁ ВЁЛ ЁЖ ");
+  }
+  const std::string texts[] = {
+      russian, utf8, capitals, std::string(5000, 'a') + russian, std::string(3000, 'a') + utf8,
+      utf8.substr(0, 3000) + "\xFF\xFE" + utf8, Utf16(u"Hello, Ёжик! Hello, Ёжик!", false) + std::string(8000, 'a'),
+      russian.substr(0, 6000) + std::string("\0", 1) + utf8, "\xEF\xBB\xBF" + russian,
+  };
+  const auto guess = [](std::string_view bytes, std::size_t piece) {
+    EncodingGuess guess;
+    std::optional<TextEncoding::Kind> kind;
+    for (std::size_t at = 0; at < bytes.size() && !kind; at += piece) kind = guess.Feed(bytes.substr(at, piece));
+    if (!kind) kind = guess.Finish();
+    return std::pair(*kind, guess.PlainBytes());
+  };
+  for (const std::string& text : texts) {
+    const auto whole = guess(text, text.size());
+    for (std::size_t piece : {std::size_t{1000}, kHeadSize, kHeadSize + 1, std::size_t{7000}}) {
+      EXPECT_EQ(guess(text, piece), whole) << text.substr(0, 20) << " " << piece;
+    }
+  }
+}
+
 // Wherever the first high byte or NUL lies, from any start, it is the one
 // found, and none is found in plain ASCII.
 TEST(Decoding, FindsTheFirstHighByteOrNulWhereverItLies) {
