@@ -8,6 +8,7 @@
 #include "count/folderfiles.h"
 #include "count/sharedwords.h"
 #include "count/tally.h"
+#include "platform/syscalls.h"
 #include "platform/threads.h"
 
 namespace {
@@ -75,7 +76,8 @@ TextRead ReadOfAll(std::vector<Batch>& batches) {
 // in the share's list.
 class RunShare {
  public:
-  explicit RunShare(const CountOptions& options) : tally_(options) {}
+  // `textSize`: what the share is likely to read, to make room for its words at once.
+  RunShare(const CountOptions& options, std::uint64_t textSize) : tally_(options, textSize) {}
 
   WordTally& StartRun(std::uint64_t run) {
     runStarts_.emplace_back(run, tally_.Words().size());
@@ -98,6 +100,18 @@ class RunShare {
   WordTally tally_;
   std::vector<std::pair<std::uint64_t, std::size_t>> runStarts_;  // each run and the words listed before it
 };
+
+// The bytes a thread's share of `files` is likely to read, guessed from the
+// size of `file`, its first: files of a folder are much alike, and a list
+// that has room for its words at once is not made again as it grows. A guess
+// too large makes room for the words of 256 MiB at most (WordTally::UsualWords).
+std::uint64_t ShareSizeGuess(const std::vector<std::string>& files, const std::string& file, unsigned jobs) {
+  try {
+    return StatusOf(file, true).size * (files.size() / jobs);
+  } catch (const std::system_error&) {
+    return 0;  // its reading will tell what is wrong
+  }
+}
 
 // What a thread's share came to.
 struct SharedRuns {
@@ -125,9 +139,9 @@ std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, co
     std::optional<RunShare> share;
     try {
       for (std::size_t r; !failed && (r = next.fetch_add(1)) < runs;) {
-        if (!share) share.emplace(options);
-        WordTally& tally = share->StartRun(r);
         const std::size_t from = files.size() * r / runs, to = files.size() * (r + 1) / runs;
+        if (!share) share.emplace(options, ShareSizeGuess(files, files[from], jobs));
+        WordTally& tally = share->StartRun(r);
         const std::uint64_t before = tally.TextLength();
         const Text text = JoinedInputs(std::span(files).subspan(from, to - from), reading.encoding, reading.progress,
                                        reading.folderFiles, from);
