@@ -113,6 +113,14 @@ std::uint64_t ShareSizeGuess(const std::vector<std::string>& files, const std::s
   }
 }
 
+// Where run `r` of `runs` starts among `files` files: the runs shorten as
+// they go, the last ones a file or two, so that the threads taking them in
+// turn end close together.
+std::size_t RunStart(std::size_t files, std::size_t r, std::size_t runs) {
+  const std::uint64_t left = runs - r;
+  return files - static_cast<std::size_t>(std::uint64_t{files} * left * left / (std::uint64_t{runs} * runs));
+}
+
 // What a thread's share came to.
 struct SharedRuns {
   std::optional<OrderedList> words;
@@ -126,9 +134,9 @@ struct SharedRuns {
 std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, const CountOptions& options,
                                        const CountReading& reading) {
   const unsigned jobs = static_cast<unsigned>(std::clamp<std::size_t>(files.size(), 1, std::max(reading.jobs, 1u)));
-  // Some sixteen runs a thread, as a file's parts: short enough that the
-  // threads end together, long enough that each thread's list holds long
-  // stretches of the text, which keeps gathering the lists in order quick.
+  // Some sixteen runs a thread, as a file's parts, the first ones long: each
+  // thread's list holds long stretches of the text, which keeps gathering the
+  // lists in order quick.
   const std::size_t runs = std::min<std::size_t>(files.size(), std::size_t{16} * jobs);
   std::vector<SharedRuns> shares(jobs);
   std::vector<TextRead> reads(runs);
@@ -139,8 +147,8 @@ std::optional<CountedText> TallyInRuns(const std::vector<std::string>& files, co
     std::optional<RunShare> share;
     try {
       for (std::size_t r; !failed && (r = next.fetch_add(1)) < runs;) {
-        const std::size_t from = files.size() * r / runs, to = files.size() * (r + 1) / runs;
-        if (!share) share.emplace(options, ShareSizeGuess(files, files[from], jobs));
+        const std::size_t from = RunStart(files.size(), r, runs), to = RunStart(files.size(), r + 1, runs);
+        if (!share) share.emplace(options, from < to ? ShareSizeGuess(files, files[from], jobs) : 0);
         WordTally& tally = share->StartRun(r);
         const std::uint64_t before = tally.TextLength();
         const Text text = JoinedInputs(std::span(files).subspan(from, to - from), reading.encoding, reading.progress,
