@@ -168,13 +168,19 @@ CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::ui
   return ReportOfNgrams(ListNgrams(words, ngrams, totalWords, textLength, options, stopWords), options, progress);
 }
 
-NgramTable GatheredNgrams(const NgramTally& tally, const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes) {
+namespace {
+
+// An n-gram taken from a tally: its words, its count, where it appeared first.
+struct Taken {
+  std::uint64_t first;
+  std::uint64_t count;
+  std::array<std::uint32_t, kMostInNgram> words;
+};
+
+// The tally's n-grams that `takes` keeps, in order of first appearance.
+std::vector<Taken> TakenNgrams(const NgramTally& tally,
+                               const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes) {
   const int n = tally.Ngrams().N();
-  struct Taken {
-    std::uint64_t first;
-    std::uint64_t count;
-    std::array<std::uint32_t, kMostInNgram> words;
-  };
   std::vector<Taken> taken;
   const auto take = [&](const std::uint32_t* run, std::uint64_t count, std::uint64_t first) {
     if (!takes(run, count)) return;
@@ -189,8 +195,45 @@ NgramTable GatheredNgrams(const NgramTally& tally, const std::function<bool(cons
     const std::vector<std::uint64_t> counts = tally.Ngrams().Counts();
     for (std::size_t i = 0; i < counts.size(); ++i) take(tally.Ngrams().Words(i), counts[i], i);
   }
-  NgramTable gathered(n);
-  for (const Taken& ngram : taken) gathered.Add(ngram.words.data(), ngram.count);
+  return taken;
+}
+
+// The list of the n-grams chosen, i from 0 to `size`, by their numbers and
+// counts: each phrase its words joined by one blank, made in room made for
+// the list at once.
+NgramList PhrasesOf(const WordList& words, int n, std::size_t size,
+                    const std::function<const std::uint32_t*(std::size_t)>& runAt,
+                    const std::function<std::uint64_t(std::size_t)>& countAt, std::uint64_t totalWords,
+                    std::uint64_t textLength, const CountOptions& options, std::uint64_t ngrams) {
+  std::size_t letters = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint32_t* run = runAt(i);
+    for (int k = 0; k < n; ++k) letters += words[run[k]].size() + 1;
+  }
+  WordList phrases(1);
+  phrases.DropLookup();
+  phrases.ReserveList(size, letters);
+  std::vector<std::uint64_t> counts;
+  counts.reserve(size);
+  std::string phrase;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint32_t* run = runAt(i);
+    phrase.clear();
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) phrase += ' ';
+      phrase += words[run[k]];
+    }
+    phrases.PushBack(phrase);
+    counts.push_back(countAt(i));
+  }
+  return {WordTally(options, std::move(phrases), std::move(counts), totalWords, textLength), n, ngrams};
+}
+
+}  // namespace
+
+NgramTable GatheredNgrams(const NgramTally& tally, const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes) {
+  NgramTable gathered(tally.Ngrams().N());
+  for (const Taken& ngram : TakenNgrams(tally, takes)) gathered.Add(ngram.words.data(), ngram.count);
   return gathered;
 }
 
@@ -227,46 +270,28 @@ NgramList ListNgrams(const NgramTally& tally, const CountOptions& options, const
   const WordList& words = tally.Words().Words();
   const std::uint64_t totalWords = tally.Words().TotalWords(), textLength = tally.Words().TextLength();
   if (!tally.Runs()) return ListNgrams(words, tally.Ngrams(), totalWords, textLength, options, stopWords);
-  // Written in runs: the n-grams the list takes are gathered from them first.
-  const NgramFilter filter(words, options, stopWords, tally.Ngrams().N());
-  const NgramTable kept =
-      GatheredNgrams(tally, [&](const std::uint32_t* run, std::uint64_t count) { return filter.Takes(run, count); });
-  NgramList list = ListNgrams(words, kept, totalWords, textLength, options, stopWords);
-  list.ngrams = tally.TotalNgrams();
-  return list;
+  // Written in runs: the n-grams the list takes are gathered from them, and listed as they are.
+  const int n = tally.Ngrams().N();
+  const NgramFilter filter(words, options, stopWords, n);
+  const std::vector<Taken> taken =
+      TakenNgrams(tally, [&](const std::uint32_t* run, std::uint64_t count) { return filter.Takes(run, count); });
+  return PhrasesOf(
+      words, n, taken.size(), [&](std::size_t i) { return taken[i].words.data(); },
+      [&](std::size_t i) { return taken[i].count; }, totalWords, textLength, options, tally.TotalNgrams());
 }
 
 NgramList ListNgrams(const WordList& words, const NgramTable& ngrams, std::uint64_t totalWords,
                      std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords) {
-  const std::vector<std::uint64_t> ngramCounts = ngrams.Counts();
+  const std::vector<std::uint64_t> counts = ngrams.Counts();
   const int n = ngrams.N();
   const NgramFilter filter(words, options, stopWords, n);
-  // The n-grams listed, and their letters: the list is made in room made for it at once.
-  std::vector<std::uint32_t> listedNgrams;
-  std::size_t letters = 0;
+  std::vector<std::uint32_t> listed;
   for (std::size_t i = 0; i < ngrams.size(); ++i) {
-    const std::uint32_t* run = ngrams.Words(i);
-    if (!filter.Takes(run, ngramCounts[i])) continue;
-    listedNgrams.push_back(static_cast<std::uint32_t>(i));
-    for (int k = 0; k < n; ++k) letters += words[run[k]].size();
+    if (filter.Takes(ngrams.Words(i), counts[i])) listed.push_back(static_cast<std::uint32_t>(i));
   }
-  WordList phrases(1);
-  phrases.DropLookup();
-  phrases.ReserveList(listedNgrams.size(), letters + listedNgrams.size() * static_cast<std::size_t>(n - 1));
-  std::vector<std::uint64_t> counts;
-  counts.reserve(listedNgrams.size());
-  std::string phrase;
-  for (const std::uint32_t i : listedNgrams) {
-    const std::uint32_t* run = ngrams.Words(i);
-    phrase.clear();
-    for (int k = 0; k < n; ++k) {
-      if (k > 0) phrase += ' ';
-      phrase += words[run[k]];
-    }
-    phrases.PushBack(phrase);
-    counts.push_back(ngramCounts[i]);
-  }
-  return {WordTally(options, std::move(phrases), std::move(counts), totalWords, textLength), n, ngrams.Total()};
+  return PhrasesOf(
+      words, n, listed.size(), [&](std::size_t i) { return ngrams.Words(listed[i]); },
+      [&](std::size_t i) { return counts[listed[i]]; }, totalWords, textLength, options, ngrams.Total());
 }
 
 CountReport ReportOfNgrams(const NgramList& list, const CountOptions& options, const CountProgress* progress) {
