@@ -331,14 +331,6 @@ TEST_F(Folders, AFolderOfOneFileIsLookedAtToo) {
   }
 }
 
-int NoReadingBad(const char* path, int flags, mode_t mode) {
-  if (std::string_view(path).ends_with("/bad.txt")) {
-    errno = EACCES;
-    return -1;
-  }
-  return RealCalls().open(path, flags, mode);
-}
-
 // What the counter could not read, told once the count has looked at the
 // files: each folder's own failures, then its files', folder after folder,
 // as when the folders' files were looked at on opening them.
@@ -346,11 +338,11 @@ TEST_F(Folders, WhatCouldNotBeReadIsToldInTheOrderMet) {
   for (const char* folder : {"one", "two"}) {
     std::filesystem::create_directories(dir_ / folder);
     WriteBytes(dir_ / folder + "/a.txt", "cat");
-    WriteBytes(dir_ / folder + "/bad.txt", "dog");
+    WriteBytes(dir_ / folder + "/b.txt", "dog");
     std::filesystem::create_symlink("loop", dir_ / folder + "/loop");  // leads to itself
   }
   SimulatedCalls simulated;
-  Calls().open = NoReadingBad;
+  Calls().open = NoReadingB;
   const std::vector<std::string> inputs = {dir_ / "one", dir_ / "outside.txt", dir_ / "two"};
   std::vector<std::string> expected;
   for (const FileError& error : ExpandInputs(inputs).unreadable) expected.push_back(error.what());
