@@ -177,7 +177,7 @@ struct Taken {
   std::array<std::uint32_t, kMostInNgram> words;
 };
 
-// The tally's n-grams that `takes` keeps, in order of first appearance.
+// The n-grams of a tally written in runs that `takes` keeps, in order of first appearance.
 std::vector<Taken> TakenNgrams(const NgramTally& tally,
                                const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes) {
   const int n = tally.Ngrams().N();
@@ -188,13 +188,8 @@ std::vector<Taken> TakenNgrams(const NgramTally& tally,
     std::copy(run, run + n, ngram.words.begin());
     taken.push_back(ngram);
   };
-  if (tally.Runs()) {
-    tally.Runs()->Merge(tally.Ngrams(), tally.SeenInRuns(), take);
-    std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.first < b.first; });
-  } else {
-    const std::vector<std::uint64_t> counts = tally.Ngrams().Counts();
-    for (std::size_t i = 0; i < counts.size(); ++i) take(tally.Ngrams().Words(i), counts[i], i);
-  }
+  tally.Runs()->Merge(tally.Ngrams(), tally.SeenInRuns(), take);
+  std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.first < b.first; });
   return taken;
 }
 

@@ -130,9 +130,9 @@ CountReport NgramReport(const WordList& words, const NgramTable& ngrams, std::ui
                         std::uint64_t textLength, const CountOptions& options, const StopWords& stopWords,
                         const CountProgress* progress = nullptr);
 
-// The tally's n-grams that `takes` keeps, given each one's numbers and
-// count, in one table in order of first appearance: those of the runs
-// written merged back with those since.
+// The n-grams of a tally written in runs that `takes` keeps, given each
+// one's numbers and count, in one table in order of first appearance: those
+// of the runs merged back with those since.
 NgramTable GatheredNgrams(const NgramTally& tally, const std::function<bool(const std::uint32_t*, std::uint64_t)>& takes);
 
 // NgramReport in two steps, so that the n-grams' table can go between them:
