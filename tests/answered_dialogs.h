@@ -9,15 +9,23 @@
 
 #include "ui/Dialogs.h"
 
+// The next answer of a queue, taken from it; none when it is empty.
+inline QString NextAnswer(std::deque<QString>& answers) {
+  if (answers.empty()) return {};
+  QString answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
 class AnsweredDialogs : public UserDialogs {
  public:
   std::deque<QString> openAnswers, folderAnswers, saveAnswers;
   int choice = -1;  // the answer to every choice offered
   QStringList informations, errors;
 
-  QString OpenFileName(QWidget*, const QString&) override { return Next(openAnswers); }
-  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
-  QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return Next(saveAnswers); }
+  QString OpenFileName(QWidget*, const QString&) override { return NextAnswer(openAnswers); }
+  QString FolderName(QWidget*, const QString&, const QString&) override { return NextAnswer(folderAnswers); }
+  QString SaveFileName(QWidget*, const QString&, ListFormat&) override { return NextAnswer(saveAnswers); }
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat&) override { return {}; }
   QString SaveChartFileName(QWidget*, const QString&) override { return {}; }
   QString EncodingName(QWidget*, const QStringList&) override { return {}; }
@@ -26,11 +34,4 @@ class AnsweredDialogs : public UserDialogs {
   void Error(QWidget*, const QString& text) override { errors << text; }
   void OpenUrl(const QString&) override {}
 
- private:
-  static QString Next(std::deque<QString>& answers) {
-    if (answers.empty()) return {};
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
 };

@@ -32,6 +32,7 @@
 
 #include <sys/stat.h>
 
+#include "answered_dialogs.h"
 #include "count/report.h"
 #include "count/textio.h"
 #include "failing_calls.h"
@@ -80,7 +81,7 @@ class FakeDialogs : public UserDialogs {
       });
       dialog.exec();
     }
-    return Next(openAnswers);
+    return NextAnswer(openAnswers);
   }
   // Several files: the next of `openManyAnswers`, or else one as OpenFileName gives it.
   std::deque<QStringList> openManyAnswers;
@@ -91,11 +92,11 @@ class FakeDialogs : public UserDialogs {
     openManyAnswers.pop_front();
     return answer;
   }
-  QString FolderName(QWidget*, const QString&, const QString&) override { return Next(folderAnswers); }
+  QString FolderName(QWidget*, const QString&, const QString&) override { return NextAnswer(folderAnswers); }
   QString SaveFileName(QWidget*, const QString& offered, ListFormat& format) override {
     saveOffered = offered;
     if (format != saveFormat) format = saveFormat;
-    return Next(saveAnswers);
+    return NextAnswer(saveAnswers);
   }
   QString saveOffered;
   std::deque<int> choiceAnswers;
@@ -110,29 +111,21 @@ class FakeDialogs : public UserDialogs {
   ListFormat saveFormat = ListFormat::Report;
   QString SaveChartFileName(QWidget*, const QString& offered) override {
     chartOffered = offered;
-    return Next(saveAnswers);
+    return NextAnswer(saveAnswers);
   }
   QString chartOffered;
   QString SaveContextsFileName(QWidget*, const QString&, ContextFormat& format) override {
     format = contextsFormat;
-    return Next(saveAnswers);
+    return NextAnswer(saveAnswers);
   }
   ContextFormat contextsFormat = ContextFormat::Aligned;
   QString EncodingName(QWidget*, const QStringList& names) override {
     encodingsOffered = names;
-    return Next(encodingAnswers);
+    return NextAnswer(encodingAnswers);
   }
   void Information(QWidget*, const QString& text) override { informations << text; }
   void Error(QWidget*, const QString& text) override { errors << text; }
   void OpenUrl(const QString& address) override { urls << address; }
-
- private:
-  static QString Next(std::deque<QString>& answers) {
-    if (answers.empty()) return {};
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
 };
 
 QByteArray Cp1251(const QString& text) { return QByteArray::fromStdString(cp1251::FromUtf8(text.toStdString())); }
@@ -700,6 +693,15 @@ class WindowTest : public QObject {
     }
     return rows;
   }
+  // The concordance Return in the list opens for the word on `row`, once it has searched.
+  ConcordanceWindow* ConcordanceOfRow(int row) {
+    WordListView* list = form1_->LBox;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(row, ReportModel::WordColumn));
+    QTest::keyClick(list, Qt::Key_Return);
+    return FinishedConcordance();
+  }
+  ConcordanceWindow* ConcordanceOf(const QString& word) { return ConcordanceOfRow(RowOf(word)); }
   int RowOf(const QString& word) {
     const QAbstractItemModel* model = form1_->LBox->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -713,10 +715,7 @@ class WindowTest : public QObject {
     form1_->RGr2->SetItemIndex(soCount);
     OpenText(QStringLiteral("Стол стоял.\r\nНа столе — СТОЛ\rи стол, и стул\n"));
     WordListView* list = form1_->LBox;
-    list->setFocus();
-    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("стол")), 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    ConcordanceWindow* window = FinishedConcordance();
+    ConcordanceWindow* window = ConcordanceOf(QStringLiteral("стол"));
     QVERIFY(window);
     QVERIFY(window->isVisible());
     // A line for each occurrence the list counts, aligned on the word, line breaks marked.
@@ -775,11 +774,7 @@ class WindowTest : public QObject {
     dialogs_.folderAnswers.push_back(Path(QStringLiteral("mixed")));
     QTest::keyClick(form1_.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     Counted();
-    WordListView* list = form1_->LBox;
-    list->setFocus();
-    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("стол")), 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    ConcordanceWindow* window = FinishedConcordance();
+    ConcordanceWindow* window = ConcordanceOf(QStringLiteral("стол"));
     QVERIFY(window);
     QVERIFY(dialogs_.errors.isEmpty());
     // Line, left, word, right, and the file, which the window shows first.
@@ -881,11 +876,7 @@ class WindowTest : public QObject {
   void aConcordanceTellsOfItsFileChangedSinceTheSearch() {
     Start();
     OpenText(QStringLiteral("один стол, два стола, один стул"));
-    WordListView* list = form1_->LBox;
-    list->setFocus();
-    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("один")), 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    ConcordanceWindow* window = FinishedConcordance();
+    ConcordanceWindow* window = ConcordanceOf(QStringLiteral("один"));
     QVERIFY(window);
     QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1||один| стол, два стола, один стул"),
                                                QStringLiteral("1|один стол, два стола, |один| стул")}));
@@ -920,10 +911,7 @@ class WindowTest : public QObject {
     QTest::keyClick(form1_.get(), Qt::Key_F3);
     Counted();
     WordListView* list = form1_->LBox;
-    list->setFocus();
-    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("сказал")), 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    ConcordanceWindow* window = FinishedConcordance();
+    ConcordanceWindow* window = ConcordanceOf(QStringLiteral("сказал"));
     QVERIFY(window);
     const QString written = QStringLiteral("cafe\u0301, \u03BA\u03B1\u03C6\u03AD\u03C2 \u6771\u4EAC \U0001F600");
     QCOMPARE(ContextRows(window), (QStringList{QStringLiteral("1|он |сказа\u0301л|: ") + written + QStringLiteral("↵он сказал"),
@@ -1062,10 +1050,7 @@ class WindowTest : public QObject {
     Start();
     OpenText(QStringLiteral("Старый кот спал. Старый кот спал. Старый кот спал. Кот ел. Пёс спал.") +
              QStringLiteral(" Шёл дождь.").repeated(25));
-    form1_->LBox->setFocus();
-    form1_->LBox->setCurrentIndex(form1_->LBox->model()->index(1, ReportModel::WordColumn));  // кот
-    QTest::keyClick(form1_->LBox, Qt::Key_Return);
-    ConcordanceWindow* concordance = FinishedConcordance();
+    ConcordanceWindow* concordance = ConcordanceOfRow(1);  // кот
     QVERIFY(concordance);
     concordance->But_Neighbours->click();
     CollocatesWindow* window = concordance->findChild<CollocatesWindow*>();
@@ -1175,10 +1160,7 @@ class WindowTest : public QObject {
     OpenText(QStringLiteral("Большой стол. Большого стола нет. Большому столу. Большие столы."));
     QTRY_COMPARE(Shown(), (QStringList{line(QStringLiteral("большой"), 4), line(QStringLiteral("стол"), 4),
                                        line(QStringLiteral("нет"), 1)}));
-    form1_->LBox->setFocus();
-    form1_->LBox->setCurrentIndex(form1_->LBox->model()->index(1, ReportModel::WordColumn));
-    QTest::keyClick(form1_->LBox, Qt::Key_Return);
-    ConcordanceWindow* concordance = FinishedConcordance();
+    ConcordanceWindow* concordance = ConcordanceOfRow(1);
     QVERIFY(concordance);
     concordance->But_Neighbours->click();
     CollocatesWindow* window = concordance->findChild<CollocatesWindow*>();
@@ -2032,11 +2014,7 @@ class WindowTest : public QObject {
   void aConcordanceShowsWhereInTheTextItsWordOccurs() {
     Start();
     OpenText(QStringLiteral("Стол стоял.\r\nНа столе — СТОЛ\rи стол, и стул\n"));
-    WordListView* list = form1_->LBox;
-    list->setFocus();
-    list->setCurrentIndex(list->model()->index(RowOf(QStringLiteral("стол")), 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    ConcordanceWindow* concordance = FinishedConcordance();
+    ConcordanceWindow* concordance = ConcordanceOf(QStringLiteral("стол"));
     QVERIFY(concordance);
     QTest::mouseClick(concordance->But_Where, Qt::LeftButton);
     auto* window = concordance->findChild<DispersionWindow*>();
